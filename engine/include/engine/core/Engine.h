@@ -1,0 +1,173 @@
+// The headless engine: owns the world's objects, the current scene and every system, and
+// steps them one frame at a time.
+//
+// One engine is current per thread of use (the main thread); the static faces (Debug, Random,
+// Resources, Tweens, SceneManager, Application) speak to it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "engine/platform/HostSettings.h"
+#include "engine/resources/AssetStore.h"
+#include "engine/scene/BuildProfile.h"
+#include "engine/sequence/SequenceScheduler.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Transform;
+
+class Engine {
+public:
+    static constexpr float kFixedDeltaTime = 0.02f;
+
+    Engine(HostSettings settings, BuildProfile profile);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the static faces speak to: the most recently made one still alive.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs before the first scene loads, once, in the order added.
+    void AddStartupHook(std::function<void()> hook);
+    // Runs the start-up hooks and loads the scene with build index 0 (or the named one).
+    void Boot();
+    void Boot(std::string_view firstScene);
+    bool booted() const { return booted_; }
+
+    // One frame of deltaTime seconds of game time, in this order:
+    //   1. main-thread callbacks posted since the last frame (results of other threads)
+    //   2. fixed steps that fell due, for components that have started
+    //   3. Start of components that became active since the last frame
+    //   4. Update
+    //   5. timed sequences whose seconds wait is due (after Update, so a sequence sees this
+    //      frame's state and may react to it in the same frame)
+    //   6. tweens
+    //   7. render (the host's reader of the scene; nothing in the rules depends on it)
+    //   8. sequences waiting for the end of the frame
+    //   9. destroys requested during the frame, then a requested scene load, last of all,
+    //      because work done earlier in the frame may still refer to what they remove
+    void Step(float deltaTime);
+
+    double time() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    long frameCount() const { return frameCount_; }
+
+    // Scenes.
+    void LoadScene(std::string_view name);  // at the end of the frame
+    void LoadScene(int buildIndex);          // at the end of the frame
+    void LoadSceneNow(std::string_view name); // at once, outside a frame
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneIndex() const;
+    const BuildProfile& profile() const { return profile_; }
+
+    // The world's root objects: the current scene's, then the persistent ones.
+    std::vector<GameObject*> RootObjects() const;
+    // The object at a path of names from a root, "Canvas/Panel/Button"; null when none.
+    GameObject* Find(std::string_view path) const;
+
+    // Objects.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    void Destroy(GameObject& object);
+    // Keeps a root object (and its subtree) alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Systems.
+    HostSettings& settings() { return settings_; }
+    const HostSettings& settings() const { return settings_; }
+    Log& log() { return log_; }
+    RandomSource& random() { return random_; }
+    SequenceScheduler& sequences() { return sequences_; }
+    TweenRunner& tweens() { return tweens_; }
+    AssetStore& assets() { return assets_; }
+    MainThreadQueue& mainThread() { return *mainThread_; }
+    // For other threads: posts that arrive after the engine is gone are dropped.
+    MainThreadPoster mainThreadPoster() const { return MainThreadPoster(mainThread_); }
+    AudioOutput& audio() { return *audio_; }
+    void SetAudioOutput(std::unique_ptr<AudioOutput> output);
+    void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& component);
+    void ScheduleStart(Component& component);
+    void FlushDestroys();
+    void DestroyTree(GameObject& object);
+    void DestroyHooks(GameObject& object);
+    void UnloadScene();
+    void BuildScene(const SceneEntry& entry);
+    std::unique_ptr<GameObject> TakeRoot(GameObject& object);
+
+    HostSettings settings_;
+    BuildProfile profile_;
+    Log log_;
+    RandomSource random_;
+    std::shared_ptr<MainThreadQueue> mainThread_;
+    std::unique_ptr<AudioOutput> audio_;
+    AssetStore assets_;
+    SequenceScheduler sequences_;
+    TweenRunner tweens_;
+    std::function<void()> render_;
+    std::vector<std::function<void()>> startupHooks_;
+    bool booted_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> sceneRoots_;
+    std::vector<std::unique_ptr<GameObject>> persistentRoots_;
+    std::string activeScene_;
+    const SceneEntry* pendingLoad_ = nullptr;
+    bool buildingScene_ = false;
+
+    std::vector<Component*> components_; // live, in the order they woke
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> pendingDestroy_;
+
+    double time_ = 0.0;
+    float deltaTime_ = 0.0f;
+    double fixedAccumulator_ = 0.0;
+    long frameCount_ = 0;
+
+    Engine* previous_ = nullptr;
+};
+
+struct SceneManager {
+    static void LoadScene(std::string_view name) { Engine::Current().LoadScene(name); }
+    static void LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
+};
+
+struct Object {
+    static GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr)
+    {
+        return Engine::Current().Instantiate(original, parent);
+    }
+    static void Destroy(GameObject& object) { Engine::Current().Destroy(object); }
+    static void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+};
+
+struct Time {
+    static float deltaTime() { return Engine::Current().deltaTime(); }
+    static double time() { return Engine::Current().time(); }
+    static long frameCount() { return Engine::Current().frameCount(); }
+};
+
+template <class T>
+std::vector<const T*> Resources::LoadAll(std::string_view folder)
+{
+    return Engine::Current().assets().LoadAll<T>(folder);
+}
+
+} // namespace engine

@@ -1,0 +1,101 @@
+// Base of everything attached to a game object: lifecycle hooks, timed sequences and cloning.
+//
+// Lifecycle, in the order the engine calls it: Awake once when the component first becomes
+// active in the hierarchy (at once when attached to an active object), OnEnable each time it
+// becomes active and enabled, Start once before its first Update, Update every frame,
+// FixedUpdate every fixed step, OnDisable when it stops being active and enabled, OnDestroy
+// when its object is destroyed.
+#pragma once
+
+#include <memory>
+#include <typeinfo>
+
+#include "engine/scene/Handle.h"
+#include "engine/sequence/Sequence.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class ReferenceMap;
+class Transform;
+
+class Component {
+public:
+    virtual ~Component();
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    ObjectId instanceId() const { return id_; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Runs the sequence's first step now, up to its first wait, then resumes it in later frames.
+    // The sequence belongs to this component and ends when its object is hidden or destroyed.
+    void StartSequence(Sequence sequence);
+    void StopAllSequences();
+
+    // A fresh copy for Instantiate: same settings, no owner, no lifecycle history.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Points every reference this component declares that lay inside the copied template at
+    // the copy's own part. References outside the template are left as they are.
+    virtual void RemapReferences(const ReferenceMap& map);
+
+protected:
+    Component();
+    Component(const Component& other);
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update(float deltaTime) { (void)deltaTime; }
+    virtual void FixedUpdate(float fixedDeltaTime) { (void)fixedDeltaTime; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* owner_ = nullptr;
+    ObjectId id_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
+    bool destroyed_ = false;
+};
+
+// Gives a component type its Clone() by copy construction.
+template <class Self, class Base = Component>
+class ComponentBase : public Base {
+public:
+    std::unique_ptr<Component> Clone() const override
+    {
+        return std::unique_ptr<Component>(new Self(static_cast<const Self&>(*this)));
+    }
+
+protected:
+    using Base::Base;
+};
+
+} // namespace engine
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const
+{
+    return owner_ ? owner_->template GetComponent<T>() : nullptr;
+}
+
+} // namespace engine

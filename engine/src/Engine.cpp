@@ -1,0 +1,347 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ReferenceMap.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+} // namespace
+
+double SequenceClockNow() { return g_current ? g_current->time() : 0.0; }
+
+Engine::Engine(HostSettings settings, BuildProfile profile)
+    : settings_(std::move(settings))
+    , profile_(std::move(profile))
+    , mainThread_(std::make_shared<MainThreadQueue>())
+    , audio_(std::make_unique<RecordingAudioOutput>())
+    , assets_(settings_.contentRoot)
+    , previous_(g_current)
+{
+    g_current = this;
+}
+
+Engine::~Engine()
+{
+    sequences_.StopAll();
+    sequences_.Collect();
+    // Every object gets its OnDisable and OnDestroy before anything is freed.
+    for (auto& root : sceneRoots_) DestroyTree(*root);
+    for (auto& root : persistentRoots_) DestroyTree(*root);
+    sequences_.Collect();
+    components_.clear();
+    sceneRoots_.clear();
+    persistentRoots_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current()
+{
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::AddStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
+
+void Engine::Boot()
+{
+    const SceneEntry* first = profile_.At(0);
+    Boot(first ? std::string_view(first->name) : std::string_view{});
+}
+
+void Engine::Boot(std::string_view firstScene)
+{
+    if (booted_) return;
+    booted_ = true;
+    for (auto& hook : startupHooks_) hook();
+    if (!firstScene.empty()) LoadSceneNow(firstScene);
+}
+
+void Engine::Step(float deltaTime)
+{
+    ++frameCount_;
+    deltaTime_ = deltaTime;
+    time_ += deltaTime;
+
+    mainThread_->Drain();
+
+    fixedAccumulator_ += deltaTime;
+    while (fixedAccumulator_ + 1e-9 >= kFixedDeltaTime) {
+        fixedAccumulator_ -= kFixedDeltaTime;
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate(kFixedDeltaTime);
+        }
+    }
+
+    std::vector<Component*> starting;
+    starting.swap(pendingStart_);
+    for (Component* c : starting) {
+        if (c->started_ || !c->isActiveAndEnabled()) continue; // shown again later: queued again
+        c->started_ = true;
+        c->Start();
+    }
+
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update(deltaTime);
+    }
+
+    sequences_.ResumeTimed(time_);
+    tweens_.Step(time_);
+    if (render_) render_();
+    sequences_.ResumeEndOfFrame();
+
+    FlushDestroys();
+    if (pendingLoad_) {
+        const SceneEntry* entry = std::exchange(pendingLoad_, nullptr);
+        UnloadScene();
+        BuildScene(*entry);
+    }
+}
+
+void Engine::LoadScene(std::string_view name)
+{
+    const SceneEntry* entry = profile_.Find(name);
+    if (!entry) {
+        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build profile");
+        return;
+    }
+    pendingLoad_ = entry;
+}
+
+void Engine::LoadScene(int buildIndex)
+{
+    const SceneEntry* entry = profile_.At(buildIndex);
+    if (!entry) {
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build profile has " + std::to_string(profile_.size()) + " scenes");
+        return;
+    }
+    pendingLoad_ = entry;
+}
+
+void Engine::LoadSceneNow(std::string_view name)
+{
+    const SceneEntry* entry = profile_.Find(name);
+    if (!entry) {
+        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build profile");
+        return;
+    }
+    pendingLoad_ = nullptr;
+    UnloadScene();
+    BuildScene(*entry);
+}
+
+int Engine::activeSceneIndex() const { return profile_.IndexOf(activeScene_).value_or(-1); }
+
+void Engine::UnloadScene()
+{
+    for (auto& root : sceneRoots_) DestroyTree(*root);
+    sceneRoots_.clear();
+    sequences_.Collect();
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    pendingDestroy_.clear();
+}
+
+void Engine::BuildScene(const SceneEntry& entry)
+{
+    activeScene_ = entry.name;
+    buildingScene_ = true;
+    entry.build(*this);
+    buildingScene_ = false;
+    // As a loaded scene wakes: every object of the scene gets Awake and OnEnable once all of
+    // the scene exists, in tree order. By index: Awake may add roots.
+    for (std::size_t i = 0; i < sceneRoots_.size(); ++i) sceneRoots_[i]->PropagateActivity(false);
+}
+
+std::vector<GameObject*> Engine::RootObjects() const
+{
+    std::vector<GameObject*> out;
+    for (const auto& r : sceneRoots_)
+        if (!r->destroyRequested_) out.push_back(r.get());
+    for (const auto& r : persistentRoots_)
+        if (!r->destroyRequested_) out.push_back(r.get());
+    return out;
+}
+
+GameObject* Engine::Find(std::string_view path) const
+{
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (GameObject* root : RootObjects()) {
+        if (root->name() != rootName) continue;
+        if (slash == std::string_view::npos) return root;
+        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent)
+{
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name), this));
+    GameObject& ref = *object;
+    object->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(object));
+    else
+        sceneRoots_.push_back(std::move(object));
+    ref.AddComponent<Transform>();
+    return ref;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
+{
+    // Pass one: copy the tree and record old -> new. Pass two: let each copied component
+    // point its references into the copy.
+    ReferenceMap map;
+    std::vector<Component*> clones;
+    struct Copier {
+        Engine* engine;
+        ReferenceMap& map;
+        std::vector<Component*>& clones;
+        std::unique_ptr<GameObject> Copy(const GameObject& source, GameObject* parent)
+        {
+            std::unique_ptr<GameObject> copy(new GameObject(source.name(), engine));
+            copy->parent_ = parent;
+            copy->activeSelf_ = source.activeSelf();
+            map.Add(&source, copy.get());
+            for (const auto& component : source.components()) {
+                std::unique_ptr<Component> clone = component->Clone();
+                clone->owner_ = copy.get();
+                map.Add(component.get(), clone.get());
+                clones.push_back(clone.get());
+                if (auto* t = dynamic_cast<Transform*>(clone.get()); t && !copy->transform_) copy->transform_ = t;
+                copy->components_.push_back(std::move(clone));
+            }
+            for (const auto& child : source.children()) copy->children_.push_back(Copy(*child, copy.get()));
+            return copy;
+        }
+    };
+    Copier copier{this, map, clones};
+    std::unique_ptr<GameObject> copy = copier.Copy(original, parent);
+    for (Component* c : clones) c->RemapReferences(map);
+
+    GameObject& ref = *copy;
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        sceneRoots_.push_back(std::move(copy));
+    ref.PropagateActivity(false);
+    return ref;
+}
+
+void Engine::Destroy(GameObject& object)
+{
+    if (object.detached() || object.destroyRequested_) return;
+    object.destroyRequested_ = true;
+    pendingDestroy_.push_back(&object);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object)
+{
+    GameObject* root = &object;
+    if (root->parent_) root->SetParent(nullptr);
+    auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& r) { return r.get() == root; });
+    if (it == sceneRoots_.end()) return; // already persistent
+    persistentRoots_.push_back(std::move(*it));
+    sceneRoots_.erase(it);
+}
+
+std::unique_ptr<GameObject> Engine::TakeRoot(GameObject& object)
+{
+    for (auto* roots : {&sceneRoots_, &persistentRoots_}) {
+        auto it = std::find_if(roots->begin(), roots->end(), [&](const auto& r) { return r.get() == &object; });
+        if (it != roots->end()) {
+            std::unique_ptr<GameObject> owned = std::move(*it);
+            roots->erase(it);
+            return owned;
+        }
+    }
+    throw std::logic_error("object is not a root");
+}
+
+namespace {
+void MarkDestroyRequested(GameObject& object, std::vector<GameObject*>& subtree)
+{
+    subtree.push_back(&object);
+    for (const auto& child : object.children()) MarkDestroyRequested(*child, subtree);
+}
+} // namespace
+
+void Engine::DestroyTree(GameObject& object)
+{
+    // Mark the whole subtree first, so that a hook asking to destroy a descendant is a no-op.
+    std::vector<GameObject*> subtree;
+    MarkDestroyRequested(object, subtree);
+    for (GameObject* o : subtree) o->destroyRequested_ = true;
+    for (GameObject* o : subtree) DestroyHooks(*o);
+}
+
+void Engine::DestroyHooks(GameObject& object)
+{
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        auto& component = object.components_[i];
+        Component& c = *component;
+        if (c.destroyed_) continue;
+        sequences_.StopAllOwnedBy(c);
+        tweens_.Kill(object.transform());
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            c.OnDisable();
+        }
+        if (c.awoken_) c.OnDestroy();
+        c.destroyed_ = true;
+    }
+}
+
+void Engine::FlushDestroys()
+{
+    // OnDestroy may ask for more destroys; they are taken in this flush as well.
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        // First every hook, then the freeing, so no hook meets a freed object.
+        for (GameObject* o : batch) DestroyTree(*o);
+        sequences_.Collect();
+        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+        // Free only the tops: a descendant of another object in the batch goes with it.
+        std::vector<GameObject*> tops;
+        for (GameObject* o : batch) {
+            bool underAnother = false;
+            for (GameObject* p = o->parent_; p && !underAnother; p = p->parent_)
+                underAnother = std::find(batch.begin(), batch.end(), p) != batch.end();
+            if (!underAnother) tops.push_back(o);
+        }
+        for (GameObject* o : tops) {
+            if (o->parent_) {
+                auto& siblings = o->parent_->children_;
+                std::erase_if(siblings, [&](const auto& c) { return c.get() == o; });
+            } else {
+                for (auto* roots : {&sceneRoots_, &persistentRoots_})
+                    std::erase_if(*roots, [&](const auto& r) { return r.get() == o; });
+            }
+        }
+    }
+}
+
+void Engine::Register(Component& component) { components_.push_back(&component); }
+
+void Engine::ScheduleStart(Component& component) { pendingStart_.push_back(&component); }
+
+void Engine::SetAudioOutput(std::unique_ptr<AudioOutput> output)
+{
+    if (output) audio_ = std::move(output);
+}
+
+} // namespace engine

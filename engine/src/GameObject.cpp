@@ -1,0 +1,164 @@
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name, Engine* engine)
+    : name_(std::move(name))
+    , id_(liveness::Register())
+    , engine_(engine)
+{
+}
+
+GameObject::~GameObject()
+{
+    // Children first, so that no child outlives the parent it points at.
+    children_.clear();
+    components_.clear();
+    liveness::Unregister(id_);
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name)
+{
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name), nullptr));
+    object->AddComponent<Transform>();
+    return object;
+}
+
+GameObject& GameObject::Create(std::string name, GameObject* parent)
+{
+    if (parent && parent->detached()) {
+        // A child of a template is part of the template.
+        std::unique_ptr<GameObject> child(new GameObject(std::move(name), nullptr));
+        child->parent_ = parent;
+        child->AddComponent<Transform>();
+        parent->children_.push_back(std::move(child));
+        return *parent->children_.back();
+    }
+    return Engine::Current().CreateObject(std::move(name), parent);
+}
+
+bool GameObject::activeInHierarchy() const
+{
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    PropagateActivity(!active);
+}
+
+void GameObject::PropagateActivity(bool /*wasActive*/)
+{
+    if (detached()) return;
+    if (activeInHierarchy())
+        ActivateComponents();
+    else
+        DeactivateComponents();
+    // By index: a lifecycle call may add children.
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->PropagateActivity(false);
+}
+
+void GameObject::ActivateComponents()
+{
+    if (detached() || engine_->buildingScene_ || destroyRequested_) return;
+    // By index: Awake and OnEnable may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!activeInHierarchy()) return; // a callback hid the object
+        if (c->destroyed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            engine_->Register(*c);
+            c->Awake();
+            if (!activeInHierarchy()) return;
+        }
+        if (c->enabled_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            if (!c->started_) engine_->ScheduleStart(*c);
+            c->OnEnable();
+        }
+    }
+}
+
+void GameObject::DeactivateComponents()
+{
+    if (detached()) return;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        // Sequences end with their owner's object being hidden, enabled or not.
+        engine_->sequences().StopAllOwnedBy(*c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component)
+{
+    component->owner_ = this;
+    Component* c = component.get();
+    components_.push_back(std::move(component));
+    if (auto* t = dynamic_cast<Transform*>(c); t && !transform_) transform_ = t;
+    if (!detached() && activeInHierarchy()) ActivateComponents();
+}
+
+GameObject* GameObject::Find(std::string_view path) const
+{
+    const GameObject* node = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const auto& child : node->children_)
+            if (child->name_ == part && !child->destroyRequested_) {
+                next = child.get();
+                break;
+            }
+        if (!next) return nullptr;
+        node = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(node);
+}
+
+std::string GameObject::Path() const
+{
+    std::string path = name_;
+    for (const GameObject* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+    return path;
+}
+
+void GameObject::SetParent(GameObject* newParent)
+{
+    if (newParent == parent_) return;
+    if (detached()) return; // templates keep their shape
+    std::unique_ptr<GameObject> self;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+        self = std::move(*it);
+        siblings.erase(it);
+    } else {
+        self = engine_->TakeRoot(*this);
+    }
+    const bool wasActive = activeInHierarchy();
+    parent_ = newParent;
+    if (newParent)
+        newParent->children_.push_back(std::move(self));
+    else
+        engine_->sceneRoots_.push_back(std::move(self));
+    if (wasActive != activeInHierarchy()) PropagateActivity(wasActive);
+}
+
+} // namespace engine
