@@ -1,0 +1,128 @@
+#include "game/common/CustomEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace {
+
+// Stands in for a class that raises its own channels.
+struct Raiser {
+    static inline EventChannel<Raiser> Data_Event;
+    static inline EventChannel<Raiser> Signal_Event;
+    static inline int payloadsBuilt = 0;
+
+    static void RaiseData(int value)
+    {
+        Data_Event.Raise([&] {
+            ++payloadsBuilt;
+            return Payload{value, std::string("text")};
+        });
+    }
+    static void RaiseSignal() { Signal_Event.RaiseSignal(); }
+};
+
+struct Listener {
+    std::string name;
+    std::vector<std::string>* calls = nullptr;
+    bool unsubscribeWhenCalled = false;
+    bool sawAbsentPayload = false;
+
+    void Raiser_Data_Event(const Payload* obj)
+    {
+        calls->push_back(name + ":" + std::to_string(PayloadAt<int>(obj, 0)));
+        if (unsubscribeWhenCalled) Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(this);
+    }
+    void Other_Handler(const Payload*) { calls->push_back(name + ":other"); }
+    void Raiser_Signal_Event(const Payload* obj) { sawAbsentPayload = obj == nullptr; }
+};
+
+class CustomEventTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&a);
+        Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&a);
+        Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&b);
+        Raiser::Data_Event.Unsubscribe<&Listener::Other_Handler>(&a);
+        Raiser::Signal_Event.Unsubscribe<&Listener::Raiser_Signal_Event>(&a);
+        ASSERT_FALSE(Raiser::Data_Event.HasSubscribers());
+    }
+    std::vector<std::string> calls;
+    Listener a{"A", &calls};
+    Listener b{"B", &calls};
+};
+
+} // namespace
+
+TEST_F(CustomEventTest, RaiseWithoutSubscribersBuildsNoPayload)
+{
+    Raiser::payloadsBuilt = 0;
+    Raiser::RaiseData(1);
+    EXPECT_EQ(Raiser::payloadsBuilt, 0);
+}
+
+TEST_F(CustomEventTest, SubscribersAreCalledInSubscriptionOrder)
+{
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&b);
+    Raiser::RaiseData(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:7", "B:7"}));
+}
+
+TEST_F(CustomEventTest, UnsubscribingDuringARaiseOnlyAffectsLaterRaises)
+{
+    a.unsubscribeWhenCalled = true;
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&b);
+    Raiser::RaiseData(1);
+    Raiser::RaiseData(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:1", "B:1", "B:2"}));
+}
+
+TEST_F(CustomEventTest, PairsAreEqualByReceiverAndHandler)
+{
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::Data_Event.Subscribe<&Listener::Other_Handler>(&a);
+    // Never subscribed: same handler on another receiver, another handler on the same one.
+    Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&b);
+    EXPECT_EQ(Raiser::Data_Event.SubscriberCount(), 2u);
+    Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::RaiseData(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:other"}));
+}
+
+TEST_F(CustomEventTest, SubscribingTwiceCallsTwiceAndUnsubscribeRemovesOne)
+{
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::RaiseData(1);
+    Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::RaiseData(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:1", "A:1", "A:2"}));
+}
+
+TEST_F(CustomEventTest, SignalChannelsDeliverAnAbsentPayload)
+{
+    Raiser::Signal_Event.Subscribe<&Listener::Raiser_Signal_Event>(&a);
+    Raiser::RaiseSignal();
+    EXPECT_TRUE(a.sawAbsentPayload);
+}
+
+TEST_F(CustomEventTest, PayloadEntriesAreCapturedWhenRaised)
+{
+    int value = 5;
+    std::any captured;
+    struct Keeper {
+        std::any* out;
+        void Handler(const Payload* obj) { *out = obj->at(0); }
+    } keeper{&captured};
+    Raiser::Data_Event.Subscribe<&Keeper::Handler>(&keeper);
+    Raiser::RaiseData(value);
+    value = 9;
+    Raiser::Data_Event.Unsubscribe<&Keeper::Handler>(&keeper);
+    EXPECT_EQ(std::any_cast<int>(captured), 5);
+}
