@@ -1,0 +1,38 @@
+// The rectangle of a UI object: its size and the pivot its Transform places.
+//
+// The pivot sits at the parent rect's pivot plus the object's local x and y, times the local
+// scales of every parent; under a parent without a rect it counts from that parent's world
+// position. Canvas units have y up; the renderer and the hit tester read WorldRect().
+#pragma once
+
+#include "engine/math/Vector.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace engine::ui {
+
+class RectTransform final : public ComponentBase<RectTransform> {
+public:
+    RectTransform() = default;
+    explicit RectTransform(Vector2 size_, Vector2 pivot_ = {0.5f, 0.5f})
+        : size(size_)
+        , pivot(pivot_)
+    {
+    }
+
+    Vector2 size;                 // width and height in the parent's local units
+    Vector2 pivot{0.5f, 0.5f};    // in [0, 1] of the rect, (0, 0) the lower-left corner
+
+    // The rect in its own space: the corner relative to the pivot, and the size.
+    Rect rect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+    // Canvas position of the pivot.
+    Vector2 WorldPivot() const;
+    // Product of the local scales of every parent (what a local offset is multiplied by).
+    Vector2 ParentScale() const;
+    // ParentScale() times this object's own local scale (what the size is multiplied by).
+    Vector2 LossyScale() const;
+    // The rect in canvas units: lower-left corner, width and height.
+    Rect WorldRect() const;
+};
+
+} // namespace engine::ui
