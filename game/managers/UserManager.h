@@ -13,11 +13,10 @@
 #include "game/common/CustomEvent.h"
 #include "game/common/ManagerBase.h"
 #include "game/common/OrderedMap.h"
+#include "game/managers/ManagerStartup.h"
 #include "game/managers/UserManagerData.h"
 
 namespace game {
-
-void RegisterManagerStartupHooks(engine::Engine& engine);
 
 class UserManager final : public ManagerBase<UserManager> {
 public:
@@ -46,19 +45,31 @@ public:
     static inline EventChannel<UserManager> SetupPhotoPose_Event;  // never raised
 
     void Initialized() override;
+    // Signed in: the backend gave an entity id.
     bool IsPlayerLogged() const;
     void BackendDataSetup(const std::string& _entityID, const std::string& _entityType);
+    // Overwrites or adds each code in the given order, keeps the others; always raises
+    // UpdatedWallet_Event.
     void PlayerSetupWallet(const OrderedMap<std::string, std::int32_t>& _virutalCurrency);
+    // Empties the old list object, then holds a new copy of _items; raises UpdatedItems_Event.
     void PlayerSetupItems(const std::vector<std::string>& _items);
+    // A new record with order 0 and copies of the maps; stores nothing.
     std::shared_ptr<CatalogItemData> CreateCatalogItem(const std::string& _itemID, const std::string& _itemName,
         CommonData::ItemType _type, const OrderedMap<std::string, std::uint32_t>& _price,
         const std::optional<OrderedMap<std::string, std::uint32_t>>& _amountCurrency) const;
+    // Rebuilds the catalog grouped by type, records in the given order; raises nothing.
     void SetupCatalog(const std::vector<std::shared_ptr<CatalogItemData>>& _items);
+    // The first record of that type with exactly that id; null when there is none.
     std::shared_ptr<CatalogItemData> GetCatalogItem(CommonData::ItemType _type, const std::string& _itemID) const;
+    // Records the character and mode, derives the opponent, and announces COMBAT or PHOTO.
     void SetupPlayerChar(const std::string& _charID, CommonData::CombatType _type);
+    // The opponent for the current playerCharID.
     std::string GetBotOpponent() const;
 
 private:
+    // The monster the hero fights; every other character fights the hero.
+    static inline const std::string HERO_OPPONENT_ID = "GROMMEK";
+
     friend void RegisterManagerStartupHooks(engine::Engine& engine);
     static void Init();
 };
