@@ -1,0 +1,283 @@
+// The sandbox store's start-up, purchases and unfinished transactions.
+#include "store/SandboxStore.h"
+
+#include <chrono>
+
+#include "engine/core/Engine.h"
+#include "store/ReceiptSigner.h"
+#include "store/SandboxProductList.h"
+#include "store/StoreReceipt.h"
+
+namespace store {
+namespace {
+
+void StoreLog(engine::LogLevel level, const std::string& text)
+{
+    if (engine::Engine::HasCurrent()) engine::Engine::Current().log().Write(level, "Sandbox store: " + text);
+}
+
+std::int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// One start of the store for one listener: its products, and its controller once started.
+class SandboxStore::Session final : public IStoreController, public IExtensionProvider {
+public:
+    Session(SandboxStore& store, IStoreListener& listener, const ConfigurationBuilder& builder)
+        : store_(store)
+        , listener_(listener)
+        , appStore_(builder.appStore())
+    {
+        for (const auto& definition : builder.products()) products_.Add(Product{definition, {}, false, {}, {}, false});
+    }
+
+    ProductCollection& products() override { return products_; }
+    void InitiatePurchase(std::string_view productId) override;
+    void ConfirmPendingPurchase(Product& product) override;
+
+    void Start();
+
+private:
+    struct Purchase {
+        Product* product = nullptr;
+        bool finished = false;
+    };
+
+    // Runs callback on the main thread in a later frame, if this store still exists then.
+    void Later(std::function<void(Session&)> callback);
+    void FinishStartup(StartupOutcome outcome);
+    void FailStartup(InitializationFailureReason reason, const std::string& why);
+    void FailLater(Product& product, PurchaseFailureReason reason);
+    void OnPurchaseAnswer(const std::shared_ptr<Purchase>& purchase, PurchaseOutcome outcome);
+    void Deliver(Product& product);
+    void OfferUnfinished();
+    Product& Stray(std::string_view productId);
+
+    SandboxStore& store_;
+    IStoreListener& listener_;
+    AppStore appStore_;
+    ProductCollection products_;
+    ProductCollection strays_; // ids asked for that were never registered
+    std::unique_ptr<ReceiptSigner> signer_;
+    bool startupAnswered_ = false;
+    bool ready_ = false;
+};
+
+void SandboxStore::Session::Later(std::function<void(Session&)> callback)
+{
+    std::weak_ptr<const bool> alive = store_.alive_;
+    store_.Post([alive, this, callback = std::move(callback)] {
+        if (alive.lock()) callback(*this);
+    });
+}
+
+void SandboxStore::Session::Start()
+{
+    std::weak_ptr<const bool> alive = store_.alive_;
+    engine::MainThreadPoster poster = store_.mainThread_;
+    store_.policy_->DecideStartup([alive, poster, this](StartupOutcome outcome) {
+        poster.Post([alive, this, outcome] {
+            if (alive.lock()) FinishStartup(outcome);
+        });
+    });
+}
+
+void SandboxStore::Session::FailStartup(InitializationFailureReason reason, const std::string& why)
+{
+    StoreLog(engine::LogLevel::Error, "start-up failed with " + std::string(InitializationFailureReasonName(reason)) + ": " + why);
+    listener_.OnInitializeFailed(reason);
+}
+
+void SandboxStore::Session::FinishStartup(StartupOutcome outcome)
+{
+    if (startupAnswered_) return;
+    startupAnswered_ = true;
+    const StoreSettings& settings = store_.settings_;
+    if (!outcome.succeed) return FailStartup(outcome.reason, "the store's policy refused to start");
+    if (settings.packageName.empty()) return FailStartup(InitializationFailureReason::AppNotKnown, "no package name is set (" + std::string(StoreSettings::kPackageName) + ")");
+
+    std::string error;
+    auto list = SandboxProductList::Load(settings.productsFile, error);
+    if (!list) return FailStartup(InitializationFailureReason::NoProductsAvailable, "the product list is unusable: " + error);
+
+    const auto& keyFile = appStore_ == AppStore::GooglePlay ? settings.googlePlayPrivateKeyFile : settings.appStorePrivateKeyFile;
+    signer_ = ReceiptSigner::Load(keyFile, error);
+    if (!signer_) return FailStartup(InitializationFailureReason::PurchasingUnavailable, error);
+
+    int available = 0;
+    for (Product* product : products_.all()) {
+        const SandboxProduct* sold = list->Find(product->definition.storeSpecificId);
+        if (!sold) continue;
+        product->metadata = {FormatLocalizedPrice(list->currency, sold->price), sold->title, sold->description, list->currency, sold->price};
+        product->availableToPurchase = true;
+        ++available;
+    }
+    if (available == 0) {
+        return FailStartup(InitializationFailureReason::NoProductsAvailable,
+            "none of the " + std::to_string(products_.all().size()) + " registered products is in " + settings.productsFile.string());
+    }
+
+    store_.journal(); // read now, so a damaged file is reported at start-up
+    ready_ = true;
+    StoreLog(engine::LogLevel::Info, "started " + std::string(AppStoreName(appStore_)) + " with " + std::to_string(available) + " products");
+    listener_.OnInitialized(*this, *this);
+    OfferUnfinished();
+}
+
+void SandboxStore::Session::OfferUnfinished()
+{
+    TransactionJournal& journal = store_.journal();
+    const std::vector<UnfinishedTransaction> snapshot = journal.entries(); // the listener may confirm while we offer
+    for (const auto& entry : snapshot) {
+        if (entry.appStore != appStore_) continue;
+        Product* product = products_.WithID(entry.productId);
+        if (!product) continue;
+        const auto& live = journal.entries();
+        if (std::none_of(live.begin(), live.end(), [&](const UnfinishedTransaction& t) { return t.transactionId == entry.transactionId; })) continue;
+        product->receipt = entry.receipt;
+        product->transactionID = entry.transactionId;
+        product->hasReceipt = true;
+        StoreLog(engine::LogLevel::Info, "offering unfinished transaction " + entry.transactionId + " again");
+        if (listener_.ProcessPurchase(PurchaseEventArgs{product}) == PurchaseProcessingResult::Complete) {
+            std::string error;
+            if (!journal.Remove(entry.transactionId, error) && !error.empty()) StoreLog(engine::LogLevel::Error, error);
+        }
+    }
+}
+
+Product& SandboxStore::Session::Stray(std::string_view productId)
+{
+    if (Product* known = strays_.WithID(productId)) return *known;
+    const std::string id(productId);
+    return strays_.Add(Product{{id, id, ProductType::Consumable}, {}, false, {}, {}, false});
+}
+
+void SandboxStore::Session::FailLater(Product& product, PurchaseFailureReason reason)
+{
+    StoreLog(engine::LogLevel::Warning, "purchase of " + product.definition.id + " failed: " + std::string(PurchaseFailureReasonName(reason)));
+    Product* p = &product;
+    Later([p, reason](Session& self) { self.listener_.OnPurchaseFailed(p, reason); });
+}
+
+void SandboxStore::Session::InitiatePurchase(std::string_view productId)
+{
+    Product* product = products_.WithID(productId);
+    if (!ready_) return FailLater(product ? *product : Stray(productId), PurchaseFailureReason::PurchasingUnavailable);
+    if (!product || !product->availableToPurchase) return FailLater(product ? *product : Stray(productId), PurchaseFailureReason::ProductUnavailable);
+    if (store_.Busy(appStore_, product->definition.id)) return FailLater(*product, PurchaseFailureReason::ExistingPurchasePending);
+
+    store_.inFlight_.insert({appStore_, product->definition.id});
+    auto purchase = std::make_shared<Purchase>(Purchase{product, false});
+    PurchaseRequest request{appStore_, product->definition.id, product->definition.storeSpecificId, product->metadata.localizedTitle,
+        product->metadata.localizedPriceString};
+    std::weak_ptr<const bool> alive = store_.alive_;
+    engine::MainThreadPoster poster = store_.mainThread_;
+    store_.policy_->DecidePurchase(request, [alive, poster, this, purchase](PurchaseOutcome outcome) {
+        poster.Post([alive, this, purchase, outcome] {
+            if (alive.lock()) OnPurchaseAnswer(purchase, outcome);
+        });
+    });
+}
+
+void SandboxStore::Session::OnPurchaseAnswer(const std::shared_ptr<Purchase>& purchase, PurchaseOutcome outcome)
+{
+    if (purchase->finished) return;
+    Product& product = *purchase->product;
+    if (outcome.kind == PurchaseOutcome::Kind::Pending) {
+        StoreLog(engine::LogLevel::Info, "purchase of " + product.definition.id + " is waiting for approval");
+        return;
+    }
+    purchase->finished = true;
+    store_.inFlight_.erase({appStore_, product.definition.id});
+    switch (outcome.kind) {
+    case PurchaseOutcome::Kind::Approve: return Deliver(product);
+    case PurchaseOutcome::Kind::Cancel: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::UserCancelled);
+    case PurchaseOutcome::Kind::Decline: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::PaymentDeclined);
+    case PurchaseOutcome::Kind::Fail:
+    case PurchaseOutcome::Kind::Pending: break;
+    }
+    listener_.OnPurchaseFailed(&product, outcome.reason);
+}
+
+void SandboxStore::Session::Deliver(Product& product)
+{
+    const ReceiptFacts facts{appStore_, store_.settings_.packageName, product.definition.storeSpecificId, NowMs()};
+    auto issued = IssueStoreReceipt(facts, *signer_);
+    if (!issued) {
+        StoreLog(engine::LogLevel::Error, "could not sign a receipt for " + product.definition.id);
+        return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::Unknown);
+    }
+    product.receipt = issued->receipt;
+    product.transactionID = issued->transactionId;
+    product.hasReceipt = true;
+
+    // Recorded before the app sees it: if the app dies while processing, the purchase comes back.
+    TransactionJournal& journal = store_.journal();
+    std::string error;
+    if (!journal.Add({appStore_, product.definition.id, issued->transactionId, issued->receipt}, error)) {
+        StoreLog(engine::LogLevel::Error, "the unfinished transaction " + issued->transactionId + " is kept in memory only: " + error);
+    }
+    if (listener_.ProcessPurchase(PurchaseEventArgs{&product}) == PurchaseProcessingResult::Complete) {
+        error.clear();
+        if (!journal.Remove(issued->transactionId, error) && !error.empty()) StoreLog(engine::LogLevel::Error, error);
+    }
+}
+
+void SandboxStore::Session::ConfirmPendingPurchase(Product& product)
+{
+    TransactionJournal& journal = store_.journal();
+    const auto& entries = journal.entries();
+    const bool unfinished = std::any_of(entries.begin(), entries.end(), [&](const UnfinishedTransaction& t) {
+        return t.appStore == appStore_ && t.productId == product.definition.id && t.transactionId == product.transactionID;
+    });
+    if (!unfinished) {
+        StoreLog(engine::LogLevel::Warning, "ConfirmPendingPurchase: " + product.definition.id + " has no unfinished transaction");
+        return;
+    }
+    std::string error;
+    if (!journal.Remove(product.transactionID, error) && !error.empty()) StoreLog(engine::LogLevel::Error, error);
+}
+
+SandboxStore::SandboxStore(StoreSettings settings, std::unique_ptr<IPurchasePolicy> policy, engine::MainThreadPoster mainThread)
+    : settings_(std::move(settings))
+    , policy_(std::move(policy))
+    , mainThread_(std::move(mainThread))
+    , journal_(settings_.dataDirectory)
+{
+}
+
+std::unique_ptr<SandboxStore> SandboxStore::ForEngine(engine::Engine& engine, std::unique_ptr<IPurchasePolicy> policy)
+{
+    return std::make_unique<SandboxStore>(StoreSettings::FromHost(engine.settings()), std::move(policy), engine.mainThreadPoster());
+}
+
+SandboxStore::~SandboxStore() = default;
+
+void SandboxStore::Initialize(IStoreListener& listener, const ConfigurationBuilder& builder)
+{
+    sessions_.push_back(std::make_unique<Session>(*this, listener, builder));
+    sessions_.back()->Start();
+}
+
+bool SandboxStore::Post(std::function<void()> callback) const { return mainThread_.Post(std::move(callback)); }
+
+TransactionJournal& SandboxStore::journal()
+{
+    if (!journalLoaded_) {
+        journalLoaded_ = true;
+        std::string error;
+        if (!journal_.Load(error)) StoreLog(engine::LogLevel::Error, "unfinished transactions could not be read: " + error);
+    }
+    return journal_;
+}
+
+bool SandboxStore::Busy(AppStore store, const std::string& productId)
+{
+    return inFlight_.count({store, productId}) > 0 || journal().HasProduct(store, productId);
+}
+
+} // namespace store

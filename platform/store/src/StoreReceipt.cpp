@@ -1,0 +1,108 @@
+// Building and signing receipts in the two stores' shapes.
+#include "store/StoreReceipt.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+#include <openssl/rand.h>
+
+#include "store/Base64.h"
+
+namespace store {
+namespace {
+
+using Json = nlohmann::ordered_json; // key order as the stores write it
+
+std::optional<std::string> RandomDigits(std::size_t count)
+{
+    std::string digits;
+    while (digits.size() < count) {
+        std::array<unsigned char, 32> bytes{};
+        if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return std::nullopt;
+        for (unsigned char b : bytes)
+            if (b < 250 && digits.size() < count) digits += static_cast<char>('0' + b % 10); // 250: no bias
+    }
+    return digits;
+}
+
+std::optional<std::string> RandomToken()
+{
+    std::array<unsigned char, 24> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return std::nullopt;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    return token;
+}
+
+std::optional<StoreReceipt> GooglePlayReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
+{
+    auto digits = RandomDigits(17);
+    auto token = RandomToken();
+    if (!digits || !token) return std::nullopt;
+    const std::string orderId = "GPA." + digits->substr(0, 4) + "-" + digits->substr(4, 4) + "-" + digits->substr(8, 4) + "-" + digits->substr(12, 5);
+
+    Json purchase;
+    purchase["orderId"] = orderId;
+    purchase["packageName"] = facts.packageName;
+    purchase["productId"] = facts.storeSpecificId;
+    purchase["purchaseTime"] = facts.purchaseTimeMs;
+    purchase["purchaseState"] = 0;
+    purchase["purchaseToken"] = *token;
+    const std::string purchaseText = purchase.dump();
+    auto signature = signer.SignBase64(purchaseText);
+    if (!signature) return std::nullopt;
+
+    Json payload;
+    payload["json"] = purchaseText;
+    payload["signature"] = *signature;
+
+    Json unified;
+    unified["Store"] = AppStoreName(AppStore::GooglePlay);
+    unified["TransactionID"] = orderId;
+    unified["Payload"] = payload.dump();
+    return StoreReceipt{orderId, unified.dump()};
+}
+
+std::optional<StoreReceipt> AppStoreReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
+{
+    auto digits = RandomDigits(14);
+    if (!digits) return std::nullopt;
+    const std::string transactionId = "2" + *digits;
+
+    Json purchase;
+    purchase["transaction_id"] = transactionId;
+    purchase["product_id"] = facts.storeSpecificId;
+    purchase["bundle_id"] = facts.packageName;
+    purchase["purchase_date_ms"] = facts.purchaseTimeMs;
+    purchase["quantity"] = 1;
+    const std::string purchaseText = purchase.dump();
+    auto signature = signer.SignBase64(purchaseText);
+    if (!signature) return std::nullopt;
+
+    Json document;
+    document["receipt"] = purchaseText;
+    document["signature"] = *signature;
+
+    Json unified;
+    unified["Store"] = AppStoreName(AppStore::AppleAppStore);
+    unified["TransactionID"] = transactionId;
+    unified["Payload"] = Base64Encode(document.dump());
+    return StoreReceipt{transactionId, unified.dump()};
+}
+
+} // namespace
+
+std::optional<StoreReceipt> IssueStoreReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
+{
+    try {
+        return facts.appStore == AppStore::GooglePlay ? GooglePlayReceipt(facts, signer) : AppStoreReceipt(facts, signer);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt; // text that is not UTF-8 cannot go into a receipt
+    }
+}
+
+} // namespace store

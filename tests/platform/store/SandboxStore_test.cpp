@@ -1,0 +1,477 @@
+// The sandbox store as the game's store manager meets it, on a real engine stepped frame by frame.
+#include "store/SandboxStore.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include "engine/core/Engine.h"
+#include "fixtures/TempDirectory.h"
+#include "store/Base64.h"
+#include "store/ScriptedPurchasePolicy.h"
+#include "store/StorePurchasing.h"
+
+using namespace store;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+const std::filesystem::path kContent = ZEPHON_CONTENT_DIR;
+
+// Verifies an RSA PKCS#1 v1.5 SHA-256 signature with the sandbox's public key, as the backend does.
+bool VerifiesWithPublicKey(const std::string& data, const std::string& signatureBase64)
+{
+    auto signature = Base64Decode(signatureBase64);
+    if (!signature) return false;
+    BIO* bio = BIO_new_file((kContent / "keys/sandbox-store-public.pem").c_str(), "rb");
+    if (!bio) return false;
+    EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!key) return false;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1
+        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
+               reinterpret_cast<const unsigned char*>(data.data()), data.size())
+            == 1;
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+// Records every call in the order it arrived, with the frame it arrived in.
+class RecordingListener final : public IStoreListener {
+public:
+    struct Call {
+        std::string what; // "initialized", "initFailed:<reason>", "process:<id>", "failed:<id>:<reason>"
+        long frame = 0;
+    };
+
+    void OnInitializeFailed(InitializationFailureReason error) override { Record("initFailed:" + std::string(InitializationFailureReasonName(error))); }
+    PurchaseProcessingResult ProcessPurchase(PurchaseEventArgs e) override
+    {
+        Record("process:" + (e.purchasedProduct ? e.purchasedProduct->definition.id : std::string("null")));
+        if (e.purchasedProduct) processed.push_back(*e.purchasedProduct);
+        return answer;
+    }
+    void OnPurchaseFailed(Product* product, PurchaseFailureReason reason) override
+    {
+        Record("failed:" + (product ? product->definition.id : std::string("null")) + ":" + std::string(PurchaseFailureReasonName(reason)));
+    }
+    void OnInitialized(IStoreController& c, IExtensionProvider&) override
+    {
+        controller = &c;
+        Record("initialized");
+    }
+
+    std::vector<std::string> whats() const
+    {
+        std::vector<std::string> out;
+        for (const auto& c : calls) out.push_back(c.what);
+        return out;
+    }
+
+    PurchaseProcessingResult answer = PurchaseProcessingResult::Complete;
+    IStoreController* controller = nullptr;
+    std::vector<Call> calls;
+    std::vector<Product> processed; // copies taken when offered
+
+private:
+    void Record(std::string what) { calls.push_back({std::move(what), engine::Engine::Current().frameCount()}); }
+};
+
+ConfigurationBuilder Builder(AppStore store, std::vector<std::string> ids)
+{
+    auto builder = ConfigurationBuilder::Instance(StandardPurchasingModule::Instance(store));
+    for (auto& id : ids) builder.AddProduct(std::move(id), ProductType::Consumable);
+    return builder;
+}
+
+class SandboxStoreTest : public ::testing::Test {
+protected:
+    SandboxStoreTest()
+    {
+        engine::HostSettings host;
+        host.contentRoot = kContent.string();
+        engine_ = std::make_unique<engine::Engine>(host, engine::BuildProfile{});
+        engine_->log().AddSink(log_);
+    }
+    ~SandboxStoreTest() override { engine_->log().RemoveSink(log_); }
+
+    StoreSettings Settings() const
+    {
+        StoreSettings s = StoreSettings::FromHost(engine_->settings());
+        s.dataDirectory = data_.path() / "store";
+        return s;
+    }
+
+    // A store as a fresh process would make it: same data directory, new everything else.
+    SandboxStore& NewStore(StoreSettings settings)
+    {
+        auto policy = std::make_unique<ScriptedPurchasePolicy>();
+        policy_ = policy.get();
+        store_ = std::make_unique<SandboxStore>(std::move(settings), std::move(policy), engine_->mainThreadPoster());
+        return *store_;
+    }
+    SandboxStore& NewStore() { return NewStore(Settings()); }
+
+    void Steps(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) engine_->Step(kFrame);
+    }
+
+    // Starts a store on the default products and steps until it has answered.
+    IStoreController& Started(RecordingListener& listener, AppStore which = AppStore::GooglePlay)
+    {
+        store_->Initialize(listener, Builder(which, {"GEM_PACK_S", "COIN_PACK_S", "BUNDLE_STARTER"}));
+        Steps();
+        EXPECT_NE(listener.controller, nullptr);
+        return *listener.controller;
+    }
+
+    store_test::TempDirectory data_;
+    engine::MemoryLogSink log_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<SandboxStore> store_;
+    ScriptedPurchasePolicy* policy_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(SandboxStoreTest, StartUpAnswersInALaterFrameNeverInsideTheCall)
+{
+    RecordingListener listener;
+    NewStore().Initialize(listener, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    EXPECT_TRUE(listener.calls.empty());
+    Steps();
+    ASSERT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
+    EXPECT_EQ(listener.calls[0].frame, 1);
+}
+
+TEST_F(SandboxStoreTest, ProductsCarryTheConsolesMetadataAndUnknownOnesAreUnavailable)
+{
+    RecordingListener listener;
+    NewStore().Initialize(listener, Builder(AppStore::GooglePlay, {"GEM_PACK_S", "NOT_IN_THE_CONSOLE"}));
+    Steps();
+    ASSERT_NE(listener.controller, nullptr);
+    Product* gems = listener.controller->products().WithID("GEM_PACK_S");
+    ASSERT_NE(gems, nullptr);
+    EXPECT_TRUE(gems->availableToPurchase);
+    EXPECT_EQ(gems->definition.storeSpecificId, "GEM_PACK_S");
+    EXPECT_EQ(gems->metadata.isoCurrencyCode, "USD");
+    EXPECT_EQ(gems->metadata.localizedPrice, *Decimal::Parse("1.99"));
+    EXPECT_EQ(gems->metadata.localizedPrice.ToString(), "1.99");
+    EXPECT_EQ((gems->metadata.localizedPrice * 100).TruncateToInteger(), 199);
+    EXPECT_EQ(gems->metadata.localizedPriceString, "$1.99");
+    EXPECT_EQ(gems->metadata.localizedTitle, "Handful of Gems");
+    EXPECT_FALSE(gems->hasReceipt);
+
+    Product* unknown = listener.controller->products().WithID("NOT_IN_THE_CONSOLE");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_FALSE(unknown->availableToPurchase);
+    listener.controller->InitiatePurchase("NOT_IN_THE_CONSOLE");
+    listener.controller->InitiatePurchase("NEVER_REGISTERED");
+    Steps();
+    EXPECT_EQ(listener.whats(), (std::vector<std::string>{"initialized", "failed:NOT_IN_THE_CONSOLE:ProductUnavailable", "failed:NEVER_REGISTERED:ProductUnavailable"}));
+}
+
+TEST_F(SandboxStoreTest, ProductRegisteredUnderAStoreSpecificIdIsSoldUnderIt)
+{
+    RecordingListener listener;
+    auto builder = ConfigurationBuilder::Instance(StandardPurchasingModule::Instance(AppStore::GooglePlay));
+    builder.AddProduct("gems_small", ProductType::Consumable, "GEM_PACK_S");
+    NewStore().Initialize(listener, builder);
+    Steps();
+    ASSERT_NE(listener.controller, nullptr);
+    Product* gems = listener.controller->products().WithID("gems_small");
+    ASSERT_NE(gems, nullptr);
+    EXPECT_TRUE(gems->availableToPurchase);
+    listener.controller->InitiatePurchase("gems_small");
+    Steps();
+    ASSERT_EQ(listener.processed.size(), 1u);
+    const auto receipt = nlohmann::json::parse(listener.processed[0].receipt);
+    const auto data = nlohmann::json::parse(nlohmann::json::parse(receipt["Payload"].get<std::string>())["json"].get<std::string>());
+    EXPECT_EQ(data["productId"], "GEM_PACK_S");
+}
+
+TEST_F(SandboxStoreTest, StartUpFailsWithNoProductsAvailableWhenTheConsoleSellsNoneOfThem)
+{
+    for (const std::vector<std::string>& ids : {std::vector<std::string>{"NOPE", "ALSO_NOPE"}, std::vector<std::string>{}}) {
+        RecordingListener listener;
+        NewStore().Initialize(listener, Builder(AppStore::GooglePlay, ids));
+        Steps();
+        EXPECT_EQ(listener.whats(), std::vector<std::string>{"initFailed:NoProductsAvailable"});
+        EXPECT_EQ(listener.controller, nullptr);
+    }
+}
+
+TEST_F(SandboxStoreTest, MalformedProductsFileFailsStartUpWithALogLine)
+{
+    const auto file = data_.path() / "bad_products.json";
+    std::ofstream(file) << R"({"currency": "USD", "products": [{"id": "GEM_PACK_S", "price": 1.99}]})";
+    StoreSettings settings = Settings();
+    settings.productsFile = file;
+    RecordingListener listener;
+    NewStore(settings).Initialize(listener, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    Steps();
+    EXPECT_EQ(listener.whats(), std::vector<std::string>{"initFailed:NoProductsAvailable"});
+    EXPECT_TRUE(log_.Contains("the product list is unusable"));
+    EXPECT_TRUE(log_.Contains("bad_products.json"));
+}
+
+TEST_F(SandboxStoreTest, StartUpFailuresAreReportedWithTheirReason)
+{
+    {
+        RecordingListener listener;
+        NewStore();
+        policy_->ThenStartup(StartupOutcome::Fail(InitializationFailureReason::AppNotKnown));
+        store_->Initialize(listener, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+        Steps();
+        EXPECT_EQ(listener.whats(), std::vector<std::string>{"initFailed:AppNotKnown"});
+        // The next start-up may succeed.
+        store_->Initialize(listener, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+        Steps();
+        EXPECT_EQ(listener.whats().back(), "initialized");
+    }
+    {
+        StoreSettings settings = Settings();
+        settings.packageName.clear();
+        RecordingListener listener;
+        NewStore(settings).Initialize(listener, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+        Steps();
+        EXPECT_EQ(listener.whats(), std::vector<std::string>{"initFailed:AppNotKnown"});
+    }
+    {
+        StoreSettings settings = Settings();
+        settings.appStorePrivateKeyFile = data_.path() / "missing.pem";
+        RecordingListener listener;
+        NewStore(settings).Initialize(listener, Builder(AppStore::AppleAppStore, {"GEM_PACK_S"}));
+        Steps();
+        EXPECT_EQ(listener.whats(), std::vector<std::string>{"initFailed:PurchasingUnavailable"});
+        EXPECT_TRUE(log_.Contains("missing.pem"));
+    }
+}
+
+TEST_F(SandboxStoreTest, ApprovedGooglePlayPurchaseCarriesAReceiptSignedByTheStore)
+{
+    RecordingListener listener;
+    NewStore();
+    IStoreController& controller = Started(listener);
+    controller.InitiatePurchase("GEM_PACK_S");
+    EXPECT_EQ(listener.whats().back(), "initialized"); // not inside the call
+    Steps();
+    ASSERT_EQ(listener.whats().back(), "process:GEM_PACK_S");
+    const Product& product = listener.processed.at(0);
+    EXPECT_TRUE(product.hasReceipt);
+
+    const auto receipt = nlohmann::json::parse(product.receipt);
+    EXPECT_EQ(receipt["Store"], "GooglePlay");
+    EXPECT_EQ(receipt["TransactionID"], product.transactionID);
+    const auto payload = nlohmann::json::parse(receipt["Payload"].get<std::string>());
+    const std::string json = payload["json"];
+    const std::string signature = payload["signature"];
+    EXPECT_TRUE(VerifiesWithPublicKey(json, signature));
+    EXPECT_FALSE(VerifiesWithPublicKey(json + " ", signature));
+
+    const auto data = nlohmann::json::parse(json);
+    EXPECT_EQ(data["orderId"], product.transactionID);
+    EXPECT_TRUE(product.transactionID.starts_with("GPA.")) << product.transactionID;
+    EXPECT_EQ(product.transactionID.size(), std::string("GPA.1234-5678-9012-34567").size());
+    EXPECT_EQ(data["packageName"], "com.zephonarena.game");
+    EXPECT_EQ(data["productId"], "GEM_PACK_S");
+    EXPECT_TRUE(data["purchaseTime"].is_number_integer());
+    EXPECT_EQ(data["purchaseState"], 0);
+    EXPECT_FALSE(data["purchaseToken"].get<std::string>().empty());
+
+    // Two purchases never share a transaction or a token.
+    controller.InitiatePurchase("GEM_PACK_S");
+    Steps();
+    ASSERT_EQ(listener.processed.size(), 2u);
+    EXPECT_NE(listener.processed[1].transactionID, product.transactionID);
+}
+
+TEST_F(SandboxStoreTest, ApprovedAppStorePurchaseCarriesABase64ReceiptSignedByTheStore)
+{
+    RecordingListener listener;
+    NewStore();
+    Started(listener, AppStore::AppleAppStore).InitiatePurchase("COIN_PACK_S");
+    Steps();
+    ASSERT_EQ(listener.processed.size(), 1u);
+    const Product& product = listener.processed[0];
+    const auto receipt = nlohmann::json::parse(product.receipt);
+    EXPECT_EQ(receipt["Store"], "AppleAppStore");
+    EXPECT_EQ(receipt["TransactionID"], product.transactionID);
+    auto decoded = Base64Decode(receipt["Payload"].get<std::string>());
+    ASSERT_TRUE(decoded);
+    const auto document = nlohmann::json::parse(*decoded);
+    const std::string purchase = document["receipt"];
+    EXPECT_TRUE(VerifiesWithPublicKey(purchase, document["signature"]));
+    const auto data = nlohmann::json::parse(purchase);
+    EXPECT_EQ(data["transaction_id"], product.transactionID);
+    EXPECT_EQ(data["product_id"], "COIN_PACK_S");
+    EXPECT_EQ(data["bundle_id"], "com.zephonarena.game");
+    EXPECT_TRUE(data["purchase_date_ms"].is_number_integer());
+    EXPECT_EQ(data["quantity"], 1);
+}
+
+TEST_F(SandboxStoreTest, RefusedPurchasesReachTheListenerWithTheProductAndReason)
+{
+    struct Case {
+        PurchaseOutcome outcome;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {PurchaseOutcome::Cancel(), "UserCancelled"},
+        {PurchaseOutcome::Decline(), "PaymentDeclined"},
+        {PurchaseOutcome::Fail(PurchaseFailureReason::SignatureInvalid), "SignatureInvalid"},
+        {PurchaseOutcome::Fail(*ParsePurchaseFailureReason("DuplicateTransaction")), "DuplicateTransaction"},
+        {PurchaseOutcome::Fail(PurchaseFailureReason::Unknown), "Unknown"},
+    };
+    RecordingListener listener;
+    NewStore();
+    IStoreController& controller = Started(listener);
+    for (const auto& c : cases) {
+        policy_->ThenPurchase(c.outcome);
+        controller.InitiatePurchase("GEM_PACK_S");
+        Steps();
+        EXPECT_EQ(listener.whats().back(), std::string("failed:GEM_PACK_S:") + c.reason);
+    }
+    EXPECT_TRUE(listener.processed.empty());
+}
+
+TEST_F(SandboxStoreTest, PurchaseLeftPendingIsOfferedAgainAtTheNextStartUpUntilConfirmed)
+{
+    {
+        RecordingListener listener;
+        listener.answer = PurchaseProcessingResult::Pending;
+        NewStore();
+        Started(listener).InitiatePurchase("GEM_PACK_S");
+        Steps();
+        ASSERT_EQ(listener.processed.size(), 1u);
+    }
+    std::string transaction;
+    {
+        // A fresh process on the same data directory: offered again, right after start-up.
+        auto engine = std::make_unique<engine::Engine>(engine_->settings(), engine::BuildProfile{});
+        engine_.swap(engine);
+        RecordingListener listener;
+        listener.answer = PurchaseProcessingResult::Pending;
+        NewStore();
+        IStoreController& controller = Started(listener);
+        ASSERT_EQ(listener.whats(), (std::vector<std::string>{"initialized", "process:GEM_PACK_S"}));
+        transaction = listener.processed[0].transactionID;
+        const auto receipt = nlohmann::json::parse(listener.processed[0].receipt);
+        EXPECT_EQ(receipt["TransactionID"], transaction);
+
+        // Still unfinished: the same product cannot be bought again.
+        controller.InitiatePurchase("GEM_PACK_S");
+        controller.InitiatePurchase("COIN_PACK_S");
+        Steps();
+        EXPECT_EQ(listener.whats()[2], "failed:GEM_PACK_S:ExistingPurchasePending");
+        EXPECT_EQ(listener.whats()[3], "process:COIN_PACK_S");
+
+        controller.ConfirmPendingPurchase(*controller.products().WithID("GEM_PACK_S"));
+        controller.ConfirmPendingPurchase(*controller.products().WithID("COIN_PACK_S"));
+        engine_.swap(engine);
+    }
+    RecordingListener listener;
+    NewStore();
+    Started(listener);
+    EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
+}
+
+TEST_F(SandboxStoreTest, CompletedPurchaseIsNotOfferedAgain)
+{
+    {
+        RecordingListener listener;
+        NewStore();
+        Started(listener).InitiatePurchase("GEM_PACK_S");
+        Steps();
+        ASSERT_EQ(listener.processed.size(), 1u);
+    }
+    RecordingListener listener;
+    NewStore();
+    Started(listener);
+    EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
+}
+
+TEST_F(SandboxStoreTest, PurchaseAwaitingApprovalReportsNothingUntilApprovedAndBlocksARepeat)
+{
+    RecordingListener listener;
+    NewStore();
+    IStoreController& controller = Started(listener);
+    policy_->ThenPurchase(PurchaseOutcome::Pending());
+    controller.InitiatePurchase("BUNDLE_STARTER");
+    Steps(3);
+    EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
+
+    controller.InitiatePurchase("BUNDLE_STARTER");
+    Steps();
+    EXPECT_EQ(listener.whats().back(), "failed:BUNDLE_STARTER:ExistingPurchasePending");
+
+    ASSERT_TRUE(policy_->AnswerAgain(0, PurchaseOutcome::Approve()));
+    EXPECT_EQ(listener.whats().back(), "failed:BUNDLE_STARTER:ExistingPurchasePending"); // not inside the answer
+    Steps();
+    EXPECT_EQ(listener.whats().back(), "process:BUNDLE_STARTER");
+    // A final answer is final.
+    policy_->AnswerAgain(0, PurchaseOutcome::Approve());
+    Steps();
+    EXPECT_EQ(listener.processed.size(), 1u);
+}
+
+TEST_F(SandboxStoreTest, PurchaseAwaitingApprovalIsDroppedUnpaidByARestart)
+{
+    {
+        RecordingListener listener;
+        NewStore();
+        policy_->ThenPurchase(PurchaseOutcome::Pending());
+        Started(listener).InitiatePurchase("BUNDLE_STARTER");
+        Steps();
+    }
+    RecordingListener listener;
+    NewStore();
+    IStoreController& controller = Started(listener);
+    EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
+    controller.InitiatePurchase("BUNDLE_STARTER");
+    Steps();
+    EXPECT_EQ(listener.whats().back(), "process:BUNDLE_STARTER");
+}
+
+TEST_F(SandboxStoreTest, AnswersPostedBeforeTheStoreEndedAreDropped)
+{
+    RecordingListener listener;
+    NewStore();
+    IStoreController& controller = Started(listener);
+    controller.InitiatePurchase("GEM_PACK_S");
+    store_->Initialize(listener, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    store_.reset();
+    Steps(2);
+    EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
+}
+
+TEST_F(SandboxStoreTest, InstalledStoreIsWhatTheGameStarts)
+{
+    RecordingListener without;
+    auto previous = StorePurchasing::Install(nullptr);
+    StorePurchasing::Initialize(without, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    EXPECT_TRUE(without.calls.empty());
+    Steps();
+    EXPECT_EQ(without.whats(), std::vector<std::string>{"initFailed:PurchasingUnavailable"});
+
+    StorePurchasing::Install(SandboxStore::ForEngine(*engine_, std::make_unique<ScriptedPurchasePolicy>()));
+    auto installed = StorePurchasing::installed();
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->settings().productsFile, kContent / "store/sandbox_products.json");
+    StoreSettings settings = Settings();
+    StorePurchasing::Install(std::make_unique<SandboxStore>(settings, std::make_unique<ScriptedPurchasePolicy>(), engine_->mainThreadPoster()));
+    RecordingListener with;
+    StorePurchasing::Initialize(with, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    Steps();
+    EXPECT_EQ(with.whats(), std::vector<std::string>{"initialized"});
+    StorePurchasing::Install(std::move(previous));
+}
