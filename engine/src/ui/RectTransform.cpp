@@ -22,17 +22,18 @@ Vector2 RectTransform::LossyScale() const
     return {up.x * own.x, up.y * own.y};
 }
 
+Vector2 RectTransform::ParentOrigin() const
+{
+    const GameObject* p = gameObject().parent();
+    if (!p) return {};
+    if (const auto* parentRect = p->GetComponent<RectTransform>()) return parentRect->WorldPivot();
+    const Vector3 w = p->transform().position();
+    return {w.x, w.y};
+}
+
 Vector2 RectTransform::WorldPivot() const
 {
-    Vector2 origin;
-    if (const GameObject* p = gameObject().parent()) {
-        if (const auto* parentRect = p->GetComponent<RectTransform>()) {
-            origin = parentRect->WorldPivot();
-        } else {
-            const Vector3 w = p->transform().position();
-            origin = {w.x, w.y};
-        }
-    }
+    const Vector2 origin = ParentOrigin();
     const Vector3 local = transform().localPosition();
     const Vector2 scale = ParentScale();
     return {origin.x + local.x * scale.x, origin.y + local.y * scale.y};

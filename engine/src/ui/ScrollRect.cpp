@@ -80,27 +80,32 @@ Vector2 ScrollRect::BoundsOffset(RectTransform& rect, Vector2 delta) const
 {
     const RectTransform* view = ViewRect();
     if (!view || view == &rect) return {};
+    // Worked in the content's local units, measured from its parent's origin: there the usual
+    // set-up (content's left edge on the viewport's at local 0) has exact bounds.
     const Rect v = view->WorldRect();
-    Rect c = rect.WorldRect();
+    const Vector2 origin = rect.ParentOrigin();
     const Vector2 scale = rect.ParentScale();
-    c.x += delta.x * scale.x;
-    c.y += delta.y * scale.y;
+    const Vector3 own = rect.transform().localScale();
+    const Vector2 position = LocalXY(rect);
 
-    auto axis = [](float min, float size, float pivot, float viewMin, float viewSize) {
-        float max = min + size;
-        if (size < viewSize) {
-            const float excess = viewSize - size;
-            min -= excess * pivot;
-            max += excess * (1.0f - pivot);
+    auto axis = [](float pos, float size, float pivot, float viewMin, float viewSize) {
+        float min = pos - pivot * size;
+        if (size < viewSize) { // counts as viewport-wide, grown about its pivot
+            min -= (viewSize - size) * pivot;
+            size = viewSize;
         }
+        // Differences of nearby values only, so a content at rest comes out exactly at rest.
         float offset = 0.0f;
+        const float rightGap = (viewMin - min) + (viewSize - size);
         if (min > viewMin) offset = viewMin - min;
-        else if (max < viewMin + viewSize) offset = viewMin + viewSize - max;
+        else if (rightGap > 0.0f) offset = rightGap;
         return std::fabs(offset) < kBoundsTolerance ? 0.0f : offset;
     };
     Vector2 offset;
-    if (horizontal) offset.x = SafeDiv(axis(c.x, c.width, rect.pivot.x, v.x, v.width), scale.x);
-    if (vertical) offset.y = SafeDiv(axis(c.y, c.height, rect.pivot.y, v.y, v.height), scale.y);
+    if (horizontal && scale.x != 0.0f)
+        offset.x = axis(position.x + delta.x, rect.size.x * own.x, rect.pivot.x, (v.x - origin.x) / scale.x, v.width / scale.x);
+    if (vertical && scale.y != 0.0f)
+        offset.y = axis(position.y + delta.y, rect.size.y * own.y, rect.pivot.y, (v.y - origin.y) / scale.y, v.height / scale.y);
     return offset;
 }
 
@@ -173,6 +178,7 @@ void ScrollRect::OnBeginDrag()
 {
     RectTransform* rect = LiveContent();
     if (!isActiveAndEnabled() || !rect) return;
+    NotifyIfMoved(); // moves made before the drag are not the drag's
     dragging_ = true;
     StopMovement(); // a finger on the strip catches it
     dragStartPosition_ = LocalXY(*rect);
@@ -240,8 +246,10 @@ void ScrollRect::Update(float deltaTime)
                     const float target = position.*axis + offset.*axis;
                     float speed = velocity.*axis;
                     position.*axis = elasticity > 0.0f ? SmoothDamp(position.*axis, target, speed, elasticity, deltaTime) : target;
-                    if (std::fabs(speed) < kRestSpeed) speed = 0.0f;
-                    if (speed == 0.0f && std::fabs(position.*axis - target) < kRestDistance) position.*axis = target;
+                    if (std::fabs(position.*axis - target) < kRestDistance) {
+                        position.*axis = target;
+                        speed = 0.0f;
+                    }
                     velocity.*axis = speed;
                 } else if (inertia) {
                     float speed = velocity.*axis * std::pow(decelerationRate, deltaTime);

@@ -27,6 +27,8 @@ public:
     Rect rect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
     // Canvas position of the pivot.
     Vector2 WorldPivot() const;
+    // Canvas position of local (0, 0): the parent rect's pivot, or a plain parent's position.
+    Vector2 ParentOrigin() const;
     // Product of the local scales of every parent (what a local offset is multiplied by).
     Vector2 ParentScale() const;
     // ParentScale() times this object's own local scale (what the size is multiplied by).
