@@ -1,0 +1,26 @@
+// The service's error codes; the name of each is what travels on the wire and in logs.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace backend {
+
+enum class BackendErrorCode {
+    InvalidRequest,
+    NotAuthenticated,
+    AccountNotFound,
+    ItemNotFound,
+    WrongPrice,
+    WrongVirtualCurrency,
+    InsufficientFunds,
+    InvalidReceipt,
+    ReceiptAlreadyUsed,
+    InternalError,
+    ServiceUnavailable,
+};
+
+std::string_view BackendErrorCodeName(BackendErrorCode code);
+std::optional<BackendErrorCode> ParseBackendErrorCode(std::string_view name);
+
+} // namespace backend

@@ -1,0 +1,36 @@
+// The game backend service: accounts, sessions, wallet, inventory, catalog, purchases and
+// store receipts, on an SQLite database. Every operation is reached through Handle, which is
+// safe to call from many threads at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "backend/Response.h"
+#include "backend/ServiceSettings.h"
+#include "backend/TitleData.h"
+
+namespace backend {
+
+class Service {
+public:
+    // Loads the title file and the store keys and opens (or creates) the database; null with
+    // a message when any of them is unusable.
+    static std::unique_ptr<Service> Create(const ServiceSettings& settings, std::string* error);
+    virtual ~Service() = default;
+
+    // Runs one operation ("LoginWithAndroidDeviceID", "LoginWithIOSDeviceID",
+    // "GetUserInventory", "GetCatalogItems", "PurchaseItem", "ValidateGooglePlayPurchase",
+    // "ValidateIOSReceipt") on a JSON request. Every operation but the two sign-ins needs the
+    // session ticket that a sign-in returned. Never throws.
+    virtual Response Handle(std::string_view operation, std::string_view requestJson,
+                            std::string_view sessionTicket) = 0;
+
+    virtual const TitleData& title() const = 0;
+};
+
+// The entity type of a player account.
+inline constexpr std::string_view kPlayerEntityType = "title_player_account";
+
+} // namespace backend

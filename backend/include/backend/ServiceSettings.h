@@ -1,0 +1,60 @@
+// Where the service keeps its data and which keys and names it trusts, from configuration.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace backend {
+
+// Setting names, as they appear in the settings file (environment: ZEPHON_BACKEND_...).
+inline constexpr std::string_view kSettingDatabase = "backend.database";
+inline constexpr std::string_view kSettingTitleFile = "backend.title_file";
+inline constexpr std::string_view kSettingGooglePlayKey = "backend.google_play.public_key_file";
+inline constexpr std::string_view kSettingAppStoreKey = "backend.app_store.public_key_file";
+inline constexpr std::string_view kSettingPackageName = "backend.package_name";
+inline constexpr std::string_view kSettingBusyTimeoutMs = "backend.busy_timeout_ms";
+inline constexpr std::string_view kSettingMaxConnections = "backend.max_connections";
+
+// Used when the settings name no title file: the title file shipped with the content.
+inline constexpr std::string_view kDefaultTitleFile = "title/catalog.json";
+inline constexpr int kDefaultBusyTimeoutMs = 5000;
+inline constexpr int kDefaultMaxConnections = 8;
+
+struct ServiceSettings {
+    // A file path, or ":memory:" for a database that ends with the service.
+    std::string databasePath;
+    std::filesystem::path titleFile;
+    std::filesystem::path googlePlayPublicKeyFile;
+    std::filesystem::path appStorePublicKeyFile;
+    // The package name (Android) and bundle id (iOS) a receipt must carry.
+    std::string packageName;
+    // How long a call waits for another writer before it answers ServiceUnavailable.
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    int maxConnections = kDefaultMaxConnections;
+};
+
+// Looks a setting up by name; nullopt when it is not set.
+using SettingLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// Fills the settings from named values. Relative key and title files resolve against the
+// content root, a relative database file against the data directory. Nullopt with a message
+// when a required setting is missing or a number is malformed.
+std::optional<ServiceSettings> ServiceSettingsFrom(const SettingLookup& lookup,
+                                                   const std::filesystem::path& contentRoot,
+                                                   const std::filesystem::path& dataDirectory,
+                                                   std::string* error);
+
+// Reads a flat JSON settings file ({"name": "value", ...}); nullopt with a message when it
+// cannot be read. Non-string values are kept as their JSON text.
+std::optional<std::map<std::string, std::string, std::less<>>> ReadSettingsFile(const std::filesystem::path& file,
+                                                                                std::string* error);
+
+// A lookup over values where an environment variable ZEPHON_<NAME> (upper case, dots as
+// underscores) takes precedence.
+SettingLookup EnvironmentOverLookup(std::map<std::string, std::string, std::less<>> values);
+
+} // namespace backend

@@ -1,0 +1,52 @@
+// The title's own data: its catalog version, virtual currencies and catalog items.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace backend {
+
+// Code → amount, in the order the title file lists them.
+using CurrencyAmounts = std::vector<std::pair<std::string, std::uint32_t>>;
+
+struct VirtualCurrency {
+    std::string code;
+    std::string name;
+    std::int32_t initialBalance = 0;
+};
+
+struct CatalogBundle {
+    std::optional<CurrencyAmounts> bundledCurrencies;
+};
+
+struct CatalogItem {
+    std::string itemId;
+    std::string displayName;
+    std::vector<std::string> tags;
+    CurrencyAmounts prices;
+    // Present when the item is a bundle; its currencies may themselves be absent.
+    std::optional<CatalogBundle> bundle;
+
+    // The price in one code, if the item carries one.
+    std::optional<std::uint32_t> PriceIn(std::string_view code) const;
+};
+
+struct TitleData {
+    std::string catalogVersion;
+    std::vector<VirtualCurrency> currencies;
+    std::vector<CatalogItem> items;
+
+    const CatalogItem* FindItem(std::string_view itemId) const;
+    const VirtualCurrency* FindCurrency(std::string_view code) const;
+};
+
+// Reads and checks a title document; nullopt with a message naming the faulty field.
+std::optional<TitleData> ParseTitleData(std::string_view text, std::string* error);
+std::optional<TitleData> LoadTitleData(const std::filesystem::path& file, std::string* error);
+
+} // namespace backend

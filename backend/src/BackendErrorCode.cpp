@@ -1,0 +1,40 @@
+// Name table of the service's error codes.
+#include "backend/BackendErrorCode.h"
+
+#include <array>
+#include <utility>
+
+namespace backend {
+namespace {
+
+constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 11> kNames{{
+    {BackendErrorCode::InvalidRequest, "InvalidRequest"},
+    {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
+    {BackendErrorCode::AccountNotFound, "AccountNotFound"},
+    {BackendErrorCode::ItemNotFound, "ItemNotFound"},
+    {BackendErrorCode::WrongPrice, "WrongPrice"},
+    {BackendErrorCode::WrongVirtualCurrency, "WrongVirtualCurrency"},
+    {BackendErrorCode::InsufficientFunds, "InsufficientFunds"},
+    {BackendErrorCode::InvalidReceipt, "InvalidReceipt"},
+    {BackendErrorCode::ReceiptAlreadyUsed, "ReceiptAlreadyUsed"},
+    {BackendErrorCode::InternalError, "InternalError"},
+    {BackendErrorCode::ServiceUnavailable, "ServiceUnavailable"},
+}};
+
+} // namespace
+
+std::string_view BackendErrorCodeName(BackendErrorCode code)
+{
+    for (const auto& [c, name] : kNames)
+        if (c == code) return name;
+    return "InternalError";
+}
+
+std::optional<BackendErrorCode> ParseBackendErrorCode(std::string_view name)
+{
+    for (const auto& [c, n] : kNames)
+        if (n == name) return c;
+    return std::nullopt;
+}
+
+} // namespace backend

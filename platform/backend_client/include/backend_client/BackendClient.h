@@ -1,0 +1,63 @@
+// The game's face of the backend: the title id, the signed-in session and the seven
+// operations. Every result and error arrives as a callback on the engine's main thread during
+// a later frame, never inside the call that sent it. Use it from the main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "backend_client/BackendError.h"
+#include "backend_client/BackendModels.h"
+#include "backend_client/Transport.h"
+#include "engine/core/MainThreadQueue.h"
+
+namespace backend_client {
+
+class BackendClient {
+public:
+    template <class Result>
+    using ResultCallback = std::function<void(const Result&)>;
+    using ErrorCallback = std::function<void(const BackendError&)>;
+
+    BackendClient(std::unique_ptr<Transport> transport, engine::MainThreadPoster mainThread);
+    ~BackendClient();
+    BackendClient(const BackendClient&) = delete;
+    BackendClient& operator=(const BackendClient&) = delete;
+
+    // Empty until set; while empty every call fails with TitleIdNotSet.
+    void SetTitleId(std::string titleId) { titleId_ = std::move(titleId); }
+    const std::string& TitleId() const { return titleId_; }
+    // True once a sign-in has succeeded; later calls carry its session.
+    bool IsSignedIn() const;
+
+    void LoginWithAndroidDeviceID(const LoginWithAndroidDeviceIDRequest& request, ResultCallback<LoginResult> onSuccess,
+                                  ErrorCallback onError);
+    void LoginWithIOSDeviceID(const LoginWithIOSDeviceIDRequest& request, ResultCallback<LoginResult> onSuccess,
+                              ErrorCallback onError);
+    void GetUserInventory(const GetUserInventoryRequest& request, ResultCallback<GetUserInventoryResult> onSuccess,
+                          ErrorCallback onError);
+    void GetCatalogItems(const GetCatalogItemsRequest& request, ResultCallback<GetCatalogItemsResult> onSuccess,
+                         ErrorCallback onError);
+    void PurchaseItem(const PurchaseItemRequest& request, ResultCallback<PurchaseItemResult> onSuccess,
+                      ErrorCallback onError);
+    void ValidateGooglePlayPurchase(const ValidateGooglePlayPurchaseRequest& request,
+                                    ResultCallback<ValidateGooglePlayPurchaseResult> onSuccess, ErrorCallback onError);
+    void ValidateIOSReceipt(const ValidateIOSReceiptRequest& request, ResultCallback<ValidateIOSReceiptResult> onSuccess,
+                            ErrorCallback onError);
+
+    struct Session;
+
+private:
+    // Sends and hands the reply to onReply on the main thread.
+    void Send(std::string_view operation, std::string requestJson, std::function<void(const TransportReply&)> onReply);
+
+    std::unique_ptr<Transport> transport_;
+    engine::MainThreadPoster mainThread_;
+    std::string titleId_;
+    // Shared with replies in flight, so a sign-in that lands after the client is gone is harmless.
+    std::shared_ptr<Session> session_;
+};
+
+} // namespace backend_client

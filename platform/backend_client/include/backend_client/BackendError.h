@@ -1,0 +1,48 @@
+// A failed backend call as the game sees it: code (with its name), message and details.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend_client/OrderedMap.h"
+
+namespace backend_client {
+
+// The backend's codes by the same names, plus the client's own.
+enum class BackendErrorCode {
+    InvalidRequest,
+    NotAuthenticated,
+    AccountNotFound,
+    ItemNotFound,
+    WrongPrice,
+    WrongVirtualCurrency,
+    InsufficientFunds,
+    InvalidReceipt,
+    ReceiptAlreadyUsed,
+    InternalError,
+    ServiceUnavailable,
+    // Client side: no title id is set, so nothing is sent.
+    TitleIdNotSet,
+    // Client side: the backend could not be reached.
+    ConnectionError,
+    // A code this client does not know.
+    Unknown,
+};
+
+std::string_view BackendErrorCodeName(BackendErrorCode code);
+// Unknown for a name this client does not know.
+BackendErrorCode ParseBackendErrorCode(std::string_view name);
+
+struct BackendError {
+    BackendErrorCode Error = BackendErrorCode::Unknown;
+    std::string ErrorMessage;
+    // Field or topic → messages.
+    OrderedMap<std::string, std::vector<std::string>> ErrorDetails;
+
+    std::string ErrorName() const { return std::string(BackendErrorCodeName(Error)); }
+    // The message followed by one line per detail: "Key: message; message".
+    std::string GenerateErrorReport() const;
+};
+
+} // namespace backend_client

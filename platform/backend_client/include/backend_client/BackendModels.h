@@ -1,0 +1,100 @@
+// Requests and results of the backend operations, with the service's field names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend_client/OrderedMap.h"
+
+namespace backend_client {
+
+struct LoginWithAndroidDeviceIDRequest {
+    std::string AndroidDeviceId;
+    bool CreateAccount = false;
+};
+
+struct LoginWithIOSDeviceIDRequest {
+    std::string DeviceId;
+    bool CreateAccount = false;
+};
+
+struct EntityKey {
+    std::string Id;
+    std::string Type;
+};
+
+struct EntityTokenResponse {
+    EntityKey Entity;
+};
+
+// The session ticket is kept by the client and never handed to the game.
+struct LoginResult {
+    EntityTokenResponse EntityToken;
+    bool NewlyCreated = false;
+};
+
+struct GetUserInventoryRequest {};
+
+struct ItemInstance {
+    std::string ItemId;
+    std::string ItemInstanceId;
+    std::string DisplayName;
+};
+
+struct GetUserInventoryResult {
+    std::vector<ItemInstance> Inventory;
+    OrderedMap<std::string, std::int32_t> VirtualCurrency;
+};
+
+struct GetCatalogItemsRequest {
+    // Empty: the title's default catalog.
+    std::string CatalogVersion;
+};
+
+struct CatalogItemBundleInfo {
+    std::optional<OrderedMap<std::string, std::uint32_t>> BundledVirtualCurrencies;
+};
+
+struct CatalogItem {
+    std::string ItemId;
+    std::string DisplayName;
+    std::vector<std::string> Tags;
+    OrderedMap<std::string, std::uint32_t> VirtualCurrencyPrices;
+    std::optional<CatalogItemBundleInfo> Bundle;
+};
+
+struct GetCatalogItemsResult {
+    std::vector<CatalogItem> Catalog;
+};
+
+struct PurchaseItemRequest {
+    std::string ItemId;
+    std::string VirtualCurrency;
+    std::int32_t Price = 0;
+    std::string CatalogVersion;
+};
+
+struct PurchaseItemResult {
+    std::vector<ItemInstance> Items;
+};
+
+struct ValidateGooglePlayPurchaseRequest {
+    std::string CurrencyCode;
+    std::optional<std::uint32_t> PurchasePrice;
+    std::string ReceiptJson;
+    std::string Signature;
+};
+
+struct ValidateGooglePlayPurchaseResult {};
+
+struct ValidateIOSReceiptRequest {
+    std::string ReceiptData;
+    std::string CurrencyCode;
+    std::int32_t PurchasePrice = 0;
+};
+
+struct ValidateIOSReceiptResult {};
+
+} // namespace backend_client

@@ -1,0 +1,16 @@
+// The one backend client of the process, which the game's managers reach.
+#pragma once
+
+#include <memory>
+
+#include "backend_client/BackendClient.h"
+
+namespace backend_client {
+
+// The installed client. Before a host installs one, a stand-in answers every call with
+// ServiceUnavailable (on the current engine's main thread).
+BackendClient& Client();
+// Installs a client for the whole process; returns the one it replaces (null for the stand-in).
+std::unique_ptr<BackendClient> InstallClient(std::unique_ptr<BackendClient> client);
+
+} // namespace backend_client

@@ -1,0 +1,58 @@
+// Names of the client's error codes and the error report text.
+#include "backend_client/BackendError.h"
+
+#include <array>
+#include <utility>
+
+namespace backend_client {
+namespace {
+
+constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 14> kNames{{
+    {BackendErrorCode::InvalidRequest, "InvalidRequest"},
+    {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
+    {BackendErrorCode::AccountNotFound, "AccountNotFound"},
+    {BackendErrorCode::ItemNotFound, "ItemNotFound"},
+    {BackendErrorCode::WrongPrice, "WrongPrice"},
+    {BackendErrorCode::WrongVirtualCurrency, "WrongVirtualCurrency"},
+    {BackendErrorCode::InsufficientFunds, "InsufficientFunds"},
+    {BackendErrorCode::InvalidReceipt, "InvalidReceipt"},
+    {BackendErrorCode::ReceiptAlreadyUsed, "ReceiptAlreadyUsed"},
+    {BackendErrorCode::InternalError, "InternalError"},
+    {BackendErrorCode::ServiceUnavailable, "ServiceUnavailable"},
+    {BackendErrorCode::TitleIdNotSet, "TitleIdNotSet"},
+    {BackendErrorCode::ConnectionError, "ConnectionError"},
+    {BackendErrorCode::Unknown, "Unknown"},
+}};
+
+} // namespace
+
+std::string_view BackendErrorCodeName(BackendErrorCode code)
+{
+    for (const auto& [c, name] : kNames)
+        if (c == code) return name;
+    return "Unknown";
+}
+
+BackendErrorCode ParseBackendErrorCode(std::string_view name)
+{
+    for (const auto& [c, n] : kNames)
+        if (n == name) return c;
+    return BackendErrorCode::Unknown;
+}
+
+std::string BackendError::GenerateErrorReport() const
+{
+    std::string report = ErrorMessage;
+    for (const auto& [key, messages] : ErrorDetails) {
+        report += '\n';
+        report += key;
+        report += ':';
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            report += i == 0 ? " " : "; ";
+            report += messages[i];
+        }
+    }
+    return report;
+}
+
+} // namespace backend_client

@@ -1,0 +1,51 @@
+// The process-wide client, with a stand-in that refuses politely until a host installs one.
+#include "backend_client/InstalledClient.h"
+
+#include "engine/core/Engine.h"
+
+namespace backend_client {
+namespace {
+
+class UnavailableTransport final : public Transport {
+public:
+    void Send(std::string, std::string, std::string, Completion completion) override
+    {
+        completion(TransportReply{false, R"({"Error":"ServiceUnavailable","ErrorMessage":"No backend is installed"})"});
+    }
+};
+
+std::unique_ptr<BackendClient>& Installed()
+{
+    static std::unique_ptr<BackendClient> client;
+    return client;
+}
+
+std::unique_ptr<BackendClient>& StandIn()
+{
+    static std::unique_ptr<BackendClient> client;
+    return client;
+}
+
+} // namespace
+
+BackendClient& Client()
+{
+    if (auto& client = Installed()) return *client;
+    auto& standIn = StandIn();
+    if (!standIn) {
+        auto poster = engine::Engine::HasCurrent() ? engine::Engine::Current().mainThreadPoster() : engine::MainThreadPoster{};
+        standIn = std::make_unique<BackendClient>(std::make_unique<UnavailableTransport>(), std::move(poster));
+    }
+    return *standIn;
+}
+
+std::unique_ptr<BackendClient> InstallClient(std::unique_ptr<BackendClient> client)
+{
+    auto previous = std::move(Installed());
+    Installed() = std::move(client);
+    // The stand-in is bound to the engine it was first used with; start afresh next time.
+    StandIn().reset();
+    return previous;
+}
+
+} // namespace backend_client

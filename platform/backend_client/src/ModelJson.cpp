@@ -1,0 +1,231 @@
+// The service's JSON documents, read with insertion-ordered objects so maps keep their order.
+#include "ModelJson.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace backend_client::json {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Malformed {
+    std::string what;
+};
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+const Json& Field(const Json& object, const char* key)
+{
+    static const Json kNull;
+    if (!object.is_object()) throw Malformed{"expected an object"};
+    auto it = object.find(key);
+    return it == object.end() ? kNull : *it;
+}
+
+std::string String(const Json& object, const char* key)
+{
+    const Json& v = Field(object, key);
+    if (v.is_null()) return {};
+    if (!v.is_string()) throw Malformed{std::string(key) + " is not a string"};
+    return v.get<std::string>();
+}
+
+template <class Number>
+Number Integer(const Json& v, const std::string& key)
+{
+    const bool fits = v.is_number_integer()
+        && (v.is_number_unsigned()
+                ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<Number>::max())
+                : v.get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<Number>::min())
+                    && v.get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<Number>::max()));
+    if (!fits) throw Malformed{key + " is out of range"};
+    return static_cast<Number>(v.get<std::int64_t>());
+}
+
+template <class Number>
+OrderedMap<std::string, Number> Amounts(const Json& v, const char* key)
+{
+    OrderedMap<std::string, Number> map;
+    if (v.is_null()) return map;
+    if (!v.is_object()) throw Malformed{std::string(key) + " is not an object"};
+    for (auto it = v.begin(); it != v.end(); ++it) map.insert_or_assign(it.key(), Integer<Number>(it.value(), it.key()));
+    return map;
+}
+
+const Json& Array(const Json& object, const char* key)
+{
+    const Json& v = Field(object, key);
+    if (!v.is_array()) throw Malformed{std::string(key) + " is not a list"};
+    return v;
+}
+
+ItemInstance ReadInstance(const Json& j)
+{
+    return ItemInstance{String(j, "ItemId"), String(j, "ItemInstanceId"), String(j, "DisplayName")};
+}
+
+template <class Fill>
+bool Parse(const std::string& body, BackendError& error, Fill fill)
+{
+    try {
+        fill(Json::parse(body));
+        return true;
+    } catch (const Malformed& m) {
+        error = BackendError{BackendErrorCode::InternalError, "The backend's answer could not be read: " + m.what, {}};
+    } catch (const std::exception& e) {
+        error = BackendError{BackendErrorCode::InternalError, std::string("The backend's answer could not be read: ") + e.what(), {}};
+    }
+    return false;
+}
+
+} // namespace
+
+std::string Write(const LoginWithAndroidDeviceIDRequest& r)
+{
+    return Dump(Json{{"AndroidDeviceId", r.AndroidDeviceId}, {"CreateAccount", r.CreateAccount}});
+}
+
+std::string Write(const LoginWithIOSDeviceIDRequest& r)
+{
+    return Dump(Json{{"DeviceId", r.DeviceId}, {"CreateAccount", r.CreateAccount}});
+}
+
+std::string Write(const GetUserInventoryRequest&) { return "{}"; }
+
+std::string Write(const GetCatalogItemsRequest& r)
+{
+    Json j = Json::object();
+    if (!r.CatalogVersion.empty()) j["CatalogVersion"] = r.CatalogVersion;
+    return Dump(j);
+}
+
+std::string Write(const PurchaseItemRequest& r)
+{
+    return Dump(Json{{"ItemId", r.ItemId}, {"VirtualCurrency", r.VirtualCurrency}, {"Price", r.Price},
+                     {"CatalogVersion", r.CatalogVersion}});
+}
+
+std::string Write(const ValidateGooglePlayPurchaseRequest& r)
+{
+    Json j{{"CurrencyCode", r.CurrencyCode}};
+    if (r.PurchasePrice) j["PurchasePrice"] = *r.PurchasePrice;
+    j["ReceiptJson"] = r.ReceiptJson;
+    j["Signature"] = r.Signature;
+    return Dump(j);
+}
+
+std::string Write(const ValidateIOSReceiptRequest& r)
+{
+    return Dump(Json{{"ReceiptData", r.ReceiptData}, {"CurrencyCode", r.CurrencyCode}, {"PurchasePrice", r.PurchasePrice}});
+}
+
+bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        LoginResult r;
+        const Json& entity = Field(Field(j, "EntityToken"), "Entity");
+        r.EntityToken.Entity.Id = String(entity, "Id");
+        r.EntityToken.Entity.Type = String(entity, "Type");
+        const Json& created = Field(j, "NewlyCreated");
+        r.NewlyCreated = created.is_boolean() && created.get<bool>();
+        std::string ticket = String(j, "SessionTicket");
+        if (ticket.empty() || r.EntityToken.Entity.Id.empty()) throw Malformed{"the sign-in carries no session"};
+        out = std::move(r);
+        sessionTicket = std::move(ticket);
+    });
+}
+
+bool Read(const std::string& body, GetUserInventoryResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        GetUserInventoryResult r;
+        for (const Json& item : Array(j, "Inventory")) r.Inventory.push_back(ReadInstance(item));
+        r.VirtualCurrency = Amounts<std::int32_t>(Field(j, "VirtualCurrency"), "VirtualCurrency");
+        out = std::move(r);
+    });
+}
+
+bool Read(const std::string& body, GetCatalogItemsResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        GetCatalogItemsResult r;
+        for (const Json& item : Array(j, "Catalog")) {
+            CatalogItem c;
+            c.ItemId = String(item, "ItemId");
+            c.DisplayName = String(item, "DisplayName");
+            const Json& tags = Field(item, "Tags");
+            if (!tags.is_null()) {
+                if (!tags.is_array()) throw Malformed{"Tags is not a list"};
+                for (const Json& t : tags) {
+                    if (!t.is_string()) throw Malformed{"a tag is not a string"};
+                    c.Tags.push_back(t.get<std::string>());
+                }
+            }
+            c.VirtualCurrencyPrices = Amounts<std::uint32_t>(Field(item, "VirtualCurrencyPrices"), "VirtualCurrencyPrices");
+            const Json& bundle = Field(item, "Bundle");
+            if (!bundle.is_null()) {
+                CatalogItemBundleInfo info;
+                const Json& granted = Field(bundle, "BundledVirtualCurrencies");
+                if (!granted.is_null())
+                    info.BundledVirtualCurrencies = Amounts<std::uint32_t>(granted, "BundledVirtualCurrencies");
+                c.Bundle = std::move(info);
+            }
+            r.Catalog.push_back(std::move(c));
+        }
+        out = std::move(r);
+    });
+}
+
+bool Read(const std::string& body, PurchaseItemResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        PurchaseItemResult r;
+        const Json& items = Field(j, "Items");
+        if (items.is_array())
+            for (const Json& item : items) r.Items.push_back(ReadInstance(item));
+        out = std::move(r);
+    });
+}
+
+bool Read(const std::string& body, ValidateGooglePlayPurchaseResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        if (!j.is_object()) throw Malformed{"expected an object"};
+        out = {};
+    });
+}
+
+bool Read(const std::string& body, ValidateIOSReceiptResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        if (!j.is_object()) throw Malformed{"expected an object"};
+        out = {};
+    });
+}
+
+BackendError ReadError(const std::string& body)
+{
+    BackendError error;
+    const bool read = Parse(body, error, [&](const Json& j) {
+        BackendError e;
+        e.Error = ParseBackendErrorCode(String(j, "Error"));
+        e.ErrorMessage = String(j, "ErrorMessage");
+        const Json& details = Field(j, "ErrorDetails");
+        if (details.is_object()) {
+            for (auto it = details.begin(); it != details.end(); ++it) {
+                std::vector<std::string> messages;
+                if (it->is_array())
+                    for (const Json& m : *it)
+                        if (m.is_string()) messages.push_back(m.get<std::string>());
+                e.ErrorDetails.insert_or_assign(it.key(), std::move(messages));
+            }
+        }
+        error = std::move(e);
+    });
+    if (!read) error.ErrorMessage = "The backend's error could not be read";
+    return error;
+}
+
+} // namespace backend_client::json

@@ -1,0 +1,32 @@
+// Writing requests and reading results and errors as the service's JSON documents.
+// Reading never throws: a malformed document becomes an InternalError.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "backend_client/BackendError.h"
+#include "backend_client/BackendModels.h"
+
+namespace backend_client::json {
+
+std::string Write(const LoginWithAndroidDeviceIDRequest& r);
+std::string Write(const LoginWithIOSDeviceIDRequest& r);
+std::string Write(const GetUserInventoryRequest& r);
+std::string Write(const GetCatalogItemsRequest& r);
+std::string Write(const PurchaseItemRequest& r);
+std::string Write(const ValidateGooglePlayPurchaseRequest& r);
+std::string Write(const ValidateIOSReceiptRequest& r);
+
+// Each fills out from a result document, or error with the reason.
+bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error);
+bool Read(const std::string& body, GetUserInventoryResult& out, BackendError& error);
+bool Read(const std::string& body, GetCatalogItemsResult& out, BackendError& error);
+bool Read(const std::string& body, PurchaseItemResult& out, BackendError& error);
+bool Read(const std::string& body, ValidateGooglePlayPurchaseResult& out, BackendError& error);
+bool Read(const std::string& body, ValidateIOSReceiptResult& out, BackendError& error);
+
+// An error document; one that cannot be read becomes an InternalError saying so.
+BackendError ReadError(const std::string& body);
+
+} // namespace backend_client::json

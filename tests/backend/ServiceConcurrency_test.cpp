@@ -1,0 +1,70 @@
+// Many threads buying on one account, through one service and through several services on the
+// same database file: the wallet is never overspent and every success is paid for.
+#include "backend/Service.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "fixtures/ServiceFixture.h"
+
+namespace backend::testing {
+namespace {
+
+TEST_F(ServiceTest, ConcurrentPurchasesOnOneAccountNeverOverspend)
+{
+    const std::string ticket = SignIn("busy-buyer");
+    // Two services on one file stand for two server processes; each also serves several threads.
+    auto second = Start();
+    ASSERT_NE(second, nullptr);
+    Service* services[] = {service_.get(), second.get()};
+
+    constexpr int kThreads = 8;
+    constexpr int kAttemptsEach = 10;
+    std::atomic<int> bought{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> unexpected{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            Service& service = *services[t % 2];
+            for (int i = 0; i < kAttemptsEach; ++i) {
+                // 1000 coins buy exactly two of these at 500.
+                auto reply = Call(service, "PurchaseItem",
+                                  {{"ItemId", "SKARNOX"}, {"VirtualCurrency", "CN"}, {"Price", 500},
+                                   {"CatalogVersion", "Items"}},
+                                  ticket);
+                if (reply.ok) ++bought;
+                else if (reply.code() == "InsufficientFunds") ++refused;
+                else ++unexpected;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+
+    EXPECT_EQ(bought.load(), 2);
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(bought + refused + unexpected, kThreads * kAttemptsEach);
+    auto inventory = Inventory(ticket);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 0);
+    EXPECT_EQ(inventory["Inventory"].size(), 2u);
+}
+
+TEST_F(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)
+{
+    constexpr int kThreads = 6;
+    std::vector<std::string> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            auto reply = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "racing-phone"}, {"CreateAccount", true}});
+            if (reply.ok) ids[t] = reply.body["EntityToken"]["Entity"]["Id"];
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
+    EXPECT_FALSE(ids[0].empty());
+}
+
+} // namespace
+} // namespace backend::testing
