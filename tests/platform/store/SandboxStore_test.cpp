@@ -266,7 +266,7 @@ TEST_F(SandboxStoreTest, ApprovedGooglePlayPurchaseCarriesAReceiptSignedByTheSto
     EXPECT_EQ(listener.whats().back(), "initialized"); // not inside the call
     Steps();
     ASSERT_EQ(listener.whats().back(), "process:GEM_PACK_S");
-    const Product& product = listener.processed.at(0);
+    const Product product = listener.processed.at(0); // a copy: more purchases follow
     EXPECT_TRUE(product.hasReceipt);
 
     const auto receipt = nlohmann::json::parse(product.receipt);
