@@ -1,12 +1,24 @@
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "game/common/ManagerBase.h"
 
 namespace game {
 
+namespace {
+// Above every scene's own canvases.
+constexpr int kManagerCanvasSortingOrder = 1000;
+} // namespace
+
 void SetupManagerCanvas(engine::GameObject& object, engine::Vector2 canvasRef)
 {
-    // Filled in with the UI layer: canvas (overlay, order 1000), hit tester, expanding scaler.
-    (void)object;
-    (void)canvasRef;
+    auto& canvas = object.AddComponent<engine::ui::Canvas>();
+    canvas.renderMode = engine::ui::RenderMode::ScreenSpaceOverlay;
+    canvas.sortingOrder = kManagerCanvasSortingOrder;
+    object.AddComponent<engine::ui::GraphicRaycaster>();
+    auto& scaler = object.AddComponent<engine::ui::CanvasScaler>();
+    scaler.referenceResolution = canvasRef;
+    scaler.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
 }
 
 } // namespace game

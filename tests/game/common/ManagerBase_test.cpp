@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
 
 using namespace game;
 
@@ -56,4 +59,20 @@ TEST(ManagerBase, AFreshEngineGetsAFreshInstance)
     engine::Engine e({}, {});
     SampleManager::Get();
     EXPECT_EQ(SampleManager::initializedCalls, 2);
+}
+
+TEST(ManagerBase, SetupTurnsTheObjectIntoAFullScreenLayer)
+{
+    engine::Engine e({}, {});
+    SampleManager& manager = SampleManager::Get();
+    manager.Setup({1080.0f, 1920.0f});
+    const auto* canvas = manager.GetComponent<engine::ui::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->renderMode, engine::ui::RenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(canvas->sortingOrder, 1000);
+    EXPECT_NE(manager.GetComponent<engine::ui::GraphicRaycaster>(), nullptr);
+    const auto* scaler = manager.GetComponent<engine::ui::CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_EQ(scaler->referenceResolution, (engine::Vector2{1080.0f, 1920.0f}));
+    EXPECT_EQ(scaler->screenMatchMode, engine::ui::ScreenMatchMode::Expand);
 }
