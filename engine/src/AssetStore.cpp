@@ -34,8 +34,8 @@ const DataAsset* AssetStore::Load(const std::filesystem::path& file, std::string
     const std::string key = file.lexically_normal().string();
     if (auto it = typeOfFile_.find(key); it != typeOfFile_.end()) {
         if (it->second != type) return nullptr;
-        auto asset = assets_.find(key);
-        return asset == assets_.end() ? nullptr : asset->second.get();
+        if (auto asset = assets_.find(key); asset != assets_.end()) return asset->second.get();
+        // First met while loading another type: only its type was kept; read it now.
     }
     const auto relative = file.lexically_relative(root_).generic_string();
     std::ifstream in(file);

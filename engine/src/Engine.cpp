@@ -14,6 +14,7 @@ Engine* g_current = nullptr;
 } // namespace
 
 double SequenceClockNow() { return g_current ? g_current->time() : 0.0; }
+long SequenceFrameNow() { return g_current ? g_current->frameCount() : 0; }
 
 Engine::Engine(HostSettings settings, BuildProfile profile)
     : settings_(std::move(settings))
@@ -21,6 +22,7 @@ Engine::Engine(HostSettings settings, BuildProfile profile)
     , mainThread_(std::make_shared<MainThreadQueue>())
     , audio_(std::make_unique<RecordingAudioOutput>())
     , assets_(settings_.contentRoot)
+    , tweens_(&time_)
     , previous_(g_current)
 {
     g_current = this;
@@ -30,9 +32,10 @@ Engine::~Engine()
 {
     sequences_.StopAll();
     sequences_.Collect();
-    // Every object gets its OnDisable and OnDestroy before anything is freed.
-    for (auto& root : sceneRoots_) DestroyTree(*root);
-    for (auto& root : persistentRoots_) DestroyTree(*root);
+    // Every object gets its OnDisable and OnDestroy before anything is freed. By index: a hook
+    // may make new roots, which go as well.
+    for (std::size_t i = 0; i < sceneRoots_.size(); ++i) DestroyTree(*sceneRoots_[i]);
+    for (std::size_t i = 0; i < persistentRoots_.size(); ++i) DestroyTree(*persistentRoots_[i]);
     sequences_.Collect();
     components_.clear();
     sceneRoots_.clear();
@@ -145,23 +148,34 @@ int Engine::activeSceneIndex() const { return profile_.IndexOf(activeScene_).val
 
 void Engine::UnloadScene()
 {
-    for (auto& root : sceneRoots_) DestroyTree(*root);
-    sceneRoots_.clear();
+    // By index: a hook may make new roots, which leave with the scene.
+    for (std::size_t i = 0; i < sceneRoots_.size(); ++i) DestroyTree(*sceneRoots_[i]);
+    // Destroys asked for by the hooks: the scene's objects go anyway, persistent ones still go.
+    std::erase_if(pendingDestroy_, [&](GameObject* o) {
+        while (o->parent_) o = o->parent_;
+        return std::none_of(persistentRoots_.begin(), persistentRoots_.end(), [&](const auto& r) { return r.get() == o; });
+    });
     sequences_.Collect();
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-    pendingDestroy_.clear();
+    sceneRoots_.clear();
+    FlushDestroys();
 }
 
 void Engine::BuildScene(const SceneEntry& entry)
 {
     activeScene_ = entry.name;
+    const std::size_t persistentBefore = persistentRoots_.size();
     buildingScene_ = true;
     entry.build(*this);
     buildingScene_ = false;
     // As a loaded scene wakes: every object of the scene gets Awake and OnEnable once all of
-    // the scene exists, in tree order. By index: Awake may add roots.
-    for (std::size_t i = 0; i < sceneRoots_.size(); ++i) sceneRoots_[i]->PropagateActivity(false);
+    // the scene exists, in tree order; those the builder made persistent too. A snapshot:
+    // Awake may move a root to the persistent ones, and the roots it makes wake as they come.
+    std::vector<GameObject*> roots;
+    for (const auto& r : sceneRoots_) roots.push_back(r.get());
+    for (std::size_t i = persistentBefore; i < persistentRoots_.size(); ++i) roots.push_back(persistentRoots_[i].get());
+    for (GameObject* root : roots) root->PropagateActivity(false);
 }
 
 std::vector<GameObject*> Engine::RootObjects() const
@@ -191,6 +205,8 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent)
     std::unique_ptr<GameObject> object(new GameObject(std::move(name), this));
     GameObject& ref = *object;
     object->parent_ = parent;
+    // Made under an object on its way out (by its OnDestroy, say): it goes along, unwoken.
+    object->destroyRequested_ = parent && parent->destroyRequested_;
     if (parent)
         parent->children_.push_back(std::move(object));
     else
@@ -214,6 +230,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
             std::unique_ptr<GameObject> copy(new GameObject(source.name(), engine));
             copy->parent_ = parent;
             copy->activeSelf_ = source.activeSelf();
+            copy->destroyRequested_ = parent && parent->destroyRequested_;
             map.Add(&source, copy.get());
             for (const auto& component : source.components()) {
                 std::unique_ptr<Component> clone = component->Clone();
@@ -249,6 +266,7 @@ void Engine::Destroy(GameObject& object)
 
 void Engine::DontDestroyOnLoad(GameObject& object)
 {
+    if (object.destroyRequested_) return; // on its way out already
     GameObject* root = &object;
     if (root->parent_) root->SetParent(nullptr);
     auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& r) { return r.get() == root; });

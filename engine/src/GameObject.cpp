@@ -64,8 +64,12 @@ void GameObject::PropagateActivity(bool /*wasActive*/)
         ActivateComponents();
     else
         DeactivateComponents();
-    // By index: a lifecycle call may add children.
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->PropagateActivity(false);
+    // A snapshot: a lifecycle call may move a child away (children it adds wake as they come).
+    std::vector<GameObject*> children;
+    children.reserve(children_.size());
+    for (const auto& child : children_) children.push_back(child.get());
+    for (GameObject* child : children)
+        if (child->parent_ == this) child->PropagateActivity(false);
 }
 
 void GameObject::ActivateComponents()

@@ -54,8 +54,11 @@ Vector3 Quaternion::EulerAngles() const
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b)
 {
-    const float dot = std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(dot, 1.0f)) * kRadToDeg;
+    // From the turn between them, a^-1 b: acos of a dot near 1 loses a tenth of a degree in
+    // float, the half-angle's sine and cosine together do not.
+    const Quaternion r = a.Inverse() * b;
+    const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(s, std::abs(r.w)) * kRadToDeg;
 }
 
 Quaternion operator*(const Quaternion& a, const Quaternion& b)

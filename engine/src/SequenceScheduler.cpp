@@ -63,9 +63,16 @@ void SequenceScheduler::ResumeTimed(double now)
     for (auto& e : entries_) snapshot.push_back(e.get());
     for (Entry* e : snapshot) {
         if (e->stopped || e->resuming) continue;
+        if (!e->owner.Get()) {
+            e->stopped = true; // its owner went without saying so
+            continue;
+        }
         const auto& promise = e->handle.promise();
-        const bool due = (promise.wait == WaitKind::Seconds && now + kDueEpsilon >= promise.resumeAt)
-            || promise.wait == WaitKind::NextFrame;
+        // A wait begun during this frame's Update (or earlier in the frame) is not over yet,
+        // however short it is.
+        const bool laterFrame = promise.waitFrame < SequenceFrameNow();
+        const bool due = laterFrame
+            && ((promise.wait == WaitKind::Seconds && now + kDueEpsilon >= promise.resumeAt) || promise.wait == WaitKind::NextFrame);
         if (due) Resume(*e);
     }
     Collect();
@@ -78,6 +85,10 @@ void SequenceScheduler::ResumeEndOfFrame()
     for (auto& e : entries_) snapshot.push_back(e.get());
     for (Entry* e : snapshot) {
         if (e->stopped || e->resuming) continue;
+        if (!e->owner.Get()) {
+            e->stopped = true;
+            continue;
+        }
         if (e->handle.promise().wait == WaitKind::EndOfFrame) Resume(*e);
     }
     Collect();

@@ -27,7 +27,7 @@ Tween& TweenRunner::Add(Transform& target, Vector3 from, Vector3 to, float durat
     tween->target_ = Handle<Transform>(&target);
     tween->from_ = from;
     tween->to_ = to;
-    tween->startTime_ = now_;
+    tween->startTime_ = clock_ ? *clock_ : now_;
     tween->duration_ = duration;
     tween->snapping_ = snapping;
     tweens_.push_back(std::move(tween));

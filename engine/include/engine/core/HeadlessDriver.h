@@ -24,7 +24,8 @@ public:
     // Steps until at least `seconds` of game time have passed.
     void RunFor(double seconds)
     {
-        const double end = engine_.time() + seconds - 1e-9;
+        // Float frame steps sum a hair short of round spans; allow the waits' tolerance.
+        const double end = engine_.time() + seconds - 1e-6;
         while (engine_.time() < end) engine_.Step(step_);
     }
     // Steps until the condition holds (checked before each frame) or the time limit passes.

@@ -28,6 +28,7 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double resumeAt = 0.0;
+        long waitFrame = 0; // the frame the wait began in; it never ends in that same frame
         std::exception_ptr error;
 
         Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -73,8 +74,9 @@ private:
     Handle handle_;
 };
 
-// The game time the scheduler's waits are measured against.
+// The game time the scheduler's waits are measured against, and the current frame's number.
 double SequenceClockNow();
+long SequenceFrameNow();
 
 struct WaitForSeconds {
     float seconds = 0.0f;
@@ -84,6 +86,7 @@ struct WaitForSeconds {
     {
         h.promise().wait = WaitKind::Seconds;
         h.promise().resumeAt = SequenceClockNow() + static_cast<double>(seconds);
+        h.promise().waitFrame = SequenceFrameNow();
     }
     void await_resume() const noexcept {}
 };
@@ -96,7 +99,11 @@ struct WaitForEndOfFrame {
 
 struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept { h.promise().wait = WaitKind::NextFrame; }
+    void await_suspend(Sequence::Handle h) const noexcept
+    {
+        h.promise().wait = WaitKind::NextFrame;
+        h.promise().waitFrame = SequenceFrameNow();
+    }
     void await_resume() const noexcept {}
 };
 

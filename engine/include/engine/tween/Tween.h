@@ -46,6 +46,14 @@ private:
 
 class TweenRunner {
 public:
+    TweenRunner() = default;
+    // clock: the game time of the current frame, so that a tween made during a frame starts
+    // at that frame's time rather than at the runner's last step.
+    explicit TweenRunner(const double* clock)
+        : clock_(clock)
+    {
+    }
+
     // Moves target's world position from where it is now to `to` over `duration` seconds.
     Tween& Move(Transform& target, Vector3 to, float duration, bool snapping = false);
     // Moves target's local x to `to` over `duration` seconds.
@@ -58,6 +66,7 @@ public:
 
 private:
     Tween& Add(Transform& target, Vector3 from, Vector3 to, float duration, bool snapping);
+    const double* clock_ = nullptr;
     double now_ = 0.0;
     std::vector<std::unique_ptr<Tween>> tweens_;
 };

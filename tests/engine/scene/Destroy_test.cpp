@@ -1,0 +1,159 @@
+// Destroying objects: at the end of the frame, children along, hooks that destroy more.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../Probe.h"
+#include "engine/scene/Handle.h"
+
+using namespace engine;
+using enginetest::Journal;
+using enginetest::Probe;
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+// Runs a hook from OnDestroy.
+class OnDestroyHook final : public ComponentBase<OnDestroyHook> {
+public:
+    std::function<void()> hook;
+
+protected:
+    void OnDestroy() override
+    {
+        if (hook) hook();
+    }
+};
+
+// Destroys a target during its Update and notes whether the target was still there.
+class Destroyer final : public ComponentBase<Destroyer> {
+public:
+    GameObject* target = nullptr;
+    bool sawTargetAfterwards = false;
+
+protected:
+    void Update(float) override
+    {
+        if (!target) return;
+        Object::Destroy(*target);
+        sawTargetAfterwards = Engine::Current().Find(target->Path()) == nullptr && target->destroyRequested();
+        target = nullptr;
+    }
+};
+} // namespace
+
+TEST(Destroy, TakesEffectAtTheEndOfTheFrameWithTheChildren)
+{
+    Journal j;
+    Engine e({}, {});
+    auto& parent = GameObject::Create("parent");
+    parent.AddComponent<Probe>(j, "parent");
+    auto& child = GameObject::Create("child", &parent);
+    child.AddComponent<Probe>(j, "child");
+    Handle<GameObject> childHandle(&child);
+    auto& d = GameObject::Create("d").AddComponent<Destroyer>();
+    d.target = &parent;
+    e.Step(kStep);
+    j.clear();
+
+    EXPECT_FALSE(childHandle);
+    EXPECT_TRUE(d.sawTargetAfterwards); // still in memory, no longer found
+    EXPECT_EQ(e.RootObjects().size(), 1u);
+    e.Step(kStep);
+    EXPECT_TRUE(j.empty());
+}
+
+TEST(Destroy, HooksRunDisableThenDestroyForEveryObjectOfTheTree)
+{
+    Journal j;
+    Engine e({}, {});
+    auto& parent = GameObject::Create("parent");
+    parent.AddComponent<Probe>(j, "parent");
+    auto& child = GameObject::Create("child", &parent);
+    child.AddComponent<Probe>(j, "child");
+    auto& hidden = GameObject::Create("hidden", &parent);
+    hidden.SetActive(false);
+    hidden.AddComponent<Probe>(j, "hidden"); // never awoke: no hooks
+    e.Step(kStep);
+    j.clear();
+
+    Object::Destroy(parent);
+    e.Step(kStep);
+    EXPECT_EQ(j, (Journal{"parent.Update", "child.Update", "parent.OnDisable", "parent.OnDestroy", "child.OnDisable", "child.OnDestroy"}));
+}
+
+TEST(Destroy, AParentAndItsChildInTheSameFrameAreEachDestroyedOnce)
+{
+    for (bool childFirst : {true, false}) {
+        SCOPED_TRACE(childFirst ? "child first" : "parent first");
+        Journal j;
+        Engine e({}, {});
+        auto& parent = GameObject::Create("parent");
+        parent.AddComponent<Probe>(j, "parent");
+        auto& child = GameObject::Create("child", &parent);
+        child.AddComponent<Probe>(j, "child");
+        e.Step(kStep);
+        j.clear();
+        if (childFirst) Object::Destroy(child);
+        Object::Destroy(parent);
+        Object::Destroy(parent);
+        if (!childFirst) Object::Destroy(child);
+        e.Step(kStep);
+        EXPECT_EQ(enginetest::Only(j, "parent.OnDestroy").size(), 1u);
+        EXPECT_EQ(enginetest::Only(j, "child.OnDestroy").size(), 1u);
+        EXPECT_TRUE(e.RootObjects().empty());
+    }
+}
+
+TEST(Destroy, OnDestroyMayDestroyOtherObjectsInTheSameFlush)
+{
+    Journal j;
+    Engine e({}, {});
+    auto& first = GameObject::Create("first");
+    auto& second = GameObject::Create("second");
+    second.AddComponent<Probe>(j, "second");
+    auto& child = GameObject::Create("child", &first);
+    child.AddComponent<Probe>(j, "child");
+    auto& hook = first.AddComponent<OnDestroyHook>();
+    hook.hook = [&] {
+        Object::Destroy(second);
+        Object::Destroy(child); // already going with its parent
+        Object::Destroy(first);
+    };
+    e.Step(kStep);
+    j.clear();
+
+    Object::Destroy(first);
+    e.Step(kStep);
+    EXPECT_EQ(enginetest::Only(j, "child.OnDestroy").size(), 1u);
+    EXPECT_EQ(enginetest::Only(j, "second.OnDestroy").size(), 1u);
+    EXPECT_TRUE(e.RootObjects().empty());
+}
+
+TEST(Destroy, ObjectsMadeByOnDestroyUnderTheDyingObjectGoWithIt)
+{
+    Journal j;
+    Engine e({}, {});
+    auto& dying = GameObject::Create("dying");
+    auto& hook = dying.AddComponent<OnDestroyHook>();
+    hook.hook = [&] { GameObject::Create("late", &dying).AddComponent<Probe>(j, "late"); };
+    e.Step(kStep);
+    Object::Destroy(dying);
+    e.Step(kStep);
+    e.Step(kStep); // a late child left among the live components would be updated here
+    EXPECT_EQ(enginetest::Only(j, "late.Update"), Journal{});
+    EXPECT_TRUE(e.RootObjects().empty());
+}
+
+TEST(Destroy, HandlesToDestroyedComponentsResolveToNull)
+{
+    Engine e({}, {});
+    auto& o = GameObject::Create("o");
+    Handle<Probe> probe(&o.AddComponent<Probe>());
+    EXPECT_TRUE(probe);
+    Object::Destroy(o);
+    EXPECT_TRUE(probe); // until the end of the frame
+    e.Step(kStep);
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(probe.Get(), nullptr);
+}
