@@ -37,7 +37,8 @@ public:
     const engine::Sprite* meleeSkillSprite = nullptr;
     const engine::Sprite* rangedSkillSprite = nullptr;
     const engine::Sprite* specialSkillSprite = nullptr;
-    // As listed on the asset; the roster's poses come from the pose folder instead.
+    // The pose assets named on the entry (file names); the roster takes its poses from the
+    // pose folder instead, so nothing reads this.
     std::vector<std::string> characterPoses;
 };
 ZE_JSON_FIELDS(Character_SO, order, charID, charName, charRarity, charType, itemType, avatar, menuModel, selectAudio,
