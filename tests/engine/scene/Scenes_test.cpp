@@ -180,3 +180,30 @@ TEST(Scenes, ObjectsMadeWhileTheSceneUnloadsDoNotCrashTheLoad)
     EXPECT_EQ(e.Find("debris"), nullptr);
     EXPECT_NE(e.Find("ring"), nullptr);
 }
+
+TEST(Scenes, APersistentObjectDestroyedByALeavingSceneIsStillDestroyed)
+{
+    Journal j;
+    GameObject* music = nullptr;
+    BuildProfile profile;
+    profile.Add("Title", [&](Engine&) {
+        music = &GameObject::Create("music");
+        music->AddComponent<Probe>(j, "music");
+        Object::DontDestroyOnLoad(*music);
+        struct StopsMusic final : ComponentBase<StopsMusic> {
+            GameObject* target = nullptr;
+
+        protected:
+            void OnDestroy() override { Object::Destroy(*target); }
+        };
+        GameObject::Create("menu").AddComponent<StopsMusic>().target = music;
+    });
+    profile.Add("Arena", [&](Engine&) {});
+    Engine e({}, std::move(profile));
+    e.Boot();
+    SceneManager::LoadScene("Arena");
+    e.Step(1.0f / 60.0f);
+    EXPECT_EQ(enginetest::Only(j, "music.OnDestroy").size(), 1u);
+    EXPECT_EQ(e.Find("music"), nullptr);
+    EXPECT_TRUE(e.RootObjects().empty());
+}

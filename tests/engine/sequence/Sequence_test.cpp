@@ -149,6 +149,14 @@ TEST(Sequence, ANextFrameWaitStartedDuringUpdateResumesInTheNextFrame)
     EXPECT_EQ(w.engine.sequences().running(), 0u);
 }
 
+TEST(Sequence, AZeroSecondWaitStartedDuringUpdateResumesInTheNextFrame)
+{
+    World w;
+    w.runner.onUpdate = [](Runner& r) { r.StartSequence(r.Waits(0.0f)); };
+    w.driver.StepFrames(3);
+    EXPECT_EQ(w.journal, (Journal{"begin@1", "after seconds@2"}));
+}
+
 TEST(Sequence, ASequenceStartedInsideAnotherRunsItsFirstStepBeforeTheStarterContinues)
 {
     World w;
