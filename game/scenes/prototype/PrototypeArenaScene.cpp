@@ -1,0 +1,207 @@
+// The arena's objects and their wiring. The player starts as Zephonar against Grommek, so the
+// other two models start hidden, and the computer's side stays hidden until the match starts.
+// The models start at the small, table-top scale.
+#include "game/scenes/prototype/PrototypeArenaScene.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Transform.h"
+#include "game/prototype/Admin.h"
+#include "game/prototype/GrommekAnimController.h"
+#include "game/prototype/OpponentSelection.h"
+#include "game/prototype/PlayerCharSelect.h"
+#include "game/prototype/PlayerSelection.h"
+#include "game/prototype/RoundTimer.h"
+#include "game/prototype/UIManager.h"
+#include "game/prototype/ZephonAnimController.h"
+#include "game/scenes/prototype/PrototypeWidgets.h"
+
+namespace prototype {
+namespace {
+using engine::GameObject;
+using engine::Vector2;
+
+// The characters' names in sprite and clip names, by character value.
+constexpr std::array<const char*, 2> CHARACTER_KEYS{"zephonar", "grommek"};
+constexpr engine::Vector3 SMALL_ZEPHON{0.001f, 0.001f, 0.001f};
+constexpr engine::Vector3 SMALL_GROMMEK{0.1f, 0.1f, 0.1f};
+constexpr int HEALTH_ICONS = 4;
+constexpr Vector2 MOVE_BUTTON{220.0f, 220.0f};
+constexpr Vector2 WIDE_BUTTON{300.0f, 120.0f};
+constexpr Vector2 ICON{60.0f, 60.0f};
+
+// One sprite per character value: "prototype/<what>_<character>".
+std::vector<const engine::Sprite*> PerCharacter(const std::string& what)
+{
+    std::vector<const engine::Sprite*> sprites;
+    for (const char* key : CHARACTER_KEYS) sprites.push_back(widgets::Sprite(what + "_" + key));
+    return sprites;
+}
+
+const engine::AudioClip* Clip(const std::string& character, const std::string& what)
+{
+    return engine::Resources::LoadClip("prototype/" + character + "_" + what);
+}
+
+engine::AnimatorController FighterStates()
+{
+    engine::AnimatorController controller;
+    controller.parameter = FighterAnimController::ANIMATION_PARAMETER;
+    controller.states = {
+        {"Idle", ANIM_IDLE, 1.0f, true},
+        {"Melee", MOVE_MELEE, 1.0f, false},
+        {"Quickshot", MOVE_QUICKSHOT, 1.0f, false},
+        {"Ranged", MOVE_RANGED, 1.0f, false},
+        {"Hit", ANIM_HIT, 0.6f, false},
+        {"KnockedOut", ANIM_KNOCKED_OUT, 1.2f, false},
+        {"Victory", ANIM_VICTORY, 1.0f, false},
+    };
+    return controller;
+}
+
+GameObject& Effect(const char* name, GameObject& fighter)
+{
+    GameObject& vfx = GameObject::Create(name, &fighter);
+    vfx.SetActive(false);
+    return vfx;
+}
+
+// A fighter model with its animator, audio source, effects and clips.
+template <class Controller>
+Controller& Fighter(GameObject& side, const char* name, int character, engine::Vector3 scale, bool shown)
+{
+    GameObject& model = GameObject::Create(name, &side);
+    model.transform().SetLocalScale(scale);
+    model.AddComponent<engine::Animator>().controller = FighterStates();
+    model.AddComponent<engine::AudioSource>();
+    auto& controller = model.AddComponent<Controller>();
+    controller.skill01_VFX = &Effect("Skill01VFX", model);
+    controller.skill02_VFX = &Effect("Skill02VFX", model);
+    controller.skill03_VFX = &Effect("Skill03VFX", model);
+    controller.hit_VFX = &Effect("HitVFX", model);
+    const std::string key = CHARACTER_KEYS[static_cast<std::size_t>(character)];
+    controller.skill01_SFX = Clip(key, "melee");
+    controller.skill02_SFX = Clip(key, "quickshot");
+    controller.skill03_SFX = Clip(key, "ranged");
+    controller.win_SFX = Clip(key, "win");
+    controller.lose_SFX = Clip(key, "lose");
+    model.SetActive(shown);
+    return controller;
+}
+
+std::vector<engine::ui::Image*> HealthIcons(GameObject& hud, float direction)
+{
+    GameObject& row = widgets::Rect("Health", hud, {ICON.x * HEALTH_ICONS, ICON.y}, {0.0f, -150.0f});
+    std::vector<engine::ui::Image*> icons;
+    for (int i = 0; i < HEALTH_ICONS; ++i)
+        icons.push_back(&widgets::Image("Icon" + std::to_string(i), row, ICON, {direction * ICON.x * static_cast<float>(i), 0.0f}, widgets::Sprite("health")));
+    return icons;
+}
+} // namespace
+
+void BuildPrototypeArena(engine::Engine&)
+{
+    using namespace widgets;
+
+    // The fighters.
+    GameObject& arena = GameObject::Create("Arena");
+    GameObject& playerSide = GameObject::Create("Player", &arena);
+    GameObject& computerSide = GameObject::Create("Computer", &arena);
+    auto& zephonPlayer = Fighter<ZephonAnimController>(playerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, true);
+    auto& grommekPlayer = Fighter<GrommekAnimController>(playerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, false);
+    auto& zephonPC = Fighter<ZephonAnimController>(computerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, false);
+    auto& grommekPC = Fighter<GrommekAnimController>(computerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, true);
+    computerSide.SetActive(false);
+
+    GameObject& match = GameObject::Create("Match");
+    auto& admin = match.AddComponent<Admin>();
+    auto& charSelect = match.AddComponent<PlayerCharSelect>();
+    auto& ui = match.AddComponent<UIManager>();
+
+    GameObject& canvas = Canvas("Canvas");
+
+    // Round clock and counter.
+    GameObject& clock = Rect("Clock", canvas, {300.0f, 200.0f}, {540.0f, 1780.0f});
+    auto& timer = clock.AddComponent<RoundTimer>();
+    timer.roundTimer = &Label("Time", clock, {300.0f, 120.0f}, {0.0f, 20.0f}, RoundTimer::WholeNumber(timer.startingTime), 96.0f);
+    timer.roundCounter = &Label("Round", clock, {300.0f, 60.0f}, {0.0f, -70.0f}, RoundTimer::WholeNumber(timer.roundCount), 40.0f);
+
+    // The player's side: portrait, name plate, health and the three moves.
+    GameObject& playerHud = Rect("PlayerHud", canvas, {500.0f, 400.0f}, {270.0f, 1500.0f});
+    auto& playerSelection = playerHud.AddComponent<PlayerSelection>();
+    playerSelection.playerCharSelect = &charSelect;
+    playerSelection.portraitImage = &Image("Portrait", playerHud, {200.0f, 200.0f}, {-120.0f, 50.0f}, nullptr);
+    playerSelection.portraitLabel = &Image("NamePlate", playerHud, {240.0f, 60.0f}, {120.0f, 50.0f}, nullptr);
+    playerSelection.health = HealthIcons(playerHud, 1.0f);
+    playerSelection.meleeButton = &Button("MeleeButton", playerHud, MOVE_BUTTON, {-240.0f, -1200.0f}, nullptr);
+    playerSelection.quickshotButton = &Button("QuickshotButton", playerHud, MOVE_BUTTON, {30.0f, -1200.0f}, nullptr);
+    playerSelection.rangedButton = &Button("RangedButton", playerHud, MOVE_BUTTON, {300.0f, -1200.0f}, nullptr);
+    playerSelection.portraitSprites = PerCharacter("portrait");
+    playerSelection.portraitLabelSprites = PerCharacter("nameplate");
+    playerSelection.meleeSprites = PerCharacter("melee");
+    playerSelection.quickshotSprites = PerCharacter("quickshot");
+    playerSelection.rangedSprites = PerCharacter("ranged");
+    playerSelection.meleeButton->onClick.AddListener(playerSelection, &PlayerSelection::MeleeSelect);
+    playerSelection.quickshotButton->onClick.AddListener(playerSelection, &PlayerSelection::QuickshotSelect);
+    playerSelection.rangedButton->onClick.AddListener(playerSelection, &PlayerSelection::RangedSelect);
+
+    // The computer's side, mirrored.
+    GameObject& computerHud = Rect("ComputerHud", canvas, {500.0f, 400.0f}, {810.0f, 1500.0f});
+    auto& opponentSelection = computerHud.AddComponent<OpponentSelection>();
+    opponentSelection.playerCharSelect = &charSelect;
+    opponentSelection.portraitImage = &Image("Portrait", computerHud, {200.0f, 200.0f}, {120.0f, 50.0f}, nullptr);
+    opponentSelection.portraitLabel = &Image("NamePlate", computerHud, {240.0f, 60.0f}, {-120.0f, 50.0f}, nullptr);
+    opponentSelection.health = HealthIcons(computerHud, -1.0f);
+    opponentSelection.portraitSprites = PerCharacter("portrait");
+    opponentSelection.portraitLabelSprites = PerCharacter("nameplate");
+
+    // Arena choice, character swap and start.
+    GameObject& setup = Rect("Setup", canvas, {1080.0f, 300.0f}, {540.0f, 560.0f});
+    Button("IndoorButton", setup, WIDE_BUTTON, {-360.0f, 60.0f}, Sprite("button"), "INDOOR").onClick.AddListener(admin, &Admin::SetIndoor);
+    Button("OutdoorButton", setup, WIDE_BUTTON, {0.0f, 60.0f}, Sprite("button"), "OUTDOOR").onClick.AddListener(admin, &Admin::SetOutdoor);
+    Button("StartButton", setup, WIDE_BUTTON, {360.0f, 60.0f}, Sprite("button"), "START").onClick.AddListener(admin, &Admin::StartGame);
+    Button("ArrowButton", setup, {120.0f, 120.0f}, {-360.0f, -90.0f}, Sprite("arrow_right")).onClick.AddListener(charSelect, &PlayerCharSelect::Arrow);
+    charSelect.imageCharName = &Image("CharName", setup, {400.0f, 100.0f}, {0.0f, -90.0f}, nullptr);
+    charSelect.charSpirteNameList = PerCharacter("charname");
+    charSelect.imageCharName->sprite = charSelect.charSpirteNameList[static_cast<std::size_t>(charSelect.playerChar)];
+
+    // Scale toggle and the way back.
+    GameObject& scale = Rect("Scale", canvas, {300.0f, 260.0f}, {900.0f, 1200.0f});
+    Button("LargeButton", scale, WIDE_BUTTON, {0.0f, 65.0f}, Sprite("button"), "LARGE").onClick.AddListener(ui, &UIManager::LargeScale);
+    Button("SmallButton", scale, WIDE_BUTTON, {0.0f, -65.0f}, Sprite("button"), "SMALL").onClick.AddListener(ui, &UIManager::SmallScale);
+    Button("TitleButton", canvas, WIDE_BUTTON, {180.0f, 1200.0f}, Sprite("button"), "TITLE").onClick.AddListener(ui, &UIManager::ReLoadTitleScreen);
+
+    // The end banner, last so that it lies on top.
+    auto& banner = Image("Banner", canvas, {1080.0f, 400.0f}, {540.0f, 960.0f}, Sprite("banner"));
+    auto& bannerText = Label("Text", banner.gameObject(), {1000.0f, 300.0f}, {0.0f, 0.0f}, "", 120.0f);
+    banner.gameObject().SetActive(false);
+
+    admin.timerObj = &timer;
+    admin.playerObj1 = &playerSelection;
+    admin.playerObj2 = &opponentSelection;
+    admin.playerChar = &charSelect;
+    admin.gameOver = &bannerText;
+    admin.gameOverObj = &banner.gameObject();
+    admin.player = &playerSide;
+    admin.computer = &computerSide;
+    admin.zephonPlayer = &zephonPlayer;
+    admin.grommekPlayer = &grommekPlayer;
+    admin.zephonPC = &zephonPC;
+    admin.grommekPC = &grommekPC;
+
+    charSelect.playerZephonar = &zephonPlayer.gameObject();
+    charSelect.playerAlienGrommek = &grommekPlayer.gameObject();
+    charSelect.computerZephonar = &zephonPC.gameObject();
+    charSelect.computerAlienGrommek = &grommekPC.gameObject();
+    ui.playerZephonar = charSelect.playerZephonar;
+    ui.playerAlienGrommek = charSelect.playerAlienGrommek;
+    ui.computerZephonar = charSelect.computerZephonar;
+    ui.computerAlienGrommek = charSelect.computerAlienGrommek;
+}
+
+} // namespace prototype
