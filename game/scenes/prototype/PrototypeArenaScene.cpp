@@ -33,6 +33,7 @@ constexpr engine::Vector3 SMALL_GROMMEK{0.1f, 0.1f, 0.1f};
 constexpr int HEALTH_ICONS = 4;
 constexpr Vector2 MOVE_BUTTON{220.0f, 220.0f};
 constexpr Vector2 WIDE_BUTTON{300.0f, 120.0f};
+constexpr Vector2 SMALL_BUTTON{200.0f, 100.0f};
 constexpr Vector2 ICON{60.0f, 60.0f};
 
 // One sprite per character value: "prototype/<what>_<character>".
@@ -94,12 +95,20 @@ Controller& Fighter(GameObject& side, const char* name, int character, engine::V
     return controller;
 }
 
+// A picture that lets taps through: only buttons and the banner catch them.
+engine::ui::Image& Picture(std::string name, GameObject& parent, Vector2 size, Vector2 pos, const engine::Sprite* sprite)
+{
+    auto& image = widgets::Image(std::move(name), parent, size, pos, sprite);
+    image.raycastTarget = false;
+    return image;
+}
+
 std::vector<engine::ui::Image*> HealthIcons(GameObject& hud, float direction)
 {
     GameObject& row = widgets::Rect("Health", hud, {ICON.x * HEALTH_ICONS, ICON.y}, {0.0f, -150.0f});
     std::vector<engine::ui::Image*> icons;
     for (int i = 0; i < HEALTH_ICONS; ++i)
-        icons.push_back(&widgets::Image("Icon" + std::to_string(i), row, ICON, {direction * ICON.x * static_cast<float>(i), 0.0f}, widgets::Sprite("health")));
+        icons.push_back(&Picture("Icon" + std::to_string(i), row, ICON, {direction * ICON.x * static_cast<float>(i), 0.0f}, widgets::Sprite("health")));
     return icons;
 }
 } // namespace
@@ -135,12 +144,12 @@ void BuildPrototypeArena(engine::Engine&)
     GameObject& playerHud = Rect("PlayerHud", canvas, {500.0f, 400.0f}, {270.0f, 1500.0f});
     auto& playerSelection = playerHud.AddComponent<PlayerSelection>();
     playerSelection.playerCharSelect = &charSelect;
-    playerSelection.portraitImage = &Image("Portrait", playerHud, {200.0f, 200.0f}, {-120.0f, 50.0f}, nullptr);
-    playerSelection.portraitLabel = &Image("NamePlate", playerHud, {240.0f, 60.0f}, {120.0f, 50.0f}, nullptr);
+    playerSelection.portraitImage = &Picture("Portrait", playerHud, {200.0f, 200.0f}, {-120.0f, 50.0f}, nullptr);
+    playerSelection.portraitLabel = &Picture("NamePlate", playerHud, {240.0f, 60.0f}, {120.0f, 50.0f}, nullptr);
     playerSelection.health = HealthIcons(playerHud, 1.0f);
-    playerSelection.meleeButton = &Button("MeleeButton", playerHud, MOVE_BUTTON, {-240.0f, -1200.0f}, nullptr);
-    playerSelection.quickshotButton = &Button("QuickshotButton", playerHud, MOVE_BUTTON, {30.0f, -1200.0f}, nullptr);
-    playerSelection.rangedButton = &Button("RangedButton", playerHud, MOVE_BUTTON, {300.0f, -1200.0f}, nullptr);
+    playerSelection.meleeButton = &Button("MeleeButton", playerHud, MOVE_BUTTON, {-20.0f, -1250.0f}, nullptr);
+    playerSelection.quickshotButton = &Button("QuickshotButton", playerHud, MOVE_BUTTON, {270.0f, -1250.0f}, nullptr);
+    playerSelection.rangedButton = &Button("RangedButton", playerHud, MOVE_BUTTON, {560.0f, -1250.0f}, nullptr);
     playerSelection.portraitSprites = PerCharacter("portrait");
     playerSelection.portraitLabelSprites = PerCharacter("nameplate");
     playerSelection.meleeSprites = PerCharacter("melee");
@@ -154,8 +163,8 @@ void BuildPrototypeArena(engine::Engine&)
     GameObject& computerHud = Rect("ComputerHud", canvas, {500.0f, 400.0f}, {810.0f, 1500.0f});
     auto& opponentSelection = computerHud.AddComponent<OpponentSelection>();
     opponentSelection.playerCharSelect = &charSelect;
-    opponentSelection.portraitImage = &Image("Portrait", computerHud, {200.0f, 200.0f}, {120.0f, 50.0f}, nullptr);
-    opponentSelection.portraitLabel = &Image("NamePlate", computerHud, {240.0f, 60.0f}, {-120.0f, 50.0f}, nullptr);
+    opponentSelection.portraitImage = &Picture("Portrait", computerHud, {200.0f, 200.0f}, {120.0f, 50.0f}, nullptr);
+    opponentSelection.portraitLabel = &Picture("NamePlate", computerHud, {240.0f, 60.0f}, {-120.0f, 50.0f}, nullptr);
     opponentSelection.health = HealthIcons(computerHud, -1.0f);
     opponentSelection.portraitSprites = PerCharacter("portrait");
     opponentSelection.portraitLabelSprites = PerCharacter("nameplate");
@@ -166,19 +175,19 @@ void BuildPrototypeArena(engine::Engine&)
     Button("OutdoorButton", setup, WIDE_BUTTON, {0.0f, 60.0f}, Sprite("button"), "OUTDOOR").onClick.AddListener(admin, &Admin::SetOutdoor);
     Button("StartButton", setup, WIDE_BUTTON, {360.0f, 60.0f}, Sprite("button"), "START").onClick.AddListener(admin, &Admin::StartGame);
     Button("ArrowButton", setup, {120.0f, 120.0f}, {-360.0f, -90.0f}, Sprite("arrow_right")).onClick.AddListener(charSelect, &PlayerCharSelect::Arrow);
-    charSelect.imageCharName = &Image("CharName", setup, {400.0f, 100.0f}, {0.0f, -90.0f}, nullptr);
+    charSelect.imageCharName = &Picture("CharName", setup, {400.0f, 100.0f}, {0.0f, -90.0f}, nullptr);
     charSelect.charSpirteNameList = PerCharacter("charname");
     charSelect.imageCharName->sprite = charSelect.charSpirteNameList[static_cast<std::size_t>(charSelect.playerChar)];
 
     // Scale toggle and the way back.
-    GameObject& scale = Rect("Scale", canvas, {300.0f, 260.0f}, {900.0f, 1200.0f});
-    Button("LargeButton", scale, WIDE_BUTTON, {0.0f, 65.0f}, Sprite("button"), "LARGE").onClick.AddListener(ui, &UIManager::LargeScale);
-    Button("SmallButton", scale, WIDE_BUTTON, {0.0f, -65.0f}, Sprite("button"), "SMALL").onClick.AddListener(ui, &UIManager::SmallScale);
-    Button("TitleButton", canvas, WIDE_BUTTON, {180.0f, 1200.0f}, Sprite("button"), "TITLE").onClick.AddListener(ui, &UIManager::ReLoadTitleScreen);
+    GameObject& scale = Rect("Scale", canvas, {410.0f, 100.0f}, {865.0f, 1200.0f});
+    Button("LargeButton", scale, SMALL_BUTTON, {-105.0f, 0.0f}, Sprite("button"), "LARGE").onClick.AddListener(ui, &UIManager::LargeScale);
+    Button("SmallButton", scale, SMALL_BUTTON, {105.0f, 0.0f}, Sprite("button"), "SMALL").onClick.AddListener(ui, &UIManager::SmallScale);
+    Button("TitleButton", canvas, SMALL_BUTTON, {150.0f, 1200.0f}, Sprite("button"), "TITLE").onClick.AddListener(ui, &UIManager::ReLoadTitleScreen);
 
     // The end banner, last so that it lies on top.
-    auto& banner = Image("Banner", canvas, {1080.0f, 400.0f}, {540.0f, 960.0f}, Sprite("banner"));
-    auto& bannerText = Label("Text", banner.gameObject(), {1000.0f, 300.0f}, {0.0f, 0.0f}, "", 120.0f);
+    auto& banner = Image("Banner", canvas, {1080.0f, 300.0f}, {540.0f, 900.0f}, Sprite("banner"));
+    auto& bannerText = Label("Text", banner.gameObject(), {1000.0f, 240.0f}, {0.0f, 0.0f}, "", 120.0f);
     banner.gameObject().SetActive(false);
 
     admin.timerObj = &timer;

@@ -24,7 +24,7 @@ void BuildPrototypeTitle(engine::Engine&)
 {
     using namespace widgets;
     engine::GameObject& canvas = Canvas("Canvas");
-    Image("Background", canvas, {1080.0f, 1920.0f}, {540.0f, 960.0f}, Sprite("title_background"));
+    Image("Background", canvas, {1080.0f, 1920.0f}, {540.0f, 960.0f}, Sprite("title_background")).raycastTarget = false;
     Label("Title", canvas, {900.0f, 200.0f}, {540.0f, 1600.0f}, "ZEPHON ARENA", 96.0f);
     Label("Subtitle", canvas, {900.0f, 100.0f}, {540.0f, 1460.0f}, "Prototype", 56.0f);
 
@@ -38,6 +38,7 @@ void BuildPrototypeTitle(engine::Engine&)
     engine::GameObject& panels = Rect("Panels", pager, {960.0f, 800.0f}, {0.0f, 0.0f});
     for (std::size_t i = 0; i < HOW_TO_PLAY.size(); ++i) {
         auto& panel = Image("Page" + std::to_string(i), panels, {960.0f, 800.0f}, {0.0f, 0.0f}, Sprite("panel_" + std::to_string(i)));
+        panel.raycastTarget = false;
         Label("Text", panel.gameObject(), {860.0f, 600.0f}, {0.0f, 0.0f}, HOW_TO_PLAY[i], 48.0f);
         panel.gameObject().SetActive(i == 0);
         nav.panels.push_back(&panel.gameObject());
