@@ -283,3 +283,16 @@ TEST(Admin, PlacementPutsTheFightersApartAndTurnsThePlayerEachTime)
         EXPECT_NEAR(engine::Quaternion::Angle(computer.localRotation(), engine::Quaternion::Identity()), 0.0f, 0.01f);
     }
 }
+
+TEST(Admin, AMatchDriverWithoutItsSidesReportsItAndStartsNothing)
+{
+    engine::Engine engine{{}, {}};
+    engine::MemoryLogSink log;
+    engine.log().AddSink(log);
+    auto& admin = engine::GameObject::Create("Match").AddComponent<prototype::Admin>();
+    engine.Step(kStep);
+    admin.StartGame();
+    EXPECT_EQ(engine.sequences().running(), 0u);
+    EXPECT_TRUE(log.Contains("can't start a match"));
+    engine.log().RemoveSink(log);
+}

@@ -129,7 +129,7 @@ TEST(FighterAnimController, AnEffectIsHiddenOneAndAHalfSecondsAfterTheCallThatSh
         f.driver.StepFrames(1);
         f.controller->SetupAnim(0);
         EXPECT_EQ(f.ShownEffects(), Names{"Skill01"});
-        f.driver.RunFor(1.5 - 2 * kStep);
+        f.driver.StepFrames(88); // 89 frames after the first call: a frame short of 1.5 s
         EXPECT_EQ(f.ShownEffects(), Names{"Skill01"});
         f.driver.StepFrames(1);
         EXPECT_EQ(f.ShownEffects(), Names{});
