@@ -197,3 +197,18 @@ TEST(CombatCharControl, EveryFighterTemplateWiresItsPresenterToItsOwnHiddenEffec
         EXPECT_NE(fighter.Find("Body/Torso"), nullptr);
     }
 }
+
+TEST(CombatCharControl, AFighterRemovedWhileTheRoundEngineWaitsOnItIsLeftAlone)
+{
+    CombatArena a(10);
+    CombatControl& c = a.Build();
+    RigRounds(a, SkillType::MELEE, false);
+    ChannelRecorder events;
+    c.StartCombat();
+    ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
+    // The round engine's sequences still wait a second before the defeat; the fighter goes now.
+    a.engine.Destroy(a.PlayerFighter());
+    a.driver.RunFor(4.0);
+    EXPECT_EQ(c.playerContainer->gameObject().childCount(), 0u);
+    EXPECT_EQ(AnimationFrom(a.OpponentFighter(), events.rounds.back().frame).back().value, 0);
+}
