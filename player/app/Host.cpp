@@ -1,0 +1,182 @@
+// The host's two ways to run: the player's real-time loop, and a script in game time.
+#include "player/app/Host.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Engine.h"
+#include "player/app/HostSetup.h"
+#include "player/audio/MixerAudioOutput.h"
+#include "player/automation/Script.h"
+#include "player/automation/ScriptRunner.h"
+#include "player/input/PointerInput.h"
+#include "player/render/CanvasSpace.h"
+#include "player/render/RenderTarget.h"
+#include "player/render/SceneRenderer.h"
+
+namespace player {
+namespace {
+
+constexpr float kScriptFrameStep = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.1f; // a stalled window must not make game time leap
+const char* const kWindowTitle = "Zephon Arena";
+
+void PrintNoDisplay()
+{
+    std::cerr << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.\n"
+                 "Play the game headless with scripts/run.sh, or draw off-screen with --offscreen "
+                 "(for example: zephon --offscreen --script tests/player/scripts/<script>.zs).\n";
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "could not read " + path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return std::nullopt;
+}
+
+} // namespace
+
+int Host::Run(HostGame game)
+{
+    // A script is read before anything opens, so a broken one costs nothing.
+    std::vector<ScriptStep> steps;
+    if (!options_.script.empty()) {
+        std::string text;
+        if (auto error = ReadFile(options_.script, text)) {
+            std::cerr << *error << '\n';
+            return kExitScriptFailed;
+        }
+        ParsedScript parsed = ParseScript(text);
+        if (parsed.error) {
+            std::cerr << options_.script << ": " << *parsed.error << '\n';
+            return kExitScriptFailed;
+        }
+        steps = std::move(parsed.steps);
+    }
+    if (!options_.offscreen && !DisplayAvailable()) {
+        PrintNoDisplay();
+        return kExitNoDisplay;
+    }
+
+    if (SDL_Init(0) != 0) {
+        std::cerr << "SDL could not start: " << SDL_GetError() << '\n';
+        return kExitNoDisplay;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    std::string error;
+    std::unique_ptr<RenderTarget> target = options_.offscreen
+                                               ? RenderTarget::Offscreen(options_.width, options_.height, &error)
+                                               : RenderTarget::Window(kWindowTitle, options_.width, options_.height, &error);
+    if (!target) {
+        std::cerr << error << '\n';
+        if (!options_.offscreen) PrintNoDisplay();
+        IMG_Quit();
+        SDL_Quit();
+        return kExitNoDisplay;
+    }
+
+    int exitCode = kExitOk;
+    {
+        std::vector<std::string> warnings;
+        engine::HostSettings settings = MakeHostSettings(options_, warnings);
+        for (const auto& w : warnings) std::cerr << w << '\n';
+        engine::Engine engine(std::move(settings), std::move(game.profile));
+        if (options_.seed) engine.random().Seed(*options_.seed);
+        engine.SetAudioOutput(std::make_unique<MixerAudioOutput>(options_.contentDir));
+
+        SceneRenderer renderer(target->renderer(), options_.contentDir, options_.font);
+        if (!renderer.text().ready()) std::cerr << "No font found: texts are not drawn (pass --font FILE)\n";
+        renderer.AddOverlay(dialog_);
+        engine.SetRenderer([&] { renderer.Render(engine); });
+        PointerInput input(engine, &dialog_);
+
+        auto fitScreen = [&] {
+            const SDL_Point size = renderer.OutputSize();
+            input.SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+            ApplyScreenSize(engine, static_cast<float>(size.x), static_cast<float>(size.y));
+        };
+        bool quit = false;
+        auto pumpEvents = [&] {
+            SDL_Event e;
+            const float ratio = target->PixelRatio();
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                case SDL_QUIT: quit = true; break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT) input.Press({e.button.x * ratio, e.button.y * ratio});
+                    break;
+                case SDL_MOUSEMOTION: input.Move({e.motion.x * ratio, e.motion.y * ratio}); break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT) input.Release({e.button.x * ratio, e.button.y * ratio});
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                    else if (e.key.keysym.sym < 128) input.Key(static_cast<char>(e.key.keysym.sym));
+                    break;
+                default: break;
+                }
+            }
+        };
+
+        if (game.install) game.install(engine);
+        fitScreen();
+        engine.Boot();
+
+        if (!options_.script.empty() || options_.offscreen) {
+            ScriptHost host{engine, {}, {}, &dialog_, kScriptFrameStep};
+            host.stepFrame = [&] {
+                if (target->window()) pumpEvents();
+                if (quit) return false;
+                fitScreen();
+                dialog_.Update();
+                engine.Step(kScriptFrameStep);
+                target->Present();
+                return true;
+            };
+            host.screenshot = [&](const std::string& name) -> std::optional<std::string> {
+                renderer.Render(engine); // the picture of the frame just stepped
+                const std::string file = name.ends_with(".png") ? name : name + ".png";
+                return target->SavePng(std::filesystem::path(options_.screenshotDir) / file);
+            };
+            if (steps.empty()) std::cerr << "Nothing to run off-screen without --script; drawing one frame.\n";
+            host.stepFrame();
+            const ScriptResult result = RunScript(steps, host);
+            if (!result.ok) {
+                std::cerr << DescribeFailure(result) << '\n';
+                exitCode = kExitScriptFailed;
+            } else if (!steps.empty()) {
+                std::cout << "Script passed: " << result.stepsRun << " steps\n";
+            }
+        } else {
+            Uint64 last = SDL_GetPerformanceCounter();
+            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            while (!quit) {
+                pumpEvents();
+                const Uint64 now = SDL_GetPerformanceCounter();
+                const float dt = std::clamp(static_cast<float>((now - last) / frequency), 0.0f, kLongestFrame);
+                last = now;
+                fitScreen();
+                dialog_.Update();
+                engine.Step(dt);
+                target->Present();
+                if (dt < 1.0f / 120.0f) SDL_Delay(4); // without vsync, don't spin the processor
+            }
+        }
+        engine.SetRenderer({});
+    }
+    target.reset();
+    IMG_Quit();
+    SDL_Quit();
+    return exitCode;
+}
+
+} // namespace player

@@ -1,0 +1,60 @@
+// Command-line parsing with help text, through CLI11.
+#include "player/app/HostOptions.h"
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+namespace player {
+
+ParsedOptions ParseHostOptions(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    return ParseHostOptions(args);
+}
+
+ParsedOptions ParseHostOptions(const std::vector<std::string>& args)
+{
+    ParsedOptions out;
+    HostOptions& o = out.options;
+    CLI::App app{"Zephon Arena: play the game in a window, or run an automation script with or without one."};
+    app.name(args.empty() ? "zephon" : args.front());
+
+    std::string platform = "android";
+    app.add_option("--platform", platform, "The phone platform the game believes it runs on")
+        ->check(CLI::IsMember({"android", "ios", "other"}, CLI::ignore_case))
+        ->capture_default_str();
+    app.add_option("--device-id", o.deviceId,
+                   "Device id to sign in with (default: a stable generated one kept in the data directory)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Where the device id and the embedded backend's database live (default: $XDG_DATA_HOME/zephon-arena)");
+    app.add_option("--backend", o.backend, "Game backend to use")->check(CLI::IsMember({"embedded"}))->capture_default_str();
+    app.add_option("--title-id", o.titleId, "Backend title id (default: the one in the settings file)");
+    app.add_option("--seed", o.seed, "Seed of the game's random numbers");
+    app.add_option("--profile", o.profile, "Build profile: the game, or the prototype arena")
+        ->check(CLI::IsMember({"game", "prototype"}))
+        ->capture_default_str();
+    app.add_flag_function(
+        "--prototype", [&o](std::int64_t) { o.profile = "prototype"; }, "Same as --profile prototype");
+    app.add_option("--script", o.script, "Run this automation script (game time at 1/60 s a frame), then exit")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--offscreen", o.offscreen, "Draw into memory, no window (needs no display)");
+    app.add_option("--screenshot-dir", o.screenshotDir, "Where a script's screenshots go")->capture_default_str();
+    app.add_option("--content-dir", o.contentDir, "The game's content folder")->capture_default_str();
+    app.add_option("--font", o.font, "TrueType font for texts (default: an installed DejaVu Sans)");
+    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(120, 4096))->capture_default_str();
+    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 4096))->capture_default_str();
+
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& e) {
+        out.exitCode = app.exit(e);
+        return out;
+    }
+    o.platform = engine::ParseRuntimePlatform(CLI::detail::to_lower(platform)).value_or(engine::RuntimePlatform::Android);
+    return out;
+}
+
+} // namespace player

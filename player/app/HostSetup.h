@@ -1,0 +1,26 @@
+// From the command line to what the engine is told: platform, device id and named settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/HostSettings.h"
+#include "player/app/HostOptions.h"
+
+namespace player {
+
+// Setting names the host fills in beside the content's settings file.
+inline constexpr const char* kDataDirSetting = "host.data_dir";
+inline constexpr const char* kBackendSetting = "backend.kind";
+inline constexpr const char* kDatabaseSetting = "backend.database";
+inline constexpr const char* kTitleIdSetting = "backend.prod_title_id";
+inline constexpr const char* kSeedSetting = "host.seed";
+
+// The engine's settings for these options. Problems that don't stop the game (a settings file
+// that can't be read, a device id that can't be kept) are added to warnings.
+engine::HostSettings MakeHostSettings(const HostOptions& options, std::vector<std::string>& warnings);
+
+// True when a window can be opened: a display is set, or SDL was told which video driver to use.
+bool DisplayAvailable();
+
+} // namespace player

@@ -1,0 +1,51 @@
+// Automation scripts: one step a line, `#` starts a comment line, blank lines are skipped.
+//
+//   tap <path>                      tap the button on the object at path ("Canvas/Panel/Play")
+//   drag <path> <dx> <dy>           drag the scroll view at or above path by dx, dy (content units, y up)
+//   wait <seconds>                  let game time pass
+//   wait_until_shown <path> [secs]  step until the object is shown (10 s of game time by default)
+//   expect_text <path> <text>       the label's displayed text (tags removed) equals text
+//   expect_shown <path>             the object exists and is shown in the hierarchy
+//   expect_hidden <path>            the object exists and is hidden
+//   store_next <answer>             approve | cancel | decline | pending | fail:<Reason>
+//   screenshot <name>               save the screen as <name>.png in the screenshot folder
+//
+// A path or text holding spaces is written in double quotes ("Main Canvas/Play"; a backslash
+// escapes a quote or a backslash). Text is the rest of the line when it is not quoted.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/store/PurchaseDialog.h"
+
+namespace player {
+
+enum class StepKind { Tap, Drag, Wait, WaitUntilShown, ExpectText, ExpectShown, ExpectHidden, StoreNext, Screenshot };
+
+struct ScriptStep {
+    StepKind kind = StepKind::Wait;
+    int line = 0;        // 1-based line in the script
+    std::string source;  // the line as written, for reports
+    std::string path;    // object path, or the screenshot's name
+    std::string text;    // expected text
+    float dx = 0, dy = 0;
+    double seconds = 0;  // wait, or wait_until_shown's time limit
+    PurchaseAnswer answer;
+};
+
+struct ParsedScript {
+    std::vector<ScriptStep> steps;
+    // Set when a line could not be read: the script is not run at all.
+    std::optional<std::string> error;
+};
+
+ParsedScript ParseScript(std::string_view text);
+
+// A screenshot name is letters, digits, '-', '_' and '.', not starting with '.', so a script
+// can't write outside the screenshot folder.
+bool IsSafeScreenshotName(std::string_view name);
+
+} // namespace player

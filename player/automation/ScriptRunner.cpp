@@ -1,0 +1,120 @@
+// Running the steps.
+#include "player/automation/ScriptRunner.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiInput.h"
+#include "player/store/DialogLayer.h"
+
+namespace player {
+namespace {
+
+constexpr int kDragFrames = 10; // a drag is spread over frames so the view measures its speed
+
+// Why the object at path is not shown: missing, or the first hidden object on its way down.
+std::string Visibility(const engine::Engine& engine, const std::string& path)
+{
+    const engine::GameObject* object = engine.Find(path);
+    if (!object) return "there is no object at " + path;
+    if (object->activeInHierarchy()) return "it is shown";
+    for (const engine::GameObject* o = object; o; o = o->parent())
+        if (!o->activeSelf()) return o == object ? "it is hidden" : "it is hidden because " + o->Path() + " is hidden";
+    return "it is hidden";
+}
+
+int FramesFor(double seconds, float step) { return static_cast<int>(std::ceil(seconds / step - 1e-6)); }
+
+} // namespace
+
+std::string DescribeFailure(const ScriptResult& r)
+{
+    return "script line " + std::to_string(r.line) + ": " + r.step + ": " + r.saw;
+}
+
+ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
+{
+    ScriptResult result;
+    engine::ui::UiInput input(host.engine);
+    for (const ScriptStep& step : steps) {
+        auto fail = [&](std::string saw) {
+            result.ok = false;
+            result.line = step.line;
+            result.step = step.source;
+            result.saw = std::move(saw);
+            return result;
+        };
+        auto frame = [&]() { return host.stepFrame(); };
+        const std::string closed = "the window was closed";
+
+        switch (step.kind) {
+        case StepKind::Tap: {
+            engine::GameObject* object = host.engine.Find(step.path);
+            if (!object || !object->activeInHierarchy()) return fail(Visibility(host.engine, step.path));
+            auto* button = object->GetComponent<engine::ui::Button>();
+            if (!button) return fail("the object has no button");
+            if (!button->Click()) return fail("the button can't be used now (not interactable)");
+            if (!frame()) return fail(closed);
+            break;
+        }
+        case StepKind::Drag: {
+            if (!input.BeginDrag(step.path)) return fail("no scroll view to drag at or above it; " + Visibility(host.engine, step.path));
+            for (int i = 0; i < kDragFrames; ++i) {
+                input.Drag({step.dx / kDragFrames, step.dy / kDragFrames});
+                if (!frame()) return fail(closed);
+            }
+            input.EndDrag();
+            if (!frame()) return fail(closed);
+            break;
+        }
+        case StepKind::Wait:
+            for (int i = 0, n = FramesFor(step.seconds, host.frameStep); i < n; ++i)
+                if (!frame()) return fail(closed);
+            break;
+        case StepKind::WaitUntilShown: {
+            const int limit = FramesFor(step.seconds, host.frameStep);
+            int waited = 0;
+            for (;;) {
+                const engine::GameObject* object = host.engine.Find(step.path);
+                if (object && object->activeInHierarchy()) break;
+                if (waited >= limit) return fail("not shown after " + std::to_string(step.seconds) + " s: " + Visibility(host.engine, step.path));
+                if (!frame()) return fail(closed);
+                ++waited;
+            }
+            break;
+        }
+        case StepKind::ExpectText: {
+            const engine::GameObject* object = host.engine.Find(step.path);
+            if (!object) return fail(Visibility(host.engine, step.path));
+            const auto* label = object->GetComponent<engine::ui::Label>();
+            if (!label) return fail("the object has no label");
+            if (label->DisplayText() != step.text && label->text != step.text)
+                return fail("the text was \"" + label->DisplayText() + "\"");
+            break;
+        }
+        case StepKind::ExpectShown:
+        case StepKind::ExpectHidden: {
+            const engine::GameObject* object = host.engine.Find(step.path);
+            if (!object) return fail(Visibility(host.engine, step.path));
+            const bool want = step.kind == StepKind::ExpectShown;
+            if (object->activeInHierarchy() != want) return fail(Visibility(host.engine, step.path));
+            break;
+        }
+        case StepKind::StoreNext:
+            if (!host.dialog) return fail("this host has no store dialog");
+            host.dialog->QueueAnswer(step.answer);
+            break;
+        case StepKind::Screenshot:
+            if (!host.screenshot) return fail("this host takes no screenshots");
+            if (auto error = host.screenshot(step.path)) return fail(*error);
+            break;
+        }
+        ++result.stepsRun;
+    }
+    return result;
+}
+
+} // namespace player

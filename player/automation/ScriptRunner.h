@@ -1,0 +1,43 @@
+// Plays an automation script against a running engine: taps and drags as a player would,
+// game time stepped a frame at a time, checks that stop the run at the first failure.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/automation/Script.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace player {
+
+class DialogLayer;
+
+struct ScriptHost {
+    engine::Engine& engine;
+    // One frame of game time (the runner's fixed 1/60 s), drawn; false when the host must stop
+    // (the window was closed).
+    std::function<bool()> stepFrame;
+    // Saves the current picture as the named PNG; an error message on failure.
+    std::function<std::optional<std::string>(const std::string& name)> screenshot;
+    DialogLayer* dialog = nullptr;
+    float frameStep = 1.0f / 60.0f;
+};
+
+struct ScriptResult {
+    bool ok = true;
+    int line = 0;
+    std::string step; // the failing line as written
+    std::string saw;  // what the check found instead
+    int stepsRun = 0;
+};
+
+ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host);
+// "script line 12: expect_text Canvas/Title Play: the text was \"Sign in\"".
+std::string DescribeFailure(const ScriptResult& result);
+
+} // namespace player

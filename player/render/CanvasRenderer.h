@@ -1,0 +1,42 @@
+// The UI pass: every shown canvas in sorting order, each object's graphics before its
+// children's. Images draw their sprite (a tinted placeholder when the file is missing) or a
+// flat colour; labels their rich-text runs; a button that can't be used now is drawn dimmed,
+// with everything on it; canvas groups fade their subtree; a scroll view clips its subtree to
+// its viewport; UI objects turn by their z angle.
+#pragma once
+
+#include <vector>
+
+#include <SDL.h>
+
+#include "player/render/CanvasSpace.h"
+#include "player/render/Painter.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+} // namespace engine
+
+namespace player {
+
+class CanvasRenderer {
+public:
+    void Draw(const engine::Engine& engine, const Painter& painter);
+
+    // What a button that can't be used looks like: its colours times this.
+    static constexpr engine::Color kDisabledTint{0.55f, 0.55f, 0.55f, 0.6f};
+
+private:
+    struct NodeState {
+        bool dimmed = false;
+        float degrees = 0; // summed z turns of the object and its parents
+    };
+    void DrawNode(const engine::GameObject& object, NodeState state, const Painter& painter);
+    void PushClip(const ScreenRect& rect, const Painter& painter);
+    void PopClip(const Painter& painter);
+
+    CanvasSpace space_;
+    std::vector<SDL_Rect> clips_;
+};
+
+} // namespace player

@@ -1,0 +1,430 @@
+// Projection, shading, posing and painter's sorting of the 3D world.
+#include "player/render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/ModelPart.h"
+#include "engine/render/PlaneFinderVisual.h"
+#include "engine/render/SimulatedCameraView.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "player/render/PrimitiveMesh.h"
+
+namespace player {
+namespace {
+
+using engine::Color;
+using engine::Quaternion;
+using engine::Vector3;
+using engine::render::ModelPart;
+using engine::render::ModelPartRole;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+const char* const kAnimationParameter = "Animation";
+
+float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Length(Vector3 a) { return std::sqrt(Dot(a, a)); }
+Vector3 Normalized(Vector3 a)
+{
+    const float l = Length(a);
+    return l > 1e-8f ? a * (1.0f / l) : Vector3{0, 1, 0};
+}
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Smooth(float t)
+{
+    t = Clamp01(t);
+    return t * t * (3.0f - 2.0f * t);
+}
+// Up and back down over `span` seconds.
+float Pulse(float t, float span) { return std::sin(kPi * Clamp01(t / span)); }
+
+Uint8 Byte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
+
+template <class F>
+void ForEachShown(const engine::GameObject& object, const F& visit)
+{
+    if (!object.activeSelf() || object.destroyRequested()) return;
+    visit(object);
+    for (const auto& child : object.children()) ForEachShown(*child, visit);
+}
+
+template <class F>
+void ForEachShownInWorld(const engine::Engine& engine, const F& visit)
+{
+    for (const engine::GameObject* root : engine.RootObjects()) ForEachShown(*root, visit);
+}
+
+// How a model stands this frame, from its animator.
+struct Pose {
+    Vector3 translate;     // world units
+    float fallDegrees = 0; // about the model's right axis, its top going backwards
+    float spinDegrees = 0; // about its up axis
+    float rightArm = 0, leftArm = 0, legs = 0, head = 0; // limb swings forward, degrees
+};
+
+float SecondsInState(const engine::Animator& animator, const engine::Engine& engine)
+{
+    if (!animator.stateName().empty()) return static_cast<float>(animator.stateTime());
+    // No state machine: count from the frame the value last changed.
+    const auto& history = animator.history();
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        if (it->parameter == kAnimationParameter)
+            return static_cast<float>(engine.frameCount() - it->frame) * engine.deltaTime();
+    return static_cast<float>(engine.time());
+}
+
+Pose PoseOf(const engine::Animator& animator, const engine::Engine& engine, float scale, Vector3 forward, Vector3 up,
+            Vector3 right)
+{
+    Pose p;
+    const float t = SecondsInState(animator, engine);
+    const float now = static_cast<float>(engine.time());
+    switch (animator.GetInteger(kAnimationParameter)) {
+    case 1: { // melee: a lunge with a swing
+        const float e = Pulse(t, 0.7f);
+        p.translate = forward * (0.35f * scale * e);
+        p.rightArm = 115.0f * e;
+        p.leftArm = 25.0f * e;
+        p.legs = 25.0f * e;
+        break;
+    }
+    case 2: { // ranged: arms out, a recoil
+        const float hold = Clamp01(t / 0.15f) * (1.0f - Smooth((t - 0.7f) / 0.3f));
+        p.translate = forward * (-0.08f * scale * Pulse(t - 0.15f, 0.3f));
+        p.rightArm = p.leftArm = 85.0f * hold;
+        break;
+    }
+    case 3: { // special: a leaping spin
+        const float e = Pulse(t, 0.9f);
+        p.spinDegrees = 360.0f * Smooth(t / 0.9f);
+        p.translate = up * (0.3f * scale * e);
+        p.rightArm = p.leftArm = 160.0f * e;
+        break;
+    }
+    case 4: { // hit: knocked back, shaking
+        const float e = Pulse(t, 0.45f);
+        p.translate = forward * (-0.18f * scale * e) + right * (0.03f * scale * std::sin(55.0f * t) * (1.0f - Clamp01(t / 0.45f)));
+        p.fallDegrees = 12.0f * e;
+        p.head = -20.0f * e;
+        break;
+    }
+    case 5: // defeat: falls over backwards and stays down
+        p.fallDegrees = 85.0f * Smooth(t / 0.7f);
+        p.rightArm = p.leftArm = 40.0f * Smooth(t / 0.7f);
+        break;
+    case 6: { // victory: hops with arms up
+        p.translate = up * (0.2f * scale * std::fabs(std::sin(kPi * 1.4f * t)));
+        p.rightArm = p.leftArm = 155.0f * Clamp01(t / 0.25f);
+        break;
+    }
+    default: // rest: breathing
+        p.translate = up * (0.012f * scale * std::sin(2.0f * kPi * 0.6f * now));
+        p.rightArm = 4.0f * std::sin(2.0f * kPi * 0.6f * now);
+        p.leftArm = -p.rightArm;
+        break;
+    }
+    return p;
+}
+
+const engine::Animator* ModelRoot(const engine::GameObject& object)
+{
+    for (const engine::GameObject* o = &object; o; o = o->parent())
+        if (const auto* animator = o->GetComponent<engine::Animator>(); animator && animator->isActiveAndEnabled())
+            return animator;
+    return nullptr;
+}
+
+// The sign that makes a rotation about +x carry a hanging limb (-y) forward (+z).
+float ForwardSwingSign()
+{
+    static const float sign = (Quaternion::AngleAxis(30.0f, {1, 0, 0}) * Vector3{0, -1, 0}).z > 0 ? 1.0f : -1.0f;
+    return sign;
+}
+
+Vector3 ApplyWhole(Vector3 p, const Pose& pose, Vector3 pivot, Vector3 up, Vector3 right)
+{
+    Vector3 d = p - pivot;
+    if (pose.fallDegrees != 0.0f) d = Quaternion::AngleAxis(-pose.fallDegrees * ForwardSwingSign(), right) * d;
+    if (pose.spinDegrees != 0.0f) d = Quaternion::AngleAxis(pose.spinDegrees, up) * d;
+    return pivot + d + pose.translate;
+}
+
+} // namespace
+
+void WorldRenderer::Emit(std::vector<Tri>& out, const Vector3 (&w)[3], const Surface& s) const
+{
+    Vector3 n = Normalized(Cross(w[1] - w[0], w[2] - w[0]));
+    const Vector3 centroid = (w[0] + w[1] + w[2]) * (1.0f / 3.0f);
+    const Vector3 toEye = view_.position - centroid;
+    if (s.twoSided) {
+        if (Dot(n, toEye) < 0) n = n * -1.0f;
+    } else {
+        if (Dot(n, centroid - s.inside) < 0) n = n * -1.0f; // outward, whatever the winding
+        if (Dot(n, toEye) <= 0) return;                      // faces away from the eye
+    }
+    Color c = s.color;
+    if (!s.emissive) {
+        const float lit = std::max(0.0f, -Dot(n, view_.lightDirection));
+        const float shade = view_.ambient + (1.0f - view_.ambient) * lit;
+        c = {c.r * view_.lightColor.r * shade, c.g * view_.lightColor.g * shade, c.b * view_.lightColor.b * shade, c.a};
+    }
+    const SDL_Color color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+
+    // Into view space, cut at the near plane (a triangle becomes at most a quad), projected.
+    Vector3 v[3];
+    for (int i = 0; i < 3; ++i) v[i] = view_.inverseRotation * (w[i] - view_.position);
+    Vector3 poly[4];
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 a = v[i], b = v[(i + 1) % 3];
+        const bool aIn = a.z >= view_.nearPlane, bIn = b.z >= view_.nearPlane;
+        if (aIn) poly[count++] = a;
+        if (aIn != bIn) {
+            const float k = (view_.nearPlane - a.z) / (b.z - a.z);
+            poly[count++] = a + (b - a) * k;
+        }
+    }
+    if (count < 3) return;
+    SDL_Vertex projected[4];
+    float depth = 0;
+    for (int i = 0; i < count; ++i) {
+        const float x = view_.width * 0.5f + poly[i].x / poly[i].z * view_.focal;
+        const float y = view_.height * 0.5f - poly[i].y / poly[i].z * view_.focal;
+        projected[i] = SDL_Vertex{SDL_FPoint{x, y}, color, SDL_FPoint{0, 0}};
+        depth += poly[i].z;
+    }
+    depth /= static_cast<float>(count);
+    out.push_back({{projected[0], projected[1], projected[2]}, depth});
+    if (count == 4) out.push_back({{projected[0], projected[2], projected[3]}, depth});
+}
+
+void WorldRenderer::EmitPart(std::vector<Tri>& out, const ModelPart& part) const
+{
+    const engine::Transform& t = part.transform();
+    const engine::Engine* engine = part.gameObject().engine();
+
+    Pose pose;
+    bool posed = false;
+    Vector3 pivot, up, right;
+    if (const engine::Animator* root = engine ? ModelRoot(part.gameObject()) : nullptr) {
+        const engine::Transform& rt = root->transform();
+        pivot = rt.position();
+        const Vector3 upScaled = rt.TransformPoint({0, 1, 0}) - pivot;
+        const float scale = Length(upScaled);
+        up = Normalized(upScaled);
+        right = Normalized(rt.TransformPoint({1, 0, 0}) - pivot);
+        const Vector3 forward = Normalized(rt.TransformPoint({0, 0, 1}) - pivot);
+        pose = PoseOf(*root, *engine, scale, forward, up, right);
+        posed = true;
+    }
+    float swing = 0;
+    switch (part.role) {
+    case ModelPartRole::RightArm: swing = pose.rightArm; break;
+    case ModelPartRole::LeftArm: swing = pose.leftArm; break;
+    case ModelPartRole::RightLeg: swing = pose.legs; break;
+    case ModelPartRole::LeftLeg: swing = -pose.legs; break;
+    case ModelPartRole::Head: swing = pose.head; break;
+    case ModelPartRole::Body: break;
+    }
+    const Quaternion limb = Quaternion::AngleAxis(swing * ForwardSwingSign(), {1, 0, 0});
+    const Vector3 joint = part.offset + Vector3{0, part.size.y * 0.5f, 0}; // shoulder, hip or neck
+
+    auto place = [&](Vector3 unit) {
+        Vector3 local = part.offset + Vector3::Scale(unit, part.size);
+        if (swing != 0.0f) local = joint + limb * (local - joint);
+        Vector3 world = t.TransformPoint(local);
+        return posed ? ApplyWhole(world, pose, pivot, up, right) : world;
+    };
+    Surface s;
+    s.color = part.color;
+    s.emissive = part.emissive;
+    s.twoSided = part.primitive == engine::render::ModelPrimitive::Plane;
+    s.inside = place({0, 0, 0});
+    for (const Triangle& tri : PrimitiveMesh(part.primitive)) {
+        const Vector3 w[3] = {place(tri[0]), place(tri[1]), place(tri[2])};
+        Emit(out, w, s);
+    }
+}
+
+void WorldRenderer::EmitRoom(std::vector<Tri>& out, const engine::Engine& engine) const
+{
+    const engine::render::SimulatedCameraView* room = nullptr;
+    ForEachShownInWorld(engine, [&](const engine::GameObject& o) {
+        if (room) return;
+        if (auto* v = o.GetComponent<engine::render::SimulatedCameraView>(); v && v->isActiveAndEnabled()) room = v;
+    });
+    if (!room) return;
+
+    auto box = [&](Vector3 centre, Vector3 size, Color color) {
+        for (const Triangle& tri : PrimitiveMesh(engine::render::ModelPrimitive::Box)) {
+            const Vector3 w[3] = {centre + Vector3::Scale(tri[0], size), centre + Vector3::Scale(tri[1], size),
+                                  centre + Vector3::Scale(tri[2], size)};
+            Emit(out, w, Surface{color, false, false, centre});
+        }
+    };
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, bool glow = false) {
+        const Vector3 t1[3] = {a, b, c};
+        const Vector3 t2[3] = {a, c, d};
+        Emit(out, t1, Surface{color, glow, true, {}});
+        Emit(out, t2, Surface{color, glow, true, {}});
+    };
+    const float floorY = room->floorHeight;
+    const float topY = room->tableTopHeight;
+    const float z = room->tableDistance;
+    const float back = z + 3.5f;
+    const float wallTop = floorY + 3.2f;
+    // Floor boards in two tones, walls, a window of daylight, a rug, then the table.
+    for (int i = -6; i < 6; ++i) {
+        const float x0 = static_cast<float>(i) * 0.5f, x1 = x0 + 0.5f;
+        const Color wood = (i & 1) ? Color{0.47f, 0.33f, 0.22f, 1} : Color{0.43f, 0.30f, 0.2f, 1};
+        quad({x0, floorY, z - 4.0f}, {x1, floorY, z - 4.0f}, {x1, floorY, back}, {x0, floorY, back}, wood);
+    }
+    quad({-3, floorY, back}, {3, floorY, back}, {3, wallTop, back}, {-3, wallTop, back}, {0.78f, 0.74f, 0.66f, 1});
+    quad({-3, floorY, z - 4.0f}, {-3, floorY, back}, {-3, wallTop, back}, {-3, wallTop, z - 4.0f}, {0.72f, 0.69f, 0.62f, 1});
+    quad({3, floorY, z - 4.0f}, {3, floorY, back}, {3, wallTop, back}, {3, wallTop, z - 4.0f}, {0.72f, 0.69f, 0.62f, 1});
+    quad({-1.2f, floorY + 1.2f, back - 0.01f}, {0.3f, floorY + 1.2f, back - 0.01f}, {0.3f, floorY + 2.5f, back - 0.01f},
+         {-1.2f, floorY + 2.5f, back - 0.01f}, {0.72f, 0.86f, 0.98f, 1}, true);
+    quad({-3, floorY, back - 0.02f}, {3, floorY, back - 0.02f}, {3, floorY + 0.12f, back - 0.02f},
+         {-3, floorY + 0.12f, back - 0.02f}, {0.35f, 0.27f, 0.2f, 1});
+    quad({-1.4f, floorY + 0.005f, z - 1.0f}, {1.4f, floorY + 0.005f, z - 1.0f}, {1.4f, floorY + 0.005f, z + 1.1f},
+         {-1.4f, floorY + 0.005f, z + 1.1f}, {0.55f, 0.18f, 0.2f, 1});
+    const float w = room->tableWidth, d = room->tableDepth;
+    const Color tableColor{0.58f, 0.4f, 0.26f, 1};
+    box({0, topY - 0.03f, z}, {w, 0.06f, d}, tableColor);
+    const float legH = topY - 0.06f - floorY;
+    if (legH > 0)
+        for (int sx = -1; sx <= 1; sx += 2)
+            for (int sz = -1; sz <= 1; sz += 2)
+                box({sx * (w * 0.5f - 0.06f), floorY + legH * 0.5f, z + sz * (d * 0.5f - 0.06f)}, {0.07f, legH, 0.07f},
+                    {0.45f, 0.3f, 0.19f, 1});
+}
+
+void WorldRenderer::EmitPlaneFinder(std::vector<Tri>& out, const engine::Engine& engine, bool& scanning) const
+{
+    scanning = false;
+    ForEachShownInWorld(engine, [&](const engine::GameObject& o) {
+        const auto* finder = o.GetComponent<engine::render::PlaneFinderVisual>();
+        if (!finder || !finder->isActiveAndEnabled()) return;
+        if (!finder->planeFound) {
+            scanning = true;
+            return;
+        }
+        // The found plane: a translucent sheet with a grid, as the phone's plane finder draws it.
+        const Vector3 c = o.transform().position() + Vector3{0, 0.004f, 0};
+        const float hx = finder->planeSize.x * 0.5f, hz = finder->planeSize.y * 0.5f;
+        const Color sheet = finder->color;
+        const Color line{sheet.r, sheet.g, sheet.b, std::min(1.0f, sheet.a + 0.35f)};
+        auto quad = [&](float x0, float z0, float x1, float z1, Color color, float lift) {
+            const Vector3 a = c + Vector3{x0, lift, z0}, b = c + Vector3{x1, lift, z0};
+            const Vector3 cc = c + Vector3{x1, lift, z1}, d = c + Vector3{x0, lift, z1};
+            const Vector3 t1[3] = {a, b, cc};
+            const Vector3 t2[3] = {a, cc, d};
+            Emit(out, t1, Surface{color, true, true, {}});
+            Emit(out, t2, Surface{color, true, true, {}});
+        };
+        quad(-hx, -hz, hx, hz, sheet, 0);
+        const float lw = std::max(hx, hz) * 0.015f;
+        for (int i = 0; i <= 4; ++i) {
+            const float x = -hx + 2 * hx * static_cast<float>(i) / 4, zz = -hz + 2 * hz * static_cast<float>(i) / 4;
+            quad(x - lw, -hz, x + lw, hz, line, 0.001f);
+            quad(-hx, zz - lw, hx, zz + lw, line, 0.001f);
+        }
+    });
+}
+
+void WorldRenderer::DrawScanning(const engine::Engine& engine)
+{
+    // A ring of dots chasing each other in the middle of the screen: the camera is searching.
+    const float cx = view_.width * 0.5f, cy = view_.height * 0.55f;
+    const float r = std::min(view_.width, view_.height) * 0.14f;
+    const float now = static_cast<float>(engine.time());
+    std::vector<Tri> dots;
+    constexpr int kDots = 12;
+    for (int i = 0; i < kDots; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / kDots;
+        const float phase = std::fmod(now * 1.5f + static_cast<float>(i) / kDots, 1.0f);
+        const float size = r * (0.05f + 0.05f * phase);
+        const float x = cx + std::cos(a) * r, y = cy + std::sin(a) * r;
+        const SDL_Color col{255, 255, 255, static_cast<Uint8>(90 + 165 * phase)};
+        auto vert = [&](float dx, float dy) { return SDL_Vertex{SDL_FPoint{x + dx, y + dy}, col, SDL_FPoint{0, 0}}; };
+        dots.push_back({{vert(-size, -size), vert(size, -size), vert(size, size)}, 0});
+        dots.push_back({{vert(-size, -size), vert(size, size), vert(-size, size)}, 0});
+    }
+    Flush(dots);
+}
+
+void WorldRenderer::Flush(std::vector<Tri>& tris)
+{
+    std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+    vertices_.clear();
+    for (const Tri& t : tris) vertices_.insert(vertices_.end(), std::begin(t.v), std::end(t.v));
+    if (!vertices_.empty())
+        SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    lastCount_ += tris.size();
+    tris.clear();
+}
+
+bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
+{
+    lastCount_ = 0;
+    std::vector<const ModelPart*> parts;
+    ForEachShownInWorld(engine, [&](const engine::GameObject& o) {
+        for (const ModelPart* p : o.GetComponents<ModelPart>())
+            if (p->isActiveAndEnabled()) parts.push_back(p);
+    });
+    const engine::render::Camera* camera = engine::render::Camera::FindActive(engine);
+    if (!camera && parts.empty()) return false;
+
+    view_.width = static_cast<float>(width);
+    view_.height = static_cast<float>(height);
+    float fov = 60.0f;
+    if (camera) {
+        view_.position = camera->transform().position();
+        view_.inverseRotation = camera->transform().rotation().Inverse();
+        fov = camera->fieldOfView;
+        view_.nearPlane = std::max(0.001f, camera->nearClipPlane);
+    } else {
+        // Models but no camera: a default eye in front of the origin, looking slightly down.
+        view_.position = {0, 1.4f, -4.0f};
+        view_.inverseRotation = Quaternion::Euler(12.0f, 0, 0).Inverse();
+        view_.nearPlane = 0.05f;
+    }
+    view_.focal = view_.height * 0.5f / std::tan(std::clamp(fov, 5.0f, 170.0f) * kPi / 360.0f);
+    if (const auto* light = engine::render::DirectionalLight::FindActive(engine)) {
+        view_.lightDirection = Normalized(light->direction);
+        view_.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                            light->color.b * light->intensity, 1};
+        view_.ambient = Clamp01(light->ambient);
+    } else {
+        const engine::render::DirectionalLight defaults;
+        view_.lightDirection = Normalized(defaults.direction);
+        view_.lightColor = defaults.color;
+        view_.ambient = defaults.ambient;
+    }
+
+    const Color bg = camera ? camera->backgroundColor : engine::render::Camera{}.backgroundColor;
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(&renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderClear(&renderer_);
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+
+    EmitRoom(room_, engine);
+    Flush(room_);
+    bool scanning = false;
+    EmitPlaneFinder(plane_, engine, scanning);
+    Flush(plane_);
+    for (const ModelPart* p : parts) EmitPart(models_, *p);
+    Flush(models_);
+    if (scanning) DrawScanning(engine);
+    return true;
+}
+
+} // namespace player
