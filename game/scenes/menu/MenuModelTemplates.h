@@ -1,0 +1,20 @@
+// The showcase models of the menu, one per playable character, built in code and registered
+// with the asset store under the names the roster gives as menu models ("Menu<Name>").
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace engine {
+class AssetStore;
+} // namespace engine
+
+namespace game {
+
+inline constexpr std::array<std::string_view, 6> MENU_MODEL_TEMPLATE_NAMES{
+    "MenuZephonar", "MenuGrommek", "MenuVoltara", "MenuSkarnox", "MenuAurelix", "MenuMagmoroth"};
+
+// Makes every menu model known to the store; each is built on first use.
+void RegisterMenuModelTemplates(engine::AssetStore& assets);
+
+} // namespace game
