@@ -1,0 +1,77 @@
+// The wallet header.
+#include "game/views/menu/TopInfoMenuUI.h"
+
+#include <any>
+
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ReferenceMap.h"
+#include "game/common/CommonData.h"
+#include "game/managers/UserManager.h"
+
+namespace game {
+
+namespace {
+
+using Wallet = OrderedMap<std::string, std::int32_t>;
+
+// What the header shows for a code the wallet has no balance under: nothing owned yet.
+constexpr std::int32_t MISSING_BALANCE = 0;
+
+std::string BalanceText(const Wallet& wallet, const std::string& code)
+{
+    const auto it = wallet.find(code);
+    return std::to_string(it == wallet.end() ? MISSING_BALANCE : it->second);
+}
+
+// The wallet a payload carries; the player state raises a pointer to its own map.
+const Wallet* WalletIn(const Payload* obj)
+{
+    if (!obj || obj->empty()) return nullptr;
+    const std::any& entry = obj->front();
+    if (auto* p = std::any_cast<Wallet*>(&entry)) return *p;
+    if (auto* p = std::any_cast<const Wallet*>(&entry)) return *p;
+    if (auto* p = std::any_cast<Wallet>(&entry)) return p;
+    return nullptr;
+}
+
+} // namespace
+
+void TopInfoMenuUI::Start() { UserManager::UpdatedWallet_Event.Subscribe<&TopInfoMenuUI::UserManager_UpdateWallet_Event>(this); }
+
+void TopInfoMenuUI::OnDestroy()
+{
+    UserManager::UpdatedWallet_Event.Unsubscribe<&TopInfoMenuUI::UserManager_UpdateWallet_Event>(this);
+}
+
+void TopInfoMenuUI::Open()
+{
+    RefreshCurrencyUI(UserManager::Get().playerWallet);
+    gameObject().SetActive(true);
+}
+
+void TopInfoMenuUI::Close() { gameObject().SetActive(false); }
+
+void TopInfoMenuUI::RefreshCurrencyUI(const Wallet& _virutalCurrency)
+{
+    if (coinText) coinText->text = BalanceText(_virutalCurrency, CommonData::BackendSetup::COIN);
+    if (gemText) gemText->text = BalanceText(_virutalCurrency, CommonData::BackendSetup::GEM);
+}
+
+void TopInfoMenuUI::UserManager_UpdateWallet_Event(const Payload* obj)
+{
+    const Wallet* wallet = WalletIn(obj);
+    if (!wallet) {
+        engine::Debug::LogWarning("TopInfoMenuUI: a wallet update without a wallet was ignored");
+        return;
+    }
+    RefreshCurrencyUI(*wallet);
+}
+
+void TopInfoMenuUI::RemapReferences(const engine::ReferenceMap& map)
+{
+    map.Remap(coinText);
+    map.Remap(gemText);
+}
+
+} // namespace game
