@@ -15,6 +15,7 @@
 #include "game/combat/HeadlessMatch.h"
 #include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
+#include "game/scenes/prototype/PrototypeAutoplay.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct Options {
     std::string character = "ZEPHONAR";
     std::string arena = "indoor";
     std::string contentDir = ZEPHON_CONTENT_DIR;
+    bool prototypeArena = false;
 };
 
 int PlayMatch(const Options& options)
@@ -74,6 +76,11 @@ int main(int argc, char** argv)
     app.add_option("--character", options.character, "The player's character (a roster identifier)")->capture_default_str();
     app.add_option("--arena", options.arena, "Arena type")->check(CLI::IsMember({"indoor", "outdoor"}))->capture_default_str();
     app.add_option("--content-dir", options.contentDir, "Folder of the game's data assets")->check(CLI::ExistingDirectory)->capture_default_str();
+    app.add_flag("--prototype", options.prototypeArena, "Play the prototype arena instead: title screen, one match, back");
     CLI11_PARSE(app, argc, argv);
+    if (options.prototypeArena) {
+        engine::ConsoleLogSink console;
+        return prototype::RunPrototypeHeadless(options.seed, console);
+    }
     return PlayMatch(options);
 }
