@@ -1,0 +1,81 @@
+// The web manager: connects the game to the backend. Sets the title id, signs the player in by
+// device id, downloads inventory and catalog into the player state, starts the store with the
+// catalog, and carries out purchases with virtual currency or, through the store, real money.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "backend_client/BackendError.h"
+#include "backend_client/BackendModels.h"
+#include "game/common/CustomEvent.h"
+#include "game/common/ManagerBase.h"
+#include "game/managers/ManagerStartup.h"
+
+namespace game {
+
+class UserWebManager final : public ManagerBase<UserWebManager> {
+public:
+    static constexpr std::string_view kObjectName = "UserWebManager";
+
+    // From the start of a sign-in until its completion is reported.
+    bool isLogin = false;
+
+    static inline EventChannel<UserWebManager> LoginStart_Event; // no payload
+    // Payload: element 0 bool, true on success.
+    static inline EventChannel<UserWebManager> LoginComplete_Event;
+    static inline EventChannel<UserWebManager> BuyItemStart_Event; // no payload
+    // Payload: element 0 bool; on false element 1 the message to show (std::string).
+    static inline EventChannel<UserWebManager> BuyItemComplete_Event;
+    // No payload: an inventory download outside a sign-in ended, well or not.
+    static inline EventChannel<UserWebManager> GetInventoryComplete_Event;
+
+    void Initialized() override;
+
+    // Sign in with the device's unique identifier, creating the account on first use.
+    void OnLoginAndroidID();
+    void OnLoginIOSID();
+    // Buys _itemID for _price of _virtualCurrency; "RM" buys it with real money through the store.
+    void AddPlayerInventory(const std::string& _itemID, const std::string& _virtualCurrency, std::int32_t _price);
+
+protected:
+    void Start() override;
+    // The store's channel outlives this engine's managers.
+    void OnDestroy() override;
+
+private:
+    void SetupBackend();
+
+    void StartLogin();
+    void OnLoginSuccess(const backend_client::LoginResult& result);
+    void OnLoginFailure(const backend_client::BackendError& error);
+    void LoginComplete(bool _success);
+
+    void GetPlayerInventory();
+    void GetPlayerInventorySuccess(const backend_client::GetUserInventoryResult& _result);
+    void GetPlayerInventoryFailure(const backend_client::BackendError& error);
+
+    void GetCatalog();
+    void GetCatalogSuccess(const backend_client::GetCatalogItemsResult& _result);
+
+    void PurchaseItemWithVirtualCurrency(const std::string& _itemID, const std::string& _virtualCurrency, std::int32_t _price);
+    void AddPlayerInventorySuccess(const backend_client::PurchaseItemResult& _result);
+    void AddPlayerInventoryFailure(const backend_client::BackendError& error);
+
+    void PurchaseItemWithRealMoney(const std::string& _itemID);
+    void IAPGoogleManager_PurchaseComplete_Event(const Payload* obj);
+    void PurchaseItemWithRealMoneySuccess();
+    void PurchaseItemWithRealMoneyError(const Payload* obj);
+
+    // A backend callback that reaches this manager only while it is alive.
+    template <class Arg>
+    auto Bound(void (UserWebManager::*handler)(const Arg&));
+
+    bool subscribed_ = false;
+
+    friend void RegisterManagerStartupHooks(engine::Engine& engine);
+    static void Init();
+};
+
+} // namespace game
