@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
+#include "game/web/IAPEconomyManager.h"
+#include "game/web/UserWebManager.h"
 
 namespace game {
 
@@ -13,7 +15,8 @@ void RegisterManagerStartupHooks(engine::Engine& engine)
     // leads the start-up.
     engine.AddStartupHook(&ContentManager::Init);
     engine.AddStartupHook(&UserManager::Init);
-    // Backend and store managers: UserWebManager::Init, then IAPEconomyManager::Init.
+    engine.AddStartupHook(&UserWebManager::Init);
+    engine.AddStartupHook(&IAPEconomyManager::Init);
 }
 
 } // namespace game

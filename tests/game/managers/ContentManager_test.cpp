@@ -157,8 +157,9 @@ TEST(ContentManager, PosesComeOnlyFromEachCharactersOwnFolder)
     EXPECT_EQ(first->charPoseModel->name(), "StandInModel");
     EXPECT_EQ(content.characterList.at("HERO")->menuModel, first->charPoseModel);
 
-    const auto texts = w.log.texts();
-    const std::vector<std::string> loadLines(texts.end() - 4, texts.end());
+    std::vector<std::string> loadLines;
+    for (const auto& text : w.log.texts())
+        if (text.rfind("LoadCharacter: ", 0) == 0) loadLines.push_back(text);
     EXPECT_EQ(loadLines, (std::vector<std::string>{
                              "LoadCharacter: HERO 2", "LoadCharacter: MONSTER 1", "LoadCharacter: LONER 0", "LoadCharacter: EMPTY 0"}));
     EXPECT_TRUE(w.ErrorLines().empty());

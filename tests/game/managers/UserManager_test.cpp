@@ -85,7 +85,7 @@ TEST(UserManager, StartsSignedOutWithEmptyStateAndLogsItsName)
     engine.Boot();
     UserManager& manager = UserManager::Get();
     EXPECT_EQ(manager.gameObject().name(), "UserManager");
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"ContentManager", "UserManager"}));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"ContentManager", "UserManager", "UserWebManager", "IAPEconomyManager"}));
     EXPECT_FALSE(manager.IsPlayerLogged());
     EXPECT_TRUE(manager.playerWallet.empty());
     EXPECT_TRUE(manager.playerItems->empty());
