@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/combat/CombatCharControl.h"
+#include "game/skills/ZephonBuzzsawSkill.h"
 
 namespace game {
 
@@ -117,8 +118,12 @@ std::unique_ptr<engine::GameObject> BuildFighter(engine::AssetStore& assets, con
     // Ready for the projectile skill: hidden at its start until the effect is shown.
     engine::GameObject& buzzsaw = Part(ranged, "Buzzsaw", BUZZSAW_START, {0.3f, 0.3f, 0.05f});
     buzzsaw.SetActive(false);
-    Part(ranged, "StartMark", BUZZSAW_START, engine::Vector3::One());
-    Part(ranged, "EndMark", BUZZSAW_END, engine::Vector3::One());
+    engine::GameObject& startMark = Part(ranged, "StartMark", BUZZSAW_START, engine::Vector3::One());
+    engine::GameObject& endMark = Part(ranged, "EndMark", BUZZSAW_END, engine::Vector3::One());
+    auto& skill = ranged.AddComponent<ZephonBuzzsawSkill>();
+    skill.buzzsaw = &buzzsaw;
+    skill.startPos = &startMark;
+    skill.endPos = &endMark;
 
     const auto clip = [&](const char* what) { return assets.LoadClip(fmt::format("sfx/{0}_{1}", look.clipId, what)); };
     presenter.skill01_SFX = clip("melee");

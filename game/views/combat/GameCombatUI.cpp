@@ -1,0 +1,101 @@
+// The combat HUD: set-up from the roster, and the round engine's channels shown on the panels.
+#include "game/views/combat/GameCombatUI.h"
+
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "engine/log/Log.h"
+#include "engine/scene/ReferenceMap.h"
+#include "game/common/CommonData.h"
+#include "game/data/Character_SO.h"
+#include "game/managers/ContentManager.h"
+#include "game/managers/UserManager.h"
+
+namespace game {
+
+using CommonData::CombatDataSetup;
+using CommonData::SkillType;
+
+namespace {
+
+// The roster entry of a fighter; null (and a log line) when the roster does not hold it, so the
+// HUD still runs with empty pictures.
+const Character_SO* FindCharacter(const std::string& charID)
+{
+    const auto& characters = ContentManager::Get().characterList;
+    const auto found = characters.find(charID);
+    if (found == characters.end() || !found->second) {
+        engine::Debug::LogError(fmt::format("GameCombatUI: no roster entry for '{0}'", charID));
+        return nullptr;
+    }
+    return found->second;
+}
+
+} // namespace
+
+void GameCombatUI::Start()
+{
+    Setup();
+    CombatControl::TimerTic_Event.Subscribe<&GameCombatUI::CombatControl_TimerTic_Event>(this);
+    CombatControl::RoundResult_Event.Subscribe<&GameCombatUI::CombatControl_RoundResult_Event>(this);
+    CombatControl::CombatResult_Event.Subscribe<&GameCombatUI::CombatControl_CombatResult_Event>(this);
+    CombatSkillBarUI::SelectMove_Event.Subscribe<&GameCombatUI::CombatSkillBarUI_SelectMove_Event>(this);
+}
+
+void GameCombatUI::OnDestroy()
+{
+    CombatControl::TimerTic_Event.Unsubscribe<&GameCombatUI::CombatControl_TimerTic_Event>(this);
+    CombatControl::RoundResult_Event.Unsubscribe<&GameCombatUI::CombatControl_RoundResult_Event>(this);
+    CombatControl::CombatResult_Event.Unsubscribe<&GameCombatUI::CombatControl_CombatResult_Event>(this);
+    CombatSkillBarUI::SelectMove_Event.Unsubscribe<&GameCombatUI::CombatSkillBarUI_SelectMove_Event>(this);
+}
+
+void GameCombatUI::Setup()
+{
+    RefreshRoundTimer(std::to_string(CombatDataSetup::ROUND_TIME));
+
+    const UserManager& user = UserManager::Get();
+    if (const Character_SO* player = FindCharacter(user.playerCharID)) {
+        if (playerCharacterInfoUI) playerCharacterInfoUI->Setup(player->combatPortrait);
+        if (combatSkillBarUI)
+            combatSkillBarUI->Setup(player->meleeSkillSprite, player->rangedSkillSprite, player->specialSkillSprite);
+    }
+    if (const Character_SO* opponent = FindCharacter(user.opponentCharID))
+        if (opponentCharacterInfoUI) opponentCharacterInfoUI->Setup(opponent->combatPortrait);
+}
+
+void GameCombatUI::RefreshRoundTimer(const std::string& _time)
+{
+    if (roundCounter) roundCounter->text = _time;
+}
+
+void GameCombatUI::CombatControl_TimerTic_Event(const Payload* obj)
+{
+    RefreshRoundTimer(PayloadAt<std::string>(obj, 0));
+}
+
+void GameCombatUI::CombatControl_RoundResult_Event(const Payload* obj)
+{
+    if (playerCharacterInfoUI) playerCharacterInfoUI->RefreshHP(PayloadAt<std::int32_t>(obj, 0));
+    if (opponentCharacterInfoUI) opponentCharacterInfoUI->RefreshHP(PayloadAt<std::int32_t>(obj, 1));
+}
+
+// The end of the match is shown by the screen flow.
+void GameCombatUI::CombatControl_CombatResult_Event(const Payload*) {}
+
+void GameCombatUI::CombatSkillBarUI_SelectMove_Event(const Payload* obj)
+{
+    if (combatControl) combatControl->SetupPlayerMove(PayloadAt<SkillType>(obj, 0));
+}
+
+void GameCombatUI::RemapReferences(const engine::ReferenceMap& map)
+{
+    map.Remap(playerCharacterInfoUI);
+    map.Remap(opponentCharacterInfoUI);
+    map.Remap(roundCounter);
+    map.Remap(combatSkillBarUI);
+    map.Remap(combatControl);
+}
+
+} // namespace game
