@@ -1,0 +1,206 @@
+#include "game/components/ui/MenuComponentBuilders.h"
+
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+namespace ui = engine::ui;
+
+GameObject& Node(const std::string& name, GameObject& parent, Vector2 size)
+{
+    GameObject& object = GameObject::Create(name, &parent);
+    object.AddComponent<ui::RectTransform>(size);
+    return object;
+}
+
+// The strip both carousels share: a scroll view over a content row whose left edge meets the
+// visible area's left edge at local x 0.
+struct Strip {
+    GameObject* root = nullptr;
+    ui::ScrollRect* scroll = nullptr;
+    ui::RectTransform* viewport = nullptr;
+    ui::RectTransform* content = nullptr;
+};
+
+Strip BuildStrip(const std::string& name, GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing)
+{
+    Strip strip;
+    strip.root = &Node(name, parent, visibleSize);
+    GameObject& viewport = Node("Viewport", *strip.root, visibleSize);
+    strip.viewport = viewport.GetComponent<ui::RectTransform>();
+    strip.viewport->pivot = {0.0f, 0.5f};
+    viewport.transform().SetLocalPosition({-0.5f * visibleSize.x, 0.0f, 0.0f});
+
+    GameObject& content = Node("Content", viewport, {0.0f, buttonSize.y});
+    strip.content = content.GetComponent<ui::RectTransform>();
+    strip.content->pivot = {0.0f, 0.5f};
+    content.AddComponent<ui::HorizontalLayoutGroup>().spacing = spacing;
+
+    strip.scroll = &strip.root->AddComponent<ui::ScrollRect>();
+    strip.scroll->content = strip.content;
+    strip.scroll->viewport = strip.viewport;
+    strip.scroll->vertical = false;
+    return strip;
+}
+
+// A template under the bar, hidden so that it is never shown or tapped itself.
+GameObject& TemplateNode(GameObject& bar, Vector2 buttonSize)
+{
+    GameObject& object = Node("ButtonTemplate", bar, buttonSize);
+    object.SetActive(false);
+    return object;
+}
+
+ui::Label& LabelNode(const std::string& name, GameObject& parent, Vector2 size)
+{
+    return Node(name, parent, size).AddComponent<ui::Label>();
+}
+
+} // namespace
+
+CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing)
+{
+    Strip strip = BuildStrip("CharSelectBar", parent, visibleSize, buttonSize, spacing);
+    auto& bar = strip.root->AddComponent<CharSelectBarUI>();
+    bar.scrollRect = strip.scroll;
+    bar.container = strip.viewport;
+    bar.objContainer = strip.content;
+    strip.scroll->onValueChanged.AddListener(bar, &CharSelectBarUI::CharacterSelectMove);
+
+    GameObject& button = TemplateNode(*strip.root, buttonSize);
+    auto& image = button.AddComponent<ui::Image>();
+    auto& charButton = button.AddComponent<CharButtonUI>();
+    charButton.icon = &image;
+    auto& tap = button.AddComponent<ui::Button>();
+    tap.targetGraphic = &image;
+    tap.onClick.AddListener(charButton, &CharButtonUI::SelectClick);
+    bar.charButtonUI = &charButton;
+    return bar;
+}
+
+CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing,
+    std::vector<const engine::Sprite*> backgrounds)
+{
+    Strip strip = BuildStrip("CharPoseSelectBar", parent, visibleSize, buttonSize, spacing);
+    auto& bar = strip.root->AddComponent<CharPoseSelectBarUI>();
+    bar.scrollRect = strip.scroll;
+    bar.container = strip.viewport;
+    bar.objContainer = strip.content;
+    strip.scroll->onValueChanged.AddListener(bar, &CharPoseSelectBarUI::CharacterSelectMove);
+
+    GameObject& button = TemplateNode(*strip.root, buttonSize);
+    auto& background = button.AddComponent<ui::Image>();
+    auto& poseButton = button.AddComponent<CharPoseButtonUI>();
+    poseButton.background = &background;
+    poseButton.backgroundList = std::move(backgrounds);
+    auto& icon = Node("Icon", button, {buttonSize.x * 0.8f, buttonSize.y * 0.6f}).AddComponent<ui::Image>();
+    icon.raycastTarget = false;
+    poseButton.poseIcon = &icon;
+    auto& name = LabelNode("Name", button, {buttonSize.x, buttonSize.y * 0.25f});
+    name.raycastTarget = false;
+    name.alignment = ui::TextAlignment::Center;
+    name.transform().SetLocalPosition({0.0f, -buttonSize.y * 0.375f, 0.0f});
+    poseButton.poseNameText = &name;
+    auto& tap = button.AddComponent<ui::Button>();
+    tap.targetGraphic = &background;
+    tap.onClick.AddListener(poseButton, &CharPoseButtonUI::SelectClick);
+    bar.charPoseButtonUI = &poseButton;
+    return bar;
+}
+
+ModelContainerUI& BuildModelShowcase(GameObject& parent)
+{
+    GameObject& root = GameObject::Create("ModelShowcase", &parent);
+    auto& showcase = root.AddComponent<ModelContainerUI>();
+    showcase.modelContainer = &GameObject::Create("Models", &root).transform();
+    return showcase;
+}
+
+PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent)
+{
+    constexpr Vector2 kPanel{600.0f, 140.0f};
+    constexpr Vector2 kButton{400.0f, 120.0f};
+    GameObject& root = Node("PurchasePanel", parent, kPanel);
+    auto& panel = root.AddComponent<PurchaseCharacterUI>();
+
+    auto button = [&](const std::string& name, bool tappable) -> GameObject& {
+        GameObject& object = Node(name, root, kButton);
+        auto& image = object.AddComponent<ui::Image>();
+        if (tappable) {
+            auto& tap = object.AddComponent<ui::Button>();
+            tap.targetGraphic = &image;
+            tap.onClick.AddListener(panel, &PurchaseCharacterUI::BuyWithCurrencyButton_Click);
+        }
+        object.SetActive(false);
+        return object;
+    };
+    auto price = [&](GameObject& on) -> ui::Label& {
+        auto& label = LabelNode("Price", on, kButton);
+        label.raycastTarget = false;
+        label.alignment = ui::TextAlignment::Center;
+        return label;
+    };
+    panel.buyWithCoinButton = &button("BuyWithCoin", true);
+    panel.buyWithCoinText = &price(*panel.buyWithCoinButton);
+    panel.buyWithGemButton = &button("BuyWithGem", true);
+    panel.buyWithGemText = &price(*panel.buyWithGemButton);
+    panel.buyForFreeButton = &button("BuyForFree", true);
+    panel.comingSoonButton = &button("ComingSoon", false);
+    return panel;
+}
+
+ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotCount, const engine::Sprite* coinSprite,
+    const engine::Sprite* gemSprite, std::vector<const Item_SO*> items)
+{
+    constexpr Vector2 kSlot{300.0f, 420.0f};
+    constexpr float kGap = 20.0f;
+    const int slots = slotCount < 0 ? 0 : slotCount;
+    GameObject& root = Node(name, parent, {slots * kSlot.x + (slots > 1 ? (slots - 1) * kGap : 0.0f), kSlot.y});
+    auto& menu = root.AddComponent<ShopMenuUI>();
+    menu.shopDataItems = std::move(items);
+    auto& row = root.AddComponent<ui::HorizontalLayoutGroup>();
+    row.spacing = kGap;
+
+    for (int i = 0; i < slots; ++i) {
+        GameObject& slotObject = Node("Slot" + std::to_string(i), root, kSlot);
+        slotObject.AddComponent<ui::Image>().raycastTarget = false;
+        auto& slot = slotObject.AddComponent<ShopItemUI>();
+        slot.coinSprite = coinSprite;
+        slot.gemSprite = gemSprite;
+        slot.itemNameTxt = &LabelNode("Name", slotObject, {kSlot.x, 50.0f});
+        slot.itemNameTxt->transform().SetLocalPosition({0.0f, 170.0f, 0.0f});
+        slot.itemValueTxt = &LabelNode("Value", slotObject, {kSlot.x, 50.0f});
+        slot.itemValueTxt->transform().SetLocalPosition({0.0f, -80.0f, 0.0f});
+        slot.icon = &Node("Icon", slotObject, {200.0f, 200.0f}).AddComponent<ui::Image>();
+        slot.icon->transform().SetLocalPosition({0.0f, 40.0f, 0.0f});
+        for (ui::Graphic* g : std::initializer_list<ui::Graphic*>{slot.itemNameTxt, slot.itemValueTxt, slot.icon})
+            g->raycastTarget = false;
+
+        GameObject& buy = Node("Buy", slotObject, {240.0f, 80.0f});
+        buy.transform().SetLocalPosition({0.0f, -160.0f, 0.0f});
+        auto& face = buy.AddComponent<ui::Image>();
+        auto& tap = buy.AddComponent<ui::Button>();
+        tap.targetGraphic = &face;
+        tap.onClick.AddListener(slot, &ShopItemUI::BuyButton_Click);
+        slot.buyButtonIcon = &Node("Currency", buy, {60.0f, 60.0f}).AddComponent<ui::Image>();
+        slot.buyButtonIcon->raycastTarget = false;
+        slot.buyButtonIcon->transform().SetLocalPosition({-80.0f, 0.0f, 0.0f});
+        slot.buyButtonLabel = &LabelNode("Price", buy, {160.0f, 60.0f});
+        slot.buyButtonLabel->raycastTarget = false;
+        slot.buyButtonLabel->transform().SetLocalPosition({30.0f, 0.0f, 0.0f});
+        menu.shopItems.push_back(&slot);
+    }
+    return menu;
+}
+
+} // namespace game

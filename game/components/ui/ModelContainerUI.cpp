@@ -1,0 +1,55 @@
+#include "game/components/ui/ModelContainerUI.h"
+
+#include <any>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/ReferenceMap.h"
+
+namespace game {
+
+void ModelContainerUI::Start()
+{
+    started_ = true;
+    Listen(true);
+}
+
+void ModelContainerUI::OnDestroy() { Listen(false); }
+
+void ModelContainerUI::Listen(bool on)
+{
+    if (!listen_ || !channel_ || subscribed_ == on) return;
+    listen_(this, channel_, on);
+    subscribed_ = on;
+}
+
+void ModelContainerUI::SelectCharUI_SelectChar_Event(const Payload* obj)
+{
+    if (!obj || obj->size() < 2) return;
+    const auto* id = std::any_cast<std::string>(&(*obj)[0]);
+    const engine::GameObject* model = nullptr;
+    if (const auto* held = std::any_cast<const engine::GameObject*>(&(*obj)[1]))
+        model = *held;
+    else if (const auto* mutableHeld = std::any_cast<engine::GameObject*>(&(*obj)[1]))
+        model = *mutableHeld;
+    AddModel(id ? *id : std::string(), model);
+}
+
+void ModelContainerUI::AddModel(const std::string& _id, const engine::GameObject* _model)
+{
+    if (!modelContainer) return;
+    engine::GameObject& holder = modelContainer->gameObject();
+    for (const auto& child : holder.children()) engine::Object::Destroy(*child);
+    if (!_model) return;
+    engine::GameObject& copy = engine::Object::Instantiate(*_model, &holder);
+    copy.SetName(_id);
+}
+
+void ModelContainerUI::ShowHideModel(bool _show)
+{
+    if (modelContainer) modelContainer->gameObject().SetActive(_show);
+}
+
+void ModelContainerUI::RemapReferences(const engine::ReferenceMap& map) { map.Remap(modelContainer); }
+
+} // namespace game
