@@ -1,0 +1,113 @@
+#include "player/automation/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "fixtures/DemoHost.h"
+
+namespace player {
+namespace {
+
+struct ScriptedDemo {
+    testing::DemoHost host;
+    std::vector<std::string> screenshots;
+
+    ScriptResult Play(const char* text)
+    {
+        const ParsedScript parsed = ParseScript(text);
+        EXPECT_FALSE(parsed.error) << *parsed.error;
+        ScriptHost sh{host.engine, {}, {}, &host.dialog};
+        sh.stepFrame = [this] {
+            host.Step();
+            return true;
+        };
+        sh.screenshot = [this](const std::string& name) -> std::optional<std::string> {
+            screenshots.push_back(name);
+            return std::nullopt;
+        };
+        return RunScript(parsed.steps, sh);
+    }
+};
+
+TEST(ScriptRunner, PlaysTapsWaitsAndChecks)
+{
+    ScriptedDemo run;
+    const ScriptResult r = run.Play(
+        "expect_text Canvas/Status Ready\n"
+        "tap Canvas/FrontButton\n"
+        "expect_text Canvas/Status Front tapped\n"
+        "expect_shown Canvas/Badge\n"
+        "wait 0.5\n"
+        "screenshot after_tap\n");
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+    EXPECT_EQ(r.stepsRun, 6);
+    EXPECT_EQ(run.screenshots, std::vector<std::string>{"after_tap"});
+}
+
+TEST(ScriptRunner, FailingCheckReportsItsLineTheStepAndWhatItSaw)
+{
+    ScriptedDemo run;
+    const ScriptResult r = run.Play(
+        "wait 0.1\n"
+        "# the title is checked next\n"
+        "expect_text Canvas/Status Signed in\n"
+        "tap Canvas/FrontButton\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 3);
+    EXPECT_EQ(r.stepsRun, 1);
+    EXPECT_EQ(DescribeFailure(r), "script line 3: expect_text Canvas/Status Signed in: the text was \"Ready\"");
+}
+
+TEST(ScriptRunner, TapOnAnUnusableOrMissingButtonFails)
+{
+    const struct {
+        const char* script;
+        const char* saw;
+    } cases[] = {
+        {"tap Canvas/Locked\n", "not interactable"},
+        {"tap Canvas/Nowhere\n", "there is no object at Canvas/Nowhere"},
+        {"tap Canvas/Status\n", "no button"},
+    };
+    for (const auto& c : cases) {
+        ScriptedDemo run;
+        const ScriptResult r = run.Play(c.script);
+        ASSERT_FALSE(r.ok) << c.script;
+        EXPECT_NE(r.saw.find(c.saw), std::string::npos) << r.saw;
+    }
+}
+
+TEST(ScriptRunner, WaitUntilShownStepsGameTimeAndGivesUpAtItsLimit)
+{
+    ScriptedDemo run;
+    run.host.engine.Find(demo::kBadgePath)->SetActive(false);
+    const double start = run.host.engine.time();
+    const ScriptResult r = run.Play("wait_until_shown Canvas/Badge 2\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.saw.find("hidden"), std::string::npos) << r.saw;
+    EXPECT_NEAR(run.host.engine.time() - start, 2.0, 0.05);
+}
+
+TEST(ScriptRunner, StoreNextAnswersTheNextPurchaseQuestion)
+{
+    ScriptedDemo run;
+    std::optional<PurchaseAnswer> answer;
+    EXPECT_TRUE(run.Play("store_next decline\n").ok);
+    run.host.dialog.Ask({"COIN_PACK_S", "Pouch of Coins", "$0.99"}, [&](PurchaseAnswer a) { answer = a; });
+    EXPECT_FALSE(answer); // never inside the question
+    run.host.Step();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->choice, PurchaseChoice::Decline);
+}
+
+TEST(ScriptRunner, DragMovesTheScrollView)
+{
+    ScriptedDemo run;
+    engine::GameObject* content = run.host.engine.Find("Canvas/Strip/Content");
+    const float before = content->transform().localPosition().x;
+    EXPECT_TRUE(run.Play("drag Canvas/Strip/Content/Tile2 -150 0\n").ok);
+    EXPECT_LT(content->transform().localPosition().x, before - 100);
+}
+
+} // namespace
+} // namespace player

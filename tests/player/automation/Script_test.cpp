@@ -1,0 +1,68 @@
+#include "player/automation/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace player {
+namespace {
+
+TEST(Script, ReadsEveryKindOfStepWithItsLine)
+{
+    const ParsedScript s = ParseScript(
+        "# sign in\n"
+        "tap Canvas/Login/SignIn\n"
+        "\n"
+        "drag Canvas/Carousel -320 0\n"
+        "wait 1.5\n"
+        "wait_until_shown Canvas/Menu 4\n"
+        "wait_until_shown Canvas/Menu\n"
+        "expect_text Canvas/Wallet/Gems 500 gems\n"
+        "expect_text \"Main Canvas/Title\" \"  spaced  \"\n"
+        "expect_shown Canvas/Menu\n"
+        "expect_hidden Canvas/Loading\n"
+        "store_next fail:PaymentDeclined\n"
+        "screenshot menu_01\n");
+    ASSERT_FALSE(s.error) << *s.error;
+    ASSERT_EQ(s.steps.size(), 11u);
+    EXPECT_EQ(s.steps[0].kind, StepKind::Tap);
+    EXPECT_EQ(s.steps[0].line, 2);
+    EXPECT_EQ(s.steps[0].path, "Canvas/Login/SignIn");
+    EXPECT_EQ(s.steps[1].kind, StepKind::Drag);
+    EXPECT_FLOAT_EQ(s.steps[1].dx, -320);
+    EXPECT_EQ(s.steps[1].line, 4);
+    EXPECT_DOUBLE_EQ(s.steps[2].seconds, 1.5);
+    EXPECT_DOUBLE_EQ(s.steps[3].seconds, 4);
+    EXPECT_DOUBLE_EQ(s.steps[4].seconds, 10); // the default time limit
+    EXPECT_EQ(s.steps[5].text, "500 gems");
+    EXPECT_EQ(s.steps[6].path, "Main Canvas/Title");
+    EXPECT_EQ(s.steps[6].text, "  spaced  ");
+    EXPECT_EQ(s.steps[8].kind, StepKind::ExpectHidden);
+    EXPECT_EQ(s.steps[9].answer.choice, PurchaseChoice::Fail);
+    EXPECT_EQ(s.steps[9].answer.failReason, "PaymentDeclined");
+    EXPECT_EQ(s.steps[10].path, "menu_01");
+}
+
+TEST(Script, BadLinesAreRefusedWithTheirLineAndNothingRuns)
+{
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"wait 1\njump Canvas\n", "line 2: jump Canvas: unknown step"},
+        {"drag Canvas/View left 0\n", "numbers"},
+        {"wait -1\n", "at least 0"},
+        {"tap\n", "missing object path"},
+        {"tap \"Canvas/Open\n", "unclosed quote"},
+        {"store_next maybe\n", "approve, cancel"},
+        {"screenshot ../../etc/passwd\n", "screenshot name"},
+        {"expect_shown Canvas extra\n", "unexpected"},
+    };
+    for (const auto& c : cases) {
+        const ParsedScript s = ParseScript(c.text);
+        ASSERT_TRUE(s.error) << c.text;
+        EXPECT_NE(s.error->find(c.says), std::string::npos) << *s.error;
+        EXPECT_TRUE(s.steps.empty());
+    }
+}
+
+} // namespace
+} // namespace player

@@ -1,0 +1,188 @@
+// Synthesised sounds: clicks, hits, attack whooshes, zaps and bursts, win and lose jingles,
+// and a short voiced call per character. 22 050 Hz, mono, 16-bit PCM.
+#include "content_gen/Sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "content_gen/Roster.h"
+
+namespace contentgen {
+namespace {
+
+constexpr int kRate = 22050;
+constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+
+using Samples = std::vector<float>;
+
+Samples Make(float seconds, const std::function<float(float t, float u)>& f)
+{
+    const int n = static_cast<int>(seconds * kRate);
+    Samples s(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = f(static_cast<float>(i) / kRate, static_cast<float>(i) / static_cast<float>(n));
+    return s;
+}
+
+// Attack and release so no clip starts or ends with a click.
+float Envelope(float u, float attack = 0.02f, float release = 0.3f)
+{
+    const float a = std::min(1.0f, u / attack);
+    const float r = u > 1 - release ? (1 - u) / release : 1.0f;
+    return a * std::max(0.0f, r);
+}
+
+void Add(Samples& into, const Samples& s, float at, float gain = 1.0f)
+{
+    const auto start = static_cast<std::size_t>(at * kRate);
+    if (into.size() < start + s.size()) into.resize(start + s.size(), 0.0f);
+    for (std::size_t i = 0; i < s.size(); ++i) into[start + i] += s[i] * gain;
+}
+
+Samples Tone(float freq, float seconds, float gain = 0.5f, float decay = 4.0f)
+{
+    return Make(seconds, [=](float t, float u) {
+        return gain * Envelope(u, 0.01f, 0.2f) * std::exp(-decay * t) * (std::sin(kTau * freq * t) + 0.3f * std::sin(kTau * 2 * freq * t));
+    });
+}
+
+// Noise through a one-pole low-pass whose corner sweeps from `from` to `to` Hz.
+Samples Whoosh(float seconds, float from, float to, unsigned seed, float gain = 0.6f)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> noise(-1, 1);
+    float y = 0;
+    return Make(seconds, [&](float, float u) {
+        const float corner = from + (to - from) * u;
+        const float k = 1 - std::exp(-kTau * corner / kRate);
+        y += k * (noise(rng) - y);
+        return gain * 2.5f * y * std::sin(std::numbers::pi_v<float> * u);
+    });
+}
+
+Samples Sweep(float seconds, float from, float to, float gain = 0.4f)
+{
+    float phase = 0;
+    return Make(seconds, [&](float, float u) {
+        phase += kTau * (from * std::pow(to / from, u)) / kRate;
+        const float square = std::sin(phase) > 0 ? 1.0f : -1.0f;
+        return gain * Envelope(u, 0.02f, 0.4f) * (0.6f * std::sin(phase) + 0.25f * square);
+    });
+}
+
+Samples Thump(float freq, float seconds, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> noise(-1, 1);
+    return Make(seconds, [&](float t, float u) {
+        return Envelope(u, 0.005f, 0.5f) * (0.8f * std::sin(kTau * freq * t * (1.0f - 0.5f * u)) * std::exp(-12 * t) + 0.35f * noise(rng) * std::exp(-30 * t));
+    });
+}
+
+// A sung vowel: harmonics of the pitch, shaped by two formants, with a little vibrato.
+Samples Voice(float pitch, float seconds, float rise)
+{
+    float phase = 0;
+    return Make(seconds, [&](float t, float u) {
+        const float f0 = pitch * (1 + rise * u) * (1 + 0.02f * std::sin(kTau * 5.5f * t));
+        phase += kTau * f0 / kRate;
+        float v = 0;
+        for (int h = 1; h <= 14; ++h) {
+            const float f = f0 * static_cast<float>(h);
+            const float formant = std::exp(-std::pow((f - 700) / 250, 2.0f)) + 0.6f * std::exp(-std::pow((f - 1200) / 300, 2.0f)) + 0.15f;
+            v += formant * std::sin(phase * static_cast<float>(h)) / static_cast<float>(h);
+        }
+        return 0.45f * Envelope(u, 0.06f, 0.35f) * v;
+    });
+}
+
+Samples Arpeggio(float root, const std::vector<float>& semitones, float step, float gain = 0.4f)
+{
+    Samples out;
+    for (std::size_t i = 0; i < semitones.size(); ++i)
+        Add(out, Tone(root * std::pow(2.0f, semitones[i] / 12.0f), step * 2.5f, gain, 3.0f), step * static_cast<float>(i));
+    return out;
+}
+
+bool WriteWav(const std::filesystem::path& file, Samples s)
+{
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    const float scale = peak > 0.9f ? 0.9f / peak : 1.0f; // never clip
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.put(static_cast<char>(v & 255)).put(static_cast<char>((v >> 8) & 255)).put(static_cast<char>((v >> 16) & 255)).put(static_cast<char>(v >> 24)); };
+    auto u16 = [&](std::uint16_t v) { out.put(static_cast<char>(v & 255)).put(static_cast<char>(v >> 8)); };
+    const auto bytes = static_cast<std::uint32_t>(s.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (float v : s) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(v * scale, -1.0f, 1.0f) * 32767.0f)));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int WriteSounds(const std::string& soundsDir)
+{
+    int count = 0;
+    bool failed = false;
+    auto save = [&](const std::string& name, Samples s) {
+        const std::filesystem::path file = std::filesystem::path(soundsDir) / (name + ".wav");
+        if (!WriteWav(file, std::move(s))) {
+            std::cerr << "Could not write " << file << '\n';
+            failed = true;
+        }
+        ++count;
+    };
+
+    save("ui/click", Tone(1400, 0.06f, 0.5f, 60));
+    save("ui/back", Tone(900, 0.07f, 0.5f, 50));
+    save("ui/purchase", Arpeggio(880, {0, 4, 7, 12}, 0.06f, 0.3f));
+    save("ui/error", Sweep(0.25f, 220, 160, 0.3f));
+    save("sfx/hit", Thump(110, 0.3f, 7));
+    save("sfx/countdown", Tone(1000, 0.1f, 0.4f, 30));
+    save("sfx/round_win", Arpeggio(523, {0, 7, 12}, 0.08f));
+    save("sfx/round_lose", Arpeggio(392, {7, 3, 0}, 0.1f));
+    save("sfx/deploy", Sweep(0.4f, 200, 800, 0.3f));
+
+    unsigned seed = 11;
+    for (const CharacterArt& ch : Roster()) {
+        const std::string id = Lower(ch.id);
+        const float tilt = ch.voicePitch / 196.0f; // deeper characters sound heavier
+        Samples melee = Whoosh(0.35f, 300 * tilt, 2600 * tilt, seed++);
+        Add(melee, Thump(90 * tilt, 0.25f, seed++), 0.22f);
+        save("sfx/" + id + "_melee", melee);
+        Samples ranged = Sweep(0.45f, 1800 * tilt, 220 * tilt);
+        Add(ranged, Whoosh(0.3f, 3000, 800, seed++, 0.2f), 0.05f);
+        save("sfx/" + id + "_ranged", ranged);
+        Samples special = Sweep(0.7f, 110 * tilt, 880 * tilt, 0.3f);
+        Add(special, Arpeggio(440 * tilt, {0, 4, 7, 11, 14}, 0.07f, 0.25f), 0.25f);
+        Add(special, Thump(70, 0.4f, seed++), 0.65f);
+        save("sfx/" + id + "_special", special);
+        save("sfx/" + id + "_win", Arpeggio(392 * tilt, {0, 4, 7, 12, 16}, 0.11f));
+        save("sfx/" + id + "_lose", Arpeggio(330 * tilt, {7, 6, 3, 0, -5}, 0.14f));
+        Samples call = Voice(ch.voicePitch, 0.3f, 0.15f);
+        Add(call, Voice(ch.voicePitch * 1.2f, 0.35f, -0.2f), 0.28f);
+        save("voices/" + id + "_select", call);
+    }
+    return failed ? -1 : count;
+}
+
+} // namespace contentgen

@@ -1,0 +1,371 @@
+// The game's pictures: avatars, portraits, poses, move icons, currencies, backgrounds, shop
+// icons, the prototype arena's plates and a few UI pieces. Simple shapes, strong colours.
+#include "content_gen/Sprites.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <numbers>
+
+#include <nlohmann/json.hpp>
+
+#include "content_gen/PixelCanvas.h"
+#include "content_gen/Roster.h"
+
+namespace contentgen {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+struct Writer {
+    std::string dir;
+    int count = 0;
+    bool failed = false;
+    void Save(const PixelCanvas& c, const std::string& name)
+    {
+        const std::filesystem::path file = std::filesystem::path(dir) / (name + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        if (!c.SavePng(file.string())) {
+            std::cerr << "Could not write " << file << '\n';
+            failed = true;
+        }
+        ++count;
+    }
+};
+
+std::vector<Point> Star(Point c, float outer, float inner, int points, float turn = -kPi / 2)
+{
+    std::vector<Point> p;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = turn + kPi * static_cast<float>(i) / static_cast<float>(points);
+        const float r = (i % 2) ? inner : outer;
+        p.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+    }
+    return p;
+}
+
+// A standing figure: feet at baseY, `s` pixels per unit of its height (about 1).
+void Figure(PixelCanvas& c, const CharacterArt& ch, float cx, float baseY, float s, int pose)
+{
+    const Rgba body = Shade(ch.primary, 0.9f), dark = Shade(ch.secondary, 1.3f), trim = ch.accent;
+    const float bulk = ch.monster ? 1.25f : 1.0f;
+    auto P = [&](float x, float y) { return Point{cx + x * s, baseY - y * s}; };
+    // Legs.
+    c.Polygon({P(-0.16f * bulk, 0.0f), P(-0.03f, 0.0f), P(-0.02f, 0.45f), P(-0.17f * bulk, 0.45f)}, dark);
+    c.Polygon({P(0.03f, 0.0f), P(0.16f * bulk, 0.0f), P(0.17f * bulk, 0.45f), P(0.02f, 0.45f)}, dark);
+    // Arms by pose: 0 at rest, 1 raised in victory, 2 one fist forward, 3 arms wide.
+    const float shoulderY = 0.78f, sx = 0.2f * bulk;
+    struct Arm {
+        float ex, ey;
+    };
+    Arm left{-0.3f * bulk, 0.42f}, right{0.3f * bulk, 0.42f};
+    if (pose == 1) left = {-0.34f, 1.12f}, right = {0.34f, 1.12f};
+    if (pose == 2) left = {-0.3f, 0.5f}, right = {0.5f, 0.82f};
+    if (pose == 3) left = {-0.55f, 0.85f}, right = {0.55f, 0.85f};
+    c.Line(P(-sx, shoulderY), P(left.ex, left.ey), 0.11f * s * bulk, body);
+    c.Line(P(sx, shoulderY), P(right.ex, right.ey), 0.11f * s * bulk, body);
+    c.Circle(P(left.ex, left.ey), 0.07f * s * bulk, trim);
+    c.Circle(P(right.ex, right.ey), 0.07f * s * bulk, trim);
+    // Torso, belt, chest emblem.
+    c.Polygon({P(-0.24f * bulk, 0.84f), P(0.24f * bulk, 0.84f), P(0.17f * bulk, 0.42f), P(-0.17f * bulk, 0.42f)}, body);
+    c.Polygon({P(-0.18f * bulk, 0.48f), P(0.18f * bulk, 0.48f), P(0.17f * bulk, 0.42f), P(-0.17f * bulk, 0.42f)}, trim);
+    c.Polygon(Star(P(0, 0.66f), 0.07f * s, 0.03f * s, 5), trim);
+    // Head, eyes and horns or crest.
+    const Point head = P(0, 0.97f);
+    c.Circle(head, 0.12f * s * bulk, Shade(body, 1.1f));
+    if (ch.monster) {
+        c.Polygon({P(-0.1f, 1.04f), P(-0.2f, 1.2f), P(-0.05f, 1.07f)}, trim);
+        c.Polygon({P(0.1f, 1.04f), P(0.2f, 1.2f), P(0.05f, 1.07f)}, trim);
+    } else {
+        c.Polygon({P(-0.03f, 1.07f), P(0, 1.2f), P(0.03f, 1.07f)}, trim);
+    }
+    c.Circle(P(-0.045f, 0.985f), 0.022f * s, WithAlpha(trim, 1));
+    c.Circle(P(0.045f, 0.985f), 0.022f * s, WithAlpha(trim, 1));
+}
+
+void Rays(PixelCanvas& c, Point o, Rgba colour, int count, float spread)
+{
+    const float r = static_cast<float>(std::max(c.width(), c.height())) * 1.5f;
+    for (int i = 0; i < count; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(count);
+        c.Polygon({o, {o.x + std::cos(a - spread) * r, o.y + std::sin(a - spread) * r}, {o.x + std::cos(a + spread) * r, o.y + std::sin(a + spread) * r}},
+                  colour);
+    }
+}
+
+PixelCanvas Avatar(const CharacterArt& ch, const Fonts& f)
+{
+    PixelCanvas c(256, 256);
+    c.RadialGradient({128, 100}, 170, Shade(ch.primary, 1.25f), ch.secondary);
+    Rays(c, {128, 128}, WithAlpha(ch.accent, 0.08f), 12, 0.1f);
+    Figure(c, ch, 128, 395, 300, 0); // head and shoulders
+    c.MaskCircle();
+    c.Ring({128, 128}, 122, 8, ch.accent);
+    c.Circle({196, 200}, 30, Shade(ch.secondary, 0.8f));
+    c.Ring({196, 200}, 30, 4, ch.accent);
+    c.Text(f.small, ch.name.substr(0, 1), {196, 200}, Rgba{1, 1, 1, 1}, false);
+    return c;
+}
+
+PixelCanvas Portrait(const CharacterArt& ch, const Fonts& f, int pose, bool withName)
+{
+    PixelCanvas c(384, 512);
+    c.VerticalGradient(Shade(ch.primary, 1.15f), ch.secondary);
+    Rays(c, {192, 200}, WithAlpha(ch.accent, 0.07f), 16, 0.07f);
+    c.Circle({192, 210}, 150, WithAlpha(ch.accent, 0.12f));
+    Figure(c, ch, 192, withName ? 440 : 490, withName ? 330 : 380, pose);
+    if (withName) {
+        c.RoundedRect(20, 440, 344, 56, 14, WithAlpha(Shade(ch.secondary, 0.6f), 0.85f));
+        c.Text(f.small, ch.name, {192, 468}, Rgba{1, 1, 1, 1});
+    }
+    c.MaskRounded(24);
+    return c;
+}
+
+enum class Move { Melee, Ranged, Special, Quickshot };
+
+PixelCanvas MoveIcon(const CharacterArt& ch, Move move)
+{
+    PixelCanvas c(128, 128);
+    const Rgba base = move == Move::Melee ? Hex(0xd8402f) : move == Move::Ranged ? Hex(0x2f7fd8) : move == Move::Special ? Hex(0x9b3fd8) : Hex(0x2fb87a);
+    c.VerticalGradient(Shade(Mix(base, ch.primary, 0.25f), 1.2f), Shade(base, 0.55f));
+    const Rgba ink{1, 1, 1, 1}, glow = ch.accent;
+    switch (move) {
+    case Move::Melee: // a blade and its guard
+        c.Polygon({{34, 98}, {88, 26}, {100, 22}, {96, 34}, {42, 104}}, ink);
+        c.Line({30, 82}, {50, 102}, 9, glow);
+        c.Line({22, 108}, {34, 96}, 10, Shade(glow, 0.7f));
+        break;
+    case Move::Ranged: // an arrow in flight
+        c.Line({24, 104}, {92, 36}, 8, ink);
+        c.Polygon({{104, 24}, {76, 32}, {96, 52}}, ink);
+        c.Polygon({{24, 104}, {20, 86}, {32, 96}}, glow);
+        c.Polygon({{24, 104}, {42, 108}, {32, 96}}, glow);
+        break;
+    case Move::Special: // a burst
+        c.Polygon(Star({64, 64}, 50, 20, 8), glow);
+        c.Polygon(Star({64, 64}, 30, 12, 8, 0), ink);
+        break;
+    case Move::Quickshot: // three quick darts
+        for (int i = 0; i < 3; ++i) {
+            const float y = 38.0f + 26.0f * static_cast<float>(i);
+            c.Line({22, y}, {86, y}, 6, ink);
+            c.Polygon({{106, y}, {84, y - 10}, {84, y + 10}}, glow);
+        }
+        break;
+    }
+    c.MaskRounded(22);
+    return c;
+}
+
+PixelCanvas Coin(float size = 128)
+{
+    PixelCanvas c(static_cast<int>(size), static_cast<int>(size));
+    const float h = size * 0.5f;
+    c.Circle({h, h + size * 0.03f}, h * 0.9f, Hex(0x9a6a10));
+    c.Circle({h, h}, h * 0.9f, Hex(0xf2c230));
+    c.Ring({h, h}, h * 0.68f, size * 0.05f, Hex(0xc8901a));
+    c.Polygon(Star({h, h}, h * 0.45f, h * 0.2f, 5), Hex(0xfff0a0));
+    c.Circle({h * 0.62f, h * 0.55f}, h * 0.12f, Rgba{1, 1, 1, 0.6f});
+    return c;
+}
+
+void GemShape(PixelCanvas& c, Point o, float r, Rgba colour)
+{
+    c.Polygon({{o.x - r, o.y - r * 0.25f}, {o.x - r * 0.5f, o.y - r * 0.8f}, {o.x + r * 0.5f, o.y - r * 0.8f}, {o.x + r, o.y - r * 0.25f}, {o.x, o.y + r}}, colour);
+    c.Polygon({{o.x - r, o.y - r * 0.25f}, {o.x + r, o.y - r * 0.25f}, {o.x, o.y + r}}, Shade(colour, 0.75f));
+    c.Polygon({{o.x - r * 0.5f, o.y - r * 0.8f}, {o.x, o.y - r * 0.25f}, {o.x + r * 0.5f, o.y - r * 0.8f}}, Shade(colour, 1.4f));
+    c.Polygon({{o.x - r * 0.35f, o.y - r * 0.25f}, {o.x, o.y + r}, {o.x + r * 0.35f, o.y - r * 0.25f}}, Shade(colour, 0.9f));
+}
+
+PixelCanvas Gem()
+{
+    PixelCanvas c(128, 128);
+    GemShape(c, {64, 66}, 52, Hex(0x3fd8f0));
+    c.Circle({44, 30}, 6, Rgba{1, 1, 1, 0.8f});
+    return c;
+}
+
+PixelCanvas MenuBackground(int variant)
+{
+    PixelCanvas c(450, 800);
+    const Rgba tops[3] = {Hex(0x23306e), Hex(0x4a1f5e), Hex(0x0f4b5a)};
+    const Rgba bottoms[3] = {Hex(0x070a1c), Hex(0x12061e), Hex(0x04141a)};
+    c.VerticalGradient(tops[variant], bottoms[variant]);
+    // Soft lights and a hexagon floor grid.
+    for (int i = 0; i < 7; ++i) {
+        const float x = static_cast<float>((i * 137 + variant * 61) % 450), y = static_cast<float>((i * 211 + variant * 97) % 520);
+        c.Circle({x, y}, 40.0f + static_cast<float>((i * 53) % 70), WithAlpha(Shade(tops[variant], 1.6f), 0.08f));
+    }
+    for (int row = 0; row < 8; ++row)
+        for (int col = -1; col < 8; ++col) {
+            const float r = 34;
+            const float x = static_cast<float>(col) * r * 1.75f + ((row % 2) ? r * 0.87f : 0);
+            const float y = 560.0f + static_cast<float>(row) * r * 1.5f;
+            std::vector<Point> hex;
+            for (int k = 0; k < 6; ++k) {
+                const float a = kPi / 6 + kPi / 3 * static_cast<float>(k);
+                hex.push_back({x + std::cos(a) * (r - 3), y + std::sin(a) * (r - 3)});
+            }
+            c.Polygon(hex, WithAlpha(Shade(tops[variant], 1.5f), 0.06f + 0.02f * static_cast<float>(row)));
+        }
+    return c;
+}
+
+PixelCanvas PoseBackground(bool monster)
+{
+    PixelCanvas c(256, 256);
+    const Rgba a = monster ? Hex(0x6a1a12) : Hex(0x163c7a), b = monster ? Hex(0x240604) : Hex(0x071432);
+    c.RadialGradient({128, 90}, 200, a, b);
+    c.Ring({128, 128}, 112, 6, WithAlpha(Shade(a, 1.8f), 0.8f));
+    c.MaskRounded(28);
+    return c;
+}
+
+PixelCanvas Chest(Rgba band)
+{
+    PixelCanvas c(256, 256);
+    c.RadialGradient({128, 110}, 180, Hex(0x3a2a6a), Hex(0x120c24));
+    for (int i = 0; i < 4; ++i) c.Circle({70.0f + 40.0f * static_cast<float>(i), 92}, 22, Hex(0xf2c230));
+    GemShape(c, {128, 70}, 34, Hex(0x3fd8f0));
+    c.RoundedRect(40, 110, 176, 110, 12, Hex(0x7a4a22));
+    c.RoundedRect(40, 110, 176, 30, 8, Hex(0x5e3818));
+    c.RoundedRect(40, 150, 176, 14, 4, band);
+    c.RoundedRect(112, 136, 32, 40, 6, band);
+    c.MaskRounded(30);
+    return c;
+}
+
+PixelCanvas CoinPile(int coins, bool gemsBehind)
+{
+    PixelCanvas c(256, 256);
+    c.RadialGradient({128, 110}, 180, Hex(0x5a4410), Hex(0x1c1404));
+    if (gemsBehind) GemShape(c, {170, 80}, 40, Hex(0x3fd8f0));
+    for (int i = 0; i < coins; ++i) {
+        const float x = 80.0f + static_cast<float>((i * 37) % 100), y = 200.0f - static_cast<float>(i / 3) * 26.0f - static_cast<float>(i % 3) * 6;
+        c.Circle({x, y + 5}, 30, Hex(0x9a6a10));
+        c.Circle({x, y}, 30, Hex(0xf2c230));
+        c.Ring({x, y}, 21, 4, Hex(0xc8901a));
+    }
+    c.MaskRounded(30);
+    return c;
+}
+
+PixelCanvas GemPile(int gems, bool coinsBehind)
+{
+    PixelCanvas c(256, 256);
+    c.RadialGradient({128, 110}, 180, Hex(0x104a5a), Hex(0x04141c));
+    if (coinsBehind) c.Circle({180, 80}, 36, Hex(0xf2c230));
+    const Rgba colours[3] = {Hex(0x3fd8f0), Hex(0xe04ad8), Hex(0x5af07a)};
+    for (int i = 0; i < gems; ++i) {
+        const float x = 80.0f + static_cast<float>((i * 41) % 100), y = 190.0f - static_cast<float>(i / 3) * 34.0f - static_cast<float>(i % 3) * 8;
+        GemShape(c, {x, y}, 34, colours[i % 3]);
+    }
+    c.MaskRounded(30);
+    return c;
+}
+
+PixelCanvas NamePlate(const CharacterArt& ch, const Fonts& f)
+{
+    PixelCanvas c(512, 128);
+    c.RoundedRect(4, 8, 504, 112, 26, Shade(ch.secondary, 1.1f));
+    c.RoundedRect(12, 16, 488, 96, 20, ch.primary);
+    c.RoundedRect(12, 16, 488, 40, 20, WithAlpha(Shade(ch.primary, 1.3f), 0.6f));
+    std::string upper = ch.name;
+    for (char& x : upper) x = static_cast<char>(std::toupper(static_cast<unsigned char>(x)));
+    c.Text(f.medium, upper, {256, 64}, Rgba{1, 1, 1, 1});
+    return c;
+}
+
+PixelCanvas Loading()
+{
+    PixelCanvas c(128, 128);
+    for (int i = 0; i < 12; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / 12 - kPi / 2;
+        c.Circle({64 + std::cos(a) * 46, 64 + std::sin(a) * 46}, 9, Rgba{1, 1, 1, 0.15f + 0.85f * static_cast<float>(i) / 11});
+    }
+    return c;
+}
+
+} // namespace
+
+int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, const Fonts& f)
+{
+    Writer w{spritesDir};
+    for (const CharacterArt& ch : Roster()) {
+        const std::string id = Lower(ch.id);
+        w.Save(Avatar(ch, f), "avatars/" + id);
+        w.Save(Portrait(ch, f, 0, true), "portraits/" + id);
+        for (int pose = 1; pose <= 3; ++pose) w.Save(Portrait(ch, f, pose, false), "poses/" + id + "_" + std::to_string(pose));
+        w.Save(MoveIcon(ch, Move::Melee), "skills/" + id + "_melee");
+        w.Save(MoveIcon(ch, Move::Ranged), "skills/" + id + "_ranged");
+        w.Save(MoveIcon(ch, Move::Special), "skills/" + id + "_special");
+    }
+    w.Save(Coin(), "ui/coin");
+    w.Save(Gem(), "ui/gem");
+    w.Save(Loading(), "ui/loading");
+    {
+        PixelCanvas b(128, 64);
+        b.RoundedRect(0, 0, 128, 64, 18, Rgba{1, 1, 1, 1});
+        b.RoundedRect(0, 0, 128, 28, 18, Rgba{1, 1, 1, 0.0f});
+        w.Save(b, "ui/button");
+        PixelCanvas p(128, 128);
+        p.RoundedRect(0, 0, 128, 128, 20, Rgba{0.08f, 0.1f, 0.18f, 0.92f});
+        p.RoundedRect(3, 3, 122, 122, 18, Rgba{0.14f, 0.17f, 0.3f, 0.9f});
+        w.Save(p, "ui/panel");
+        PixelCanvas hp(64, 64);
+        hp.Polygon({{32, 58}, {6, 30}, {6, 16}, {18, 6}, {32, 16}, {46, 6}, {58, 16}, {58, 30}}, Hex(0xe2304a));
+        hp.Circle({20, 18}, 5, Rgba{1, 1, 1, 0.6f});
+        w.Save(hp, "ui/hp_pip");
+    }
+    for (int i = 0; i < 3; ++i) w.Save(MenuBackground(i), "backgrounds/menu_" + std::to_string(i + 1));
+    w.Save(PoseBackground(false), "backgrounds/pose_zephon");
+    w.Save(PoseBackground(true), "backgrounds/pose_kaiju");
+
+    // Shop icons for every catalog item, by its tag.
+    std::ifstream in(catalogFile);
+    nlohmann::json catalog;
+    try {
+        in >> catalog;
+    } catch (const std::exception& e) {
+        std::cerr << "Could not read the catalog " << catalogFile << ": " << e.what() << '\n';
+        return -1;
+    }
+    for (const auto& item : catalog.value("items", nlohmann::json::array())) {
+        const std::string id = item.value("ItemId", "");
+        const auto tags = item.value("Tags", std::vector<std::string>{});
+        const std::string tag = tags.empty() ? "" : tags.front();
+        if (id.empty()) continue;
+        const auto bundled = item.value("Bundle", nlohmann::json::object()).value("BundledVirtualCurrencies", nlohmann::json::object());
+        const int amount = bundled.value("CN", 0) + bundled.value("GM", 0) * 10;
+        const bool paidInOther = item.value("VirtualCurrencyPrices", nlohmann::json::object()).contains(tag == "COIN" ? "GM" : "CN");
+        PixelCanvas icon(256, 256);
+        if (tag == "CHARACTER") {
+            for (const CharacterArt& ch : Roster())
+                if (ch.id == id) icon = Avatar(ch, f);
+        } else if (tag == "BUNDLE") {
+            icon = Chest(amount > 6000 ? Hex(0xf2c230) : Hex(0xc0c8d8));
+        } else if (tag == "COIN") {
+            icon = CoinPile(std::clamp(amount / 500, 2, 9), paidInOther);
+        } else {
+            icon = GemPile(std::clamp(amount / 60 + 1, 1, 7), paidInOther);
+        }
+        w.Save(icon, "shop/" + Lower(id));
+    }
+
+    // The prototype arena's pictures: its two fighters' portraits, name plates and move buttons.
+    for (const CharacterArt& ch : Roster()) {
+        if (ch.id != "ZEPHONAR" && ch.id != "GROMMEK") continue;
+        const std::string id = Lower(ch.id);
+        w.Save(Portrait(ch, f, 2, false), "prototype/portrait_" + id);
+        w.Save(NamePlate(ch, f), "prototype/name_" + id);
+        w.Save(MoveIcon(ch, Move::Melee), "prototype/melee_" + id);
+        w.Save(MoveIcon(ch, Move::Quickshot), "prototype/quickshot_" + id);
+        w.Save(MoveIcon(ch, Move::Ranged), "prototype/ranged_" + id);
+    }
+    return w.failed ? -1 : w.count;
+}
+
+} // namespace contentgen
