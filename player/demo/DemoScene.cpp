@@ -47,8 +47,9 @@ protected:
     void Update(float deltaTime) override
     {
         elapsed_ += deltaTime;
-        if (auto* animator = GetComponent<engine::Animator>())
-            animator->SetInteger("Animation", static_cast<int>(elapsed_) % 7);
+        const int value = static_cast<int>(elapsed_) % 7;
+        auto* animator = GetComponent<engine::Animator>();
+        if (animator && value != animator->GetInteger("Animation")) animator->SetInteger("Animation", value);
     }
 
 private:
@@ -192,6 +193,12 @@ void BuildDemoScene(engine::Engine& e)
     GameObject& spinner = UiObject(e, "Loading", &canvas, {50, 50}, {170, 270});
     Colored(spinner, {1, 1, 1, 0.9f}).sprite = e.assets().LoadSprite("ui/loading");
     spinner.AddComponent<Spinner>();
+
+    // Kept hidden, as panels wait for their turn.
+    GameObject& toast = UiObject(e, "Toast", &canvas, {300, 60}, {0, 0});
+    Colored(toast, {0, 0, 0, 0.8f});
+    Text(e, toast, "Saved", 26);
+    toast.SetActive(false);
 
     const char* moves[3] = {"MeleeButton", "RangedButton", "SpecialButton"};
     const char* skills[3] = {"skills/zephonar_melee", "skills/zephonar_ranged", "skills/zephonar_special"};

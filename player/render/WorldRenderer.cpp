@@ -70,15 +70,15 @@ struct Pose {
     float rightArm = 0, leftArm = 0, legs = 0, head = 0; // limb swings forward, degrees
 };
 
+// Seconds since the value was last set: setting the same move again plays it again, as a
+// trigger would, whether or not the animator has a state machine.
 float SecondsInState(const engine::Animator& animator, const engine::Engine& engine)
 {
-    if (!animator.stateName().empty()) return static_cast<float>(animator.stateTime());
-    // No state machine: count from the frame the value last changed.
     const auto& history = animator.history();
     for (auto it = history.rbegin(); it != history.rend(); ++it)
         if (it->parameter == kAnimationParameter)
             return static_cast<float>(engine.frameCount() - it->frame) * engine.deltaTime();
-    return static_cast<float>(engine.time());
+    return static_cast<float>(animator.stateTime());
 }
 
 Pose PoseOf(const engine::Animator& animator, const engine::Engine& engine, float scale, Vector3 forward, Vector3 up,
@@ -152,7 +152,7 @@ float ForwardSwingSign()
 Vector3 ApplyWhole(Vector3 p, const Pose& pose, Vector3 pivot, Vector3 up, Vector3 right)
 {
     Vector3 d = p - pivot;
-    if (pose.fallDegrees != 0.0f) d = Quaternion::AngleAxis(-pose.fallDegrees * ForwardSwingSign(), right) * d;
+    if (pose.fallDegrees != 0.0f) d = Quaternion::AngleAxis(pose.fallDegrees * ForwardSwingSign(), right) * d;
     if (pose.spinDegrees != 0.0f) d = Quaternion::AngleAxis(pose.spinDegrees, up) * d;
     return pivot + d + pose.translate;
 }
@@ -421,7 +421,13 @@ bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
     bool scanning = false;
     EmitPlaneFinder(plane_, engine, scanning);
     Flush(plane_);
-    for (const ModelPart* p : parts) EmitPart(models_, *p);
+    // Flat parts (floors, shadows, markers) lie under the solid ones: sorted with them, one
+    // large floor triangle would often cover a model standing or lying on it.
+    for (const ModelPart* p : parts)
+        if (p->primitive == engine::render::ModelPrimitive::Plane) EmitPart(models_, *p);
+    Flush(models_);
+    for (const ModelPart* p : parts)
+        if (p->primitive != engine::render::ModelPrimitive::Plane) EmitPart(models_, *p);
     Flush(models_);
     if (scanning) DrawScanning(engine);
     return true;

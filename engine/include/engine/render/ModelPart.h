@@ -16,7 +16,8 @@ enum class ModelPrimitive {
     Sphere,   // size = diameters along x, y, z (an ellipsoid when they differ)
     Cylinder, // size.x, size.z = diameters, size.y = height, standing along y
     Cone,     // as Cylinder, tip at the top
-    Plane,    // size.x by size.z, facing up (y); size.y is ignored
+    Plane,    // size.x by size.z, facing up (y); size.y is ignored. Drawn beneath solid parts:
+              // floors, shadows, markers
 };
 
 // What a part is to the model, so that the host can move it with the animator's state: arms
