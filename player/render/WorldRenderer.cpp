@@ -254,7 +254,7 @@ void WorldRenderer::EmitPart(std::vector<Tri>& out, const ModelPart& part) const
     }
 }
 
-void WorldRenderer::EmitRoom(std::vector<Tri>& out, const engine::Engine& engine) const
+void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::Engine& engine)
 {
     const engine::render::SimulatedCameraView* room = nullptr;
     ForEachShownInWorld(engine, [&](const engine::GameObject& o) {
@@ -296,6 +296,8 @@ void WorldRenderer::EmitRoom(std::vector<Tri>& out, const engine::Engine& engine
          {-3, floorY + 0.12f, back - 0.02f}, {0.35f, 0.27f, 0.2f, 1});
     quad({-1.4f, floorY + 0.005f, z - 1.0f}, {1.4f, floorY + 0.005f, z - 1.0f}, {1.4f, floorY + 0.005f, z + 1.1f},
          {-1.4f, floorY + 0.005f, z + 1.1f}, {0.55f, 0.18f, 0.2f, 1});
+    // The room's flat surfaces lie one over the other: drawn in that order, not by depth.
+    Flush(out, false);
     const float w = room->tableWidth, d = room->tableDepth;
     const Color tableColor{0.58f, 0.4f, 0.26f, 1};
     box({0, topY - 0.03f, z}, {w, 0.06f, d}, tableColor);
@@ -361,9 +363,9 @@ void WorldRenderer::DrawScanning(const engine::Engine& engine)
     Flush(dots);
 }
 
-void WorldRenderer::Flush(std::vector<Tri>& tris)
+void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
 {
-    std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+    if (sorted) std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
     vertices_.clear();
     for (const Tri& t : tris) vertices_.insert(vertices_.end(), std::begin(t.v), std::end(t.v));
     if (!vertices_.empty())
@@ -416,7 +418,7 @@ bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
     SDL_RenderClear(&renderer_);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
 
-    EmitRoom(room_, engine);
+    DrawRoom(room_, engine);
     Flush(room_);
     bool scanning = false;
     EmitPlaneFinder(plane_, engine, scanning);

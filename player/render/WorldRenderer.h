@@ -64,10 +64,11 @@ private:
 
     void Emit(std::vector<Tri>& out, const engine::Vector3 (&world)[3], const Surface& surface) const;
     void EmitPart(std::vector<Tri>& out, const engine::render::ModelPart& part) const;
-    void EmitRoom(std::vector<Tri>& out, const engine::Engine& engine) const;
+    void DrawRoom(std::vector<Tri>& out, const engine::Engine& engine);
     void EmitPlaneFinder(std::vector<Tri>& out, const engine::Engine& engine, bool& scanning) const;
     void DrawScanning(const engine::Engine& engine);
-    void Flush(std::vector<Tri>& tris);
+    // Draws and empties tris, back to front when sorted.
+    void Flush(std::vector<Tri>& tris, bool sorted = true);
 
     SDL_Renderer& renderer_;
     ViewSetup view_;
