@@ -1,14 +1,20 @@
 #include "game/GameInstall.h"
 
+#include "game/common/CommonData.h"
 #include "game/managers/ManagerStartup.h"
 #include "game/scenes/fighters/FighterTemplates.h"
+#include "game/scenes/menu/MainMenuScene.h"
 #include "game/scenes/menu/MenuModelTemplates.h"
+#include "game/scenes/photo/PhotoScene.h"
 
 namespace game {
 
 engine::BuildProfile MakeGameBuildProfile()
 {
     engine::BuildProfile profile;
+    // The menu first: build index 0 is where the game starts.
+    profile.Add(CommonData::SceneSetup::MAIN_MENU_SCENE, BuildMainMenuScene);
+    profile.Add(CommonData::SceneSetup::PHOTO_SCENE, BuildPhotoScene);
     return profile;
 }
 
