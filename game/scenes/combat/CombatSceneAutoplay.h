@@ -1,0 +1,28 @@
+// Plays one match through the combat scene without a screen, as a player would: waits for the
+// AR scan, taps deploy, taps move buttons at moments drawn from a seeded source, waits for the
+// result panel's return button and taps it. The same seed plays the same match.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+class Engine;
+class LogSink;
+} // namespace engine
+
+namespace game {
+
+struct CombatScenePlayResult {
+    bool finished = false;       // the result panel's return button was shown
+    bool playerWon = false;
+    int rounds = 0;
+    int moveTaps = 0;            // move taps the buttons took
+    double gameSeconds = 0.0;    // from the scene's load to the return button
+    bool returnedToMenu = false; // the return tap loaded the main menu scene
+};
+
+// Loads "CombatScene" in `engine` (booted, managers up, the fighters and arena type chosen in
+// UserManager) and plays it. `log`, when given, receives the engine's log lines while it plays.
+CombatScenePlayResult PlayCombatSceneHeadless(engine::Engine& engine, std::uint64_t seed, engine::LogSink* log = nullptr);
+
+} // namespace game
