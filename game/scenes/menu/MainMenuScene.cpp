@@ -253,6 +253,7 @@ void BuildFeedbackBoard(GameObject& canvas, MainView& mainView, engine::AudioSou
     auto& tapAnywhere = board.AddComponent<engine::ui::Button>();
     tapAnywhere.targetGraphic = &shade;
     tapAnywhere.onClick.AddListener(closer, &FeedbackBoardUI::Close_Click);
+    w::AddClickSound(board, click);
     w::Image("Frame", board, {900.0f, 600.0f}, {0.0f, 0.0f}, engine::Resources::LoadSprite("ui/panel")).raycastTarget = false;
     mainView.feedbackText = &w::Label("Text", board, {820.0f, 360.0f}, {0.0f, 60.0f}, "", 48.0f);
     auto& close = w::Button("CloseButton", board, {320.0f, 110.0f}, {0.0f, -200.0f}, "OK", click);

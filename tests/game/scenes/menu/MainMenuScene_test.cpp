@@ -1,0 +1,82 @@
+#include "game/scenes/menu/MainMenuScene.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "../../views/menu/fixtures/MenuScene.h"
+#include "game/scenes/menu/MainMenuScenePaths.h"
+#include "game/views/menu/SoundButton.h"
+
+namespace {
+
+namespace paths = game::menu_paths;
+using menu_test::MenuScene;
+
+// Every documented button of the scene's own (not the ones the carousels and shops make).
+constexpr std::string_view BUTTONS[] = {paths::ANDROID_LOGIN, paths::IOS_LOGIN, paths::PLAY, paths::BUY_WITH_COIN,
+    paths::BUY_WITH_GEM, paths::BUY_FOR_FREE, paths::COMBAT_MODE_TAB, paths::PHOTO_MODE_TAB, paths::SELECT_COMBAT,
+    paths::SELECT_PHOTO, paths::LEFT_ARROW, paths::RIGHT_ARROW, paths::INDOOR, paths::OUTDOOR, paths::AR_TYPE_BACK,
+    paths::COIN_SHOP, paths::GEM_SHOP, paths::SETTINGS, paths::SETTINGS_CLOSE, paths::FEEDBACK_CLOSE, paths::FEEDBACK_BOARD};
+
+TEST(MainMenuScene, EveryDocumentedButtonIsThereClicksAndLiesOnThePortraitScreen)
+{
+    MenuScene menu;
+    menu.Boot();
+    const engine::ui::Rect screen{0.0f, 0.0f, 1080.0f, 1920.0f};
+
+    for (std::string_view path : BUTTONS) {
+        const engine::GameObject* object = menu.Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        const auto* button = object->GetComponent<engine::ui::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        EXPECT_GT(button->onClick.listenerCount(), 0u) << path;
+        const auto* sound = object->GetComponent<game::SoundButton>();
+        ASSERT_NE(sound, nullptr) << path;
+        EXPECT_NE(sound->audio, nullptr) << path;
+        const engine::ui::Rect r = object->GetComponent<engine::ui::RectTransform>()->WorldRect();
+        EXPECT_TRUE(screen.Contains({r.x, r.y}) && screen.Contains({r.xMax(), r.yMax()})) << path;
+    }
+    const auto* scaler = menu.Find("Canvas")->GetComponent<engine::ui::CanvasScaler>();
+    EXPECT_EQ(scaler->screenMatchMode, engine::ui::ScreenMatchMode::Expand);
+    EXPECT_EQ(scaler->referenceResolution.x, 1080.0f);
+    EXPECT_EQ(scaler->referenceResolution.y, 1920.0f);
+}
+
+TEST(MainMenuScene, TheSettingsButtonOpensThePanelAndItsCloseButtonHidesIt)
+{
+    MenuScene menu;
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+
+    ASSERT_TRUE(menu.input.TapPath(paths::SETTINGS));
+    EXPECT_TRUE(menu.Visible(paths::SETTINGS_PANEL));
+    ASSERT_TRUE(menu.input.TapPath(paths::SETTINGS_CLOSE));
+    EXPECT_FALSE(menu.Visible(paths::SETTINGS_PANEL));
+}
+
+TEST(MainMenuScene, TheShopsAreFilledFromTheCatalogWithTheirItemAssets)
+{
+    MenuScene menu;
+    menu.SignedInWith({});
+    menu.Boot();
+
+    const std::string buy = paths::ShopBuyButton(paths::COIN_MENU, "COIN_PACK_S");
+    ASSERT_NE(menu.Find(buy), nullptr);
+    EXPECT_EQ(menu.Text(buy + "/Price"), ".99 USD");
+    EXPECT_NE(menu.Find(buy)->GetComponent<game::SoundButton>(), nullptr);
+}
+
+TEST(MainMenuScene, TheCarouselButtonsClickToo)
+{
+    MenuScene menu;
+    menu.SignedInWith({});
+    menu.Boot();
+
+    const engine::GameObject* button = menu.Find(paths::CharButton("GROMMEK"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->GetComponent<game::SoundButton>(), nullptr);
+}
+
+} // namespace
