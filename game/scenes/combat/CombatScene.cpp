@@ -59,8 +59,8 @@ struct ArenaView {
     Vector2 planeSize;          // of the found plane the host draws
 };
 
-constexpr ArenaView TABLE_TOP{{0.0f, 0.32f, 0.62f}, 30.0f, 0.0f, {0.5f, 0.5f}};
-constexpr ArenaView LIFE_SIZE{{0.0f, 0.95f, -2.7f}, 22.0f, -0.75f, {3.0f, 6.0f}};
+constexpr ArenaView TABLE_TOP{{0.0f, 0.45f, 0.45f}, 38.0f, 0.0f, {0.5f, 0.5f}};
+constexpr ArenaView LIFE_SIZE{{0.0f, 1.75f, -3.6f}, 27.0f, -0.75f, {3.0f, 6.0f}};
 constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
 constexpr float CAMERA_NEAR_CLIP = 0.02f;
 
