@@ -2,6 +2,7 @@
 
 #include "game/common/CommonData.h"
 #include "game/managers/ManagerStartup.h"
+#include "game/scenes/combat/CombatScene.h"
 #include "game/scenes/fighters/FighterTemplates.h"
 #include "game/scenes/menu/MainMenuScene.h"
 #include "game/scenes/menu/MenuModelTemplates.h"
@@ -14,6 +15,7 @@ engine::BuildProfile MakeGameBuildProfile()
     engine::BuildProfile profile;
     // The menu first: build index 0 is where the game starts.
     profile.Add(CommonData::SceneSetup::MAIN_MENU_SCENE, BuildMainMenuScene);
+    RegisterCombatScene(profile);
     profile.Add(CommonData::SceneSetup::PHOTO_SCENE, BuildPhotoScene);
     return profile;
 }

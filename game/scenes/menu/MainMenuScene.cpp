@@ -114,6 +114,9 @@ LoginUI& BuildLoginPanel(GameObject& canvas, engine::AudioSource* click)
     ios.onClick.AddListener(login, &LoginUI::LoginButton_Click);
     auto& play = w::Button("PlayButton", panel, {760.0f, 160.0f}, {0.0f, -560.0f}, "PLAY", click);
     play.onClick.AddListener(login, &LoginUI::StartGame_Click);
+    // The panel shows the running platform's button when it starts.
+    Hide(android.gameObject());
+    Hide(ios.gameObject());
     Hide(play.gameObject());
     login.androidLoginButton = &android.gameObject();
     login.iOSLoginButton = &ios.gameObject();
