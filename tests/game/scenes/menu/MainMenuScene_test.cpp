@@ -68,6 +68,23 @@ TEST(MainMenuScene, TheShopsAreFilledFromTheCatalogWithTheirItemAssets)
     EXPECT_NE(menu.Find(buy)->GetComponent<game::SoundButton>(), nullptr);
 }
 
+TEST(MainMenuScene, ATapOnASlotTheCatalogLeftEmptyBuysNothing)
+{
+    MenuScene menu;
+    menu.SignedInWith({}); // one coin pack for three slots
+    menu.Boot();
+    menu.driver.RunFor(1.0);
+    ASSERT_TRUE(menu.input.TapPath(paths::COIN_SHOP));
+    menu.driver.RunFor(1.0);
+    ASSERT_TRUE(menu.Visible(paths::COIN_MENU));
+
+    ASSERT_TRUE(menu.input.TapPath(std::string(paths::COIN_MENU) + "/Slot2/Buy"));
+    menu.driver.StepFrames(2);
+
+    EXPECT_FALSE(menu.Visible(paths::LOADING));
+    EXPECT_FALSE(menu.log.Contains("ShopItemUI_BuyCurrency_Event"));
+}
+
 TEST(MainMenuScene, TheCarouselButtonsClickToo)
 {
     MenuScene menu;
