@@ -75,6 +75,30 @@ TEST(PlayThrough, FromSignInThroughPurchasesAndAMatchBackToTheMenuStillSignedIn)
     EXPECT_EQ(player.Gems(), gems - 300);
 }
 
+TEST(PlayThrough, APurchaseTheWalletCannotPayShowsTheBackendsReasonAndKeepsTheCardLocked)
+{
+    GameOnPhone phone;
+    game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+    ASSERT_TRUE(player.SignIn());
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(player.ScrollTo("GROMMEK"));
+    ASSERT_TRUE(player.BuyCharacterWithGems()); // 500 - 300 leaves 200 gems
+
+    ASSERT_TRUE(player.ScrollTo("AURELIX")); // 450 gems
+    ASSERT_TRUE(player.Tap(paths::BUY_WITH_GEM));
+    ASSERT_TRUE(player.RunUntil([&] { return player.Shown(paths::FEEDBACK_BOARD); }));
+
+    EXPECT_FALSE(player.Shown(paths::LOADING));
+    const std::string reason = player.Text(paths::FEEDBACK_TEXT);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(phone.log.Contains("<color=red>AddPlayerInventoryFailure</color> " + reason));
+    EXPECT_TRUE(player.Shown(paths::LOCKED_ICON));
+    EXPECT_EQ(player.Gems(), 200);
+
+    ASSERT_TRUE(player.Tap(paths::FEEDBACK_BOARD));
+    EXPECT_FALSE(player.Shown(paths::FEEDBACK_BOARD));
+}
+
 TEST(PlayThrough, TheWholeHeadlessGameRunsTheSameRoadForAnySeed)
 {
     for (std::uint64_t seed : {1u, 2u, 3u}) {

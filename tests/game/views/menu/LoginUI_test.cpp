@@ -57,6 +57,17 @@ INSTANTIATE_TEST_SUITE_P(Platforms, LoginUIPlatform,
     testing::Values(PlatformCase{RuntimePlatform::Android, true, false}, PlatformCase{RuntimePlatform::IPhonePlayer, false, true},
         PlatformCase{RuntimePlatform::Other, false, false}));
 
+TEST(LoginUI, OnAnotherPlatformTheSignInButtonDoesNothing)
+{
+    MenuPanels world(RuntimePlatform::Other);
+    SignInPanel panel(world);
+    world.Frame();
+
+    panel.ui->LoginButton_Click();
+
+    EXPECT_EQ(world.engine.Find("UserWebManager"), nullptr); // no sign-in was even begun
+}
+
 TEST(LoginUI, ASuccessfulSignInSwapsTheSignInButtonsForThePlayButton)
 {
     MenuPanels world;
