@@ -1,13 +1,22 @@
 // The headless runner: plays the game without a window, printing the game's own log lines.
 // It runs far faster than real time: the engine is stepped at 60 frames a second of game time.
+//
+//   --mode game     the whole road: sign in, buy with gems and real money, fight, return
+//   --mode combat   one match through the combat scene: deploy, move taps, result, return
+//   --mode match    one match on the round engine alone
+//   --prototype     the prototype arena: title screen, one match, back
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "backend_client/EmbeddedClientFactory.h"
+#include "backend_client/InstalledClient.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/SettingsFile.h"
@@ -15,72 +24,195 @@
 #include "game/combat/HeadlessMatch.h"
 #include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
+#include "game/scenes/combat/CombatSceneAutoplay.h"
+#include "game/scenes/menu/MenuPlayer.h"
 #include "game/scenes/prototype/PrototypeAutoplay.h"
+#include "store/SandboxStore.h"
+#include "store/ScriptedPurchasePolicy.h"
+#include "store/StorePurchasing.h"
 
 namespace {
 
+constexpr float kFrameStep = 1.0f / 60.0f;
+
 struct Options {
     std::uint64_t seed = 1;
+    std::string mode = "game";
     std::string character = "ZEPHONAR";
     std::string arena = "indoor";
     std::string contentDir = ZEPHON_CONTENT_DIR;
+    std::string dataDir; // empty: a fresh folder for this run, removed at the end
+    std::string deviceId = "headless-device";
     bool prototypeArena = false;
 };
 
-int PlayMatch(const Options& options)
+// A data folder of this run's own, so that every run starts with a new account.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& chosen)
+    {
+        if (!chosen.empty()) {
+            path_ = chosen;
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "zephon-headless-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            path_ = pattern;
+            owned_ = true;
+        }
+    }
+    ~RunFolder()
+    {
+        std::error_code ec;
+        if (owned_) std::filesystem::remove_all(path_, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool owned_ = false;
+};
+
+bool LoadSettings(const Options& options, engine::HostSettings& settings)
 {
-    engine::HostSettings settings;
     settings.contentRoot = options.contentDir;
+    settings.platform = engine::RuntimePlatform::Android;
+    settings.deviceUniqueIdentifier = options.deviceId;
     std::string error;
     if (!engine::LoadSettingsFile(std::filesystem::path(options.contentDir) / "settings.json", settings, &error)) {
         std::cerr << "Settings: " << error << '\n';
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    engine::Engine engine(settings, game::MakeGameBuildProfile());
-    engine::ConsoleLogSink console;
-    engine.log().AddSink(console);
+// Boots the game in `engine` and steps the managers' first frame, which loads the roster.
+void BootGame(engine::Engine& engine)
+{
     game::InstallGame(engine);
     engine.Boot();
-    engine.Step(1.0f / 60.0f); // the managers' first frame loads the roster
+    engine.Step(kFrameStep);
+}
 
+bool ChooseFighters(const Options& options)
+{
     const auto& roster = game::ContentManager::Get().characterList;
     if (!roster.contains(options.character) || roster.at(options.character)->itemType != game::CommonData::ItemType::CHARACTER) {
         std::cerr << "No playable character '" << options.character << "' in the roster.\n";
-        return 1;
+        return false;
     }
+    game::UserManager::Get().SetupPlayerChar(options.character, game::CommonData::CombatType::COMBAT);
+    game::UserManager::Get().combatType
+        = options.arena == "outdoor" ? game::CommonData::CombatType::OUTDOOR : game::CommonData::CombatType::INDOOR;
+    return true;
+}
 
-    game::HeadlessMatchOptions match;
-    match.playerCharID = options.character;
-    match.combatType = options.arena == "outdoor" ? game::CommonData::CombatType::OUTDOOR : game::CommonData::CombatType::INDOOR;
-    const game::HeadlessMatchResult result = game::PlayHeadlessMatch(engine, options.seed, match);
-    engine.log().RemoveSink(console);
-
-    const std::string opponent = game::UserManager::Get().opponentCharID;
-    if (!result.finished) {
-        std::cout << fmt::format("Result: no winner after {0:.1f} s of game time\n", result.gameSeconds);
+int PrintMatchResult(const Options& options, bool finished, bool playerWon, int rounds, double seconds)
+{
+    if (!finished) {
+        std::cout << fmt::format("Result: no winner after {0:.1f} s of game time\n", seconds);
         return 1;
     }
     std::cout << fmt::format("Result: {0} {1} {2} in {3} rounds ({4:.1f} s of game time, seed {5})\n", options.character,
-        result.playerWon ? "beat" : "lost to", opponent, result.rounds, result.gameSeconds, options.seed);
+        playerWon ? "beat" : "lost to", game::UserManager::Get().opponentCharID, rounds, seconds, options.seed);
     return 0;
+}
+
+int PlayMatch(const Options& options, engine::Engine& engine)
+{
+    BootGame(engine);
+    if (!ChooseFighters(options)) return 1;
+    game::HeadlessMatchOptions match;
+    match.playerCharID = options.character;
+    match.combatType = game::UserManager::Get().combatType;
+    const game::HeadlessMatchResult result = game::PlayHeadlessMatch(engine, options.seed, match);
+    return PrintMatchResult(options, result.finished, result.playerWon, result.rounds, result.gameSeconds);
+}
+
+int PlayCombatScene(const Options& options, engine::Engine& engine)
+{
+    BootGame(engine);
+    if (!ChooseFighters(options)) return 1;
+    const game::CombatScenePlayResult result = game::PlayCombatSceneHeadless(engine, options.seed);
+    const int code = PrintMatchResult(options, result.finished, result.playerWon, result.rounds, result.gameSeconds);
+    if (code == 0 && !result.returnedToMenu) {
+        std::cout << "The return button did not lead back to the main menu.\n";
+        return 1;
+    }
+    return code;
+}
+
+int PlayWholeGame(const Options& options, engine::Engine& engine)
+{
+    RunFolder folder(options.dataDir);
+    if (folder.path().empty()) {
+        std::cerr << "No data folder could be made for the backend.\n";
+        return 1;
+    }
+    engine.settings().values["store.data_dir"] = (folder.path() / "store").string();
+
+    std::string error;
+    auto client = backend_client::MakeEmbeddedClient(engine.settings(), folder.path(), engine.mainThreadPoster(), &error);
+    if (!client) {
+        std::cerr << "The embedded backend could not start: " << error << '\n';
+        return 1;
+    }
+    // Store purchases are approved, as a player tapping Buy in the store's dialog would.
+    auto previousClient = backend_client::InstallClient(std::move(client));
+    auto previousStore = store::StorePurchasing::Install(
+        store::SandboxStore::ForEngine(engine, std::make_unique<store::ScriptedPurchasePolicy>()));
+
+    game::InstallGame(engine);
+    engine.Boot();
+    const int code = game::PlayWholeGameHeadless(engine, options.seed);
+
+    backend_client::InstallClient(std::move(previousClient));
+    store::StorePurchasing::Install(std::move(previousStore));
+    std::cout << (code == 0 ? "Result: the whole game was played, back in the menu and still signed in\n"
+                            : "Result: the play-through stopped before its end\n");
+    return code;
+}
+
+int Run(const Options& options)
+{
+    engine::HostSettings settings;
+    if (!LoadSettings(options, settings)) return 1;
+    engine::Engine engine(settings, game::MakeGameBuildProfile());
+    engine::ConsoleLogSink console;
+    engine.log().AddSink(console);
+    int code = 1;
+    if (options.mode == "match")
+        code = PlayMatch(options, engine);
+    else if (options.mode == "combat")
+        code = PlayCombatScene(options, engine);
+    else
+        code = PlayWholeGame(options, engine);
+    engine.log().RemoveSink(console);
+    return code;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Zephon Arena, headless: plays one whole match and prints the game's log lines."};
+    CLI::App app{"Zephon Arena, headless: plays the game without a window and prints its log lines."};
     Options options;
-    app.add_option("--seed", options.seed, "Seed of the player's moves and the opponent's draws")->capture_default_str();
-    app.add_option("--character", options.character, "The player's character (a roster identifier)")->capture_default_str();
-    app.add_option("--arena", options.arena, "Arena type")->check(CLI::IsMember({"indoor", "outdoor"}))->capture_default_str();
+    app.add_option("--mode", options.mode, "game: the whole road; combat: one match in the combat scene; match: the round engine alone")
+        ->check(CLI::IsMember({"game", "combat", "match"}))
+        ->capture_default_str();
+    app.add_option("--seed", options.seed, "Seed of the player's choices and the opponent's draws")->capture_default_str();
+    app.add_option("--character", options.character, "The player's character in combat and match modes")->capture_default_str();
+    app.add_option("--arena", options.arena, "Arena type in combat and match modes")->check(CLI::IsMember({"indoor", "outdoor"}))->capture_default_str();
     app.add_option("--content-dir", options.contentDir, "Folder of the game's data assets")->check(CLI::ExistingDirectory)->capture_default_str();
+    app.add_option("--data-dir", options.dataDir, "Folder for the backend's database and the store's state (default: a fresh one per run)");
+    app.add_option("--device-id", options.deviceId, "The device id the game signs in with")->capture_default_str();
     app.add_flag("--prototype", options.prototypeArena, "Play the prototype arena instead: title screen, one match, back");
     CLI11_PARSE(app, argc, argv);
     if (options.prototypeArena) {
         engine::ConsoleLogSink console;
         return prototype::RunPrototypeHeadless(options.seed, console);
     }
-    return PlayMatch(options);
+    return Run(options);
 }
