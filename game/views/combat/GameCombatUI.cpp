@@ -19,8 +19,7 @@ using CommonData::SkillType;
 
 namespace {
 
-// The roster entry of a fighter; null (and a log line) when the roster does not hold it, so the
-// HUD still runs with empty pictures.
+// The roster entry of a fighter; null (and a log line) when the roster does not hold it.
 const Character_SO* FindCharacter(const std::string& charID)
 {
     const auto& characters = ContentManager::Get().characterList;
@@ -56,13 +55,15 @@ void GameCombatUI::Setup()
     RefreshRoundTimer(std::to_string(CombatDataSetup::ROUND_TIME));
 
     const UserManager& user = UserManager::Get();
-    if (const Character_SO* player = FindCharacter(user.playerCharID)) {
-        if (playerCharacterInfoUI) playerCharacterInfoUI->Setup(player->combatPortrait);
-        if (combatSkillBarUI)
-            combatSkillBarUI->Setup(player->meleeSkillSprite, player->rangedSkillSprite, player->specialSkillSprite);
+    // A fighter missing from the roster gets empty pictures; pips and buttons still start right.
+    const Character_SO* player = FindCharacter(user.playerCharID);
+    if (playerCharacterInfoUI) playerCharacterInfoUI->Setup(player ? player->combatPortrait : nullptr);
+    if (combatSkillBarUI) {
+        combatSkillBarUI->Setup(player ? player->meleeSkillSprite : nullptr, player ? player->rangedSkillSprite : nullptr,
+            player ? player->specialSkillSprite : nullptr);
     }
-    if (const Character_SO* opponent = FindCharacter(user.opponentCharID))
-        if (opponentCharacterInfoUI) opponentCharacterInfoUI->Setup(opponent->combatPortrait);
+    const Character_SO* opponent = FindCharacter(user.opponentCharID);
+    if (opponentCharacterInfoUI) opponentCharacterInfoUI->Setup(opponent ? opponent->combatPortrait : nullptr);
 }
 
 void GameCombatUI::RefreshRoundTimer(const std::string& _time)

@@ -112,3 +112,21 @@ TEST(GameCombatUI, LeavesTheChannelsWithTheScene)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameCombatUI, FighterMissingFromTheRosterLeavesEmptyPicturesAndTheHudWorking)
+{
+    CombatSceneFixture f;
+    f.Load("NOBODY");
+    f.Deploy();
+    f.engine.Step(kFrame);
+    EXPECT_TRUE(f.log.Contains("GameCombatUI: no roster entry for 'NOBODY'"));
+    EXPECT_EQ(f.At(std::string(paths::PLAYER_INFO) + "/Portrait").GetComponent<engine::ui::Image>()->sprite, nullptr);
+    EXPECT_EQ(f.VisiblePips(paths::PLAYER_INFO), 4);
+    EXPECT_FALSE(f.Usable(paths::MELEE_BUTTON));
+    ASSERT_TRUE(f.input.TapPath(paths::RANGED_BUTTON));
+    EXPECT_EQ(f.Control().playerMove, SkillType::RANGED);
+}
+
+} // namespace
