@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/HeadlessDriver.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/platform/HostSettings.h"
@@ -112,13 +113,11 @@ MenuPlayer::MenuPlayer(engine::Engine& engine, Options options)
 
 bool MenuPlayer::RunUntil(const std::function<bool()>& condition)
 {
-    const double end = engine_.time() + options_.maxStepSeconds;
-    for (;;) {
+    engine::HeadlessDriver driver(engine_, FRAME_STEP);
+    return driver.RunUntil([&] {
         if (options_.settle) options_.settle();
-        if (condition()) return true;
-        if (engine_.time() >= end) return false;
-        engine_.Step(FRAME_STEP);
-    }
+        return condition();
+    }, options_.maxStepSeconds);
 }
 
 bool MenuPlayer::Shown(std::string_view path) const

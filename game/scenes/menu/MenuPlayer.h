@@ -23,8 +23,9 @@ public:
         // Run before every check between frames; a test hands in its embedded backend's
         // wait-for-idle so that answers arrive in a fixed frame.
         std::function<void()> settle;
-        // Game time a step may take before it counts as stuck.
-        double maxStepSeconds = 60.0;
+        // Game time a step may take before it counts as stuck. Without `settle` the backend
+        // answers in real time while the frames run, so the default leaves it ample room.
+        double maxStepSeconds = 600.0;
     };
 
     MenuPlayer(engine::Engine& engine, Options options);
