@@ -1,4 +1,4 @@
-// Builds the fighter templates: one shared skeleton of parts, proportioned per character.
+// Builds the fighter templates: each character's figure and effects on the presenter's wiring.
 #include "game/scenes/fighters/FighterTemplates.h"
 
 #include <memory>
@@ -13,30 +13,27 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/combat/CombatCharControl.h"
+#include "game/scenes/looks/CharacterLooks.h"
 #include "game/skills/ZephonBuzzsawSkill.h"
 
 namespace game {
 
 namespace {
 
-// What sets one fighter apart from the others.
+// Each template and the character whose look it wears.
 struct FighterLook {
     std::string_view templateName;
     std::string_view clipId; // the clips' prefix
-    float height = 1.8f;     // from the feet to the top of the head
-    float bulk = 1.0f;       // width of torso and limbs
-    bool tail = false;
-    bool horns = false;
-    bool wings = false;
+    std::string_view charID;
 };
 
 constexpr std::array<FighterLook, 6> LOOKS{{
-    {"FighterZephonar", "zephonar", 1.8f, 1.0f, false, false, false},
-    {"FighterGrommek", "grommek", 2.2f, 1.6f, true, true, false},
-    {"FighterVoltara", "voltara", 1.7f, 0.85f, false, false, false},
-    {"FighterSkarnox", "skarnox", 2.0f, 1.3f, true, false, false},
-    {"FighterAurelix", "aurelix", 1.9f, 0.95f, false, false, true},
-    {"FighterMagmoroth", "magmoroth", 2.4f, 1.8f, true, true, false},
+    {"FighterZephonar", "zephonar", "ZEPHONAR"},
+    {"FighterGrommek", "grommek", "GROMMEK"},
+    {"FighterVoltara", "voltara", "VOLTARA"},
+    {"FighterSkarnox", "skarnox", "SKARNOX"},
+    {"FighterAurelix", "aurelix", "AURELIX"},
+    {"FighterMagmoroth", "magmoroth", "MAGMOROTH"},
 }};
 
 // Where the projectile flies in the fighter's own units: from the chest to about where the
@@ -44,12 +41,11 @@ constexpr std::array<FighterLook, 6> LOOKS{{
 constexpr engine::Vector3 BUZZSAW_START{0.0f, 1.1f, 0.5f};
 constexpr engine::Vector3 BUZZSAW_END{0.0f, 1.1f, 2.5f};
 
-engine::GameObject& Part(engine::GameObject& parent, const char* name, engine::Vector3 position, engine::Vector3 size)
+engine::GameObject& Mark(engine::GameObject& parent, const char* name, engine::Vector3 position)
 {
-    engine::GameObject& part = engine::GameObject::Create(name, &parent);
-    part.transform().SetLocalPosition(position);
-    part.transform().SetLocalScale(size);
-    return part;
+    engine::GameObject& mark = engine::GameObject::Create(name, &parent);
+    mark.transform().SetLocalPosition(position);
+    return mark;
 }
 
 engine::GameObject& Effect(engine::GameObject& root, const char* name, engine::Vector3 position)
@@ -75,29 +71,6 @@ engine::AnimatorController FighterController()
         }};
 }
 
-void BuildBody(engine::GameObject& root, const FighterLook& look)
-{
-    const float h = look.height;
-    const float b = look.bulk;
-    engine::GameObject& body = engine::GameObject::Create("Body", &root);
-    Part(body, "Head", {0.0f, 0.9f * h, 0.0f}, {0.22f * b, 0.22f * h / 1.8f, 0.22f * b});
-    Part(body, "Torso", {0.0f, 0.62f * h, 0.0f}, {0.45f * b, 0.32f * h, 0.25f * b});
-    Part(body, "Pelvis", {0.0f, 0.44f * h, 0.0f}, {0.4f * b, 0.1f * h, 0.24f * b});
-    Part(body, "ArmL", {-0.3f * b, 0.6f * h, 0.0f}, {0.12f * b, 0.36f * h, 0.12f * b});
-    Part(body, "ArmR", {0.3f * b, 0.6f * h, 0.0f}, {0.12f * b, 0.36f * h, 0.12f * b});
-    Part(body, "LegL", {-0.12f * b, 0.2f * h, 0.0f}, {0.15f * b, 0.4f * h, 0.15f * b});
-    Part(body, "LegR", {0.12f * b, 0.2f * h, 0.0f}, {0.15f * b, 0.4f * h, 0.15f * b});
-    if (look.tail) Part(body, "Tail", {0.0f, 0.35f * h, -0.4f * b}, {0.12f * b, 0.12f * b, 0.7f * b});
-    if (look.horns) {
-        Part(body, "HornL", {-0.09f * b, 1.0f * h, 0.03f}, {0.04f * b, 0.12f * h, 0.04f * b});
-        Part(body, "HornR", {0.09f * b, 1.0f * h, 0.03f}, {0.04f * b, 0.12f * h, 0.04f * b});
-    }
-    if (look.wings) {
-        Part(body, "WingL", {-0.35f * b, 0.7f * h, -0.2f}, {0.6f * b, 0.4f * h, 0.03f});
-        Part(body, "WingR", {0.35f * b, 0.7f * h, -0.2f}, {0.6f * b, 0.4f * h, 0.03f});
-    }
-}
-
 std::unique_ptr<engine::GameObject> BuildFighter(engine::AssetStore& assets, const FighterLook& look)
 {
     auto root = engine::GameObject::CreateDetached(std::string(look.templateName));
@@ -106,20 +79,29 @@ std::unique_ptr<engine::GameObject> BuildFighter(engine::AssetStore& assets, con
     root->AddComponent<engine::AudioSource>();
     auto& presenter = root->AddComponent<CombatCharControl>();
 
-    BuildBody(*root, look);
+    const looks::CharacterLook& figure = looks::LookOf(look.charID);
+    looks::BuildFigure(engine::GameObject::Create("Body", root.get()), figure);
 
-    const float chest = 0.6f * look.height;
-    presenter.skill01_VFX = &Effect(*root, "MeleeVFX", {0.0f, chest, 0.5f});
+    const float chest = looks::ChestHeight(figure);
+    engine::GameObject& melee = Effect(*root, "MeleeVFX", {0.0f, chest, 0.5f});
+    looks::BuildMeleeSlash(melee, engine::Vector3::Zero(), figure);
+    presenter.skill01_VFX = &melee;
     engine::GameObject& ranged = Effect(*root, "RangedVFX", {0.0f, 0.0f, 0.0f});
+    looks::BuildMuzzleGlow(ranged, BUZZSAW_START, figure);
     presenter.skill02_VFX = &ranged;
-    presenter.skill03_VFX = &Effect(*root, "SpecialVFX", {0.0f, chest, 0.8f});
-    presenter.hit_VFX = &Effect(*root, "HitVFX", {0.0f, chest, 0.2f});
+    engine::GameObject& special = Effect(*root, "SpecialVFX", {0.0f, chest, 0.8f});
+    looks::BuildSpecialBurst(special, engine::Vector3::Zero(), figure);
+    presenter.skill03_VFX = &special;
+    engine::GameObject& hit = Effect(*root, "HitVFX", {0.0f, chest, 0.2f});
+    looks::BuildHitFlash(hit, engine::Vector3::Zero(), figure);
+    presenter.hit_VFX = &hit;
 
     // Ready for the projectile skill: hidden at its start until the effect is shown.
-    engine::GameObject& buzzsaw = Part(ranged, "Buzzsaw", BUZZSAW_START, {0.3f, 0.3f, 0.05f});
+    engine::GameObject& buzzsaw = Mark(ranged, "Buzzsaw", BUZZSAW_START);
+    looks::BuildBuzzsaw(buzzsaw, figure);
     buzzsaw.SetActive(false);
-    engine::GameObject& startMark = Part(ranged, "StartMark", BUZZSAW_START, engine::Vector3::One());
-    engine::GameObject& endMark = Part(ranged, "EndMark", BUZZSAW_END, engine::Vector3::One());
+    engine::GameObject& startMark = Mark(ranged, "StartMark", BUZZSAW_START);
+    engine::GameObject& endMark = Mark(ranged, "EndMark", BUZZSAW_END);
     auto& skill = ranged.AddComponent<ZephonBuzzsawSkill>();
     skill.buzzsaw = &buzzsaw;
     skill.startPos = &startMark;

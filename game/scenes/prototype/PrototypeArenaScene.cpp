@@ -10,6 +10,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/ModelPart.h"
 #include "engine/scene/Transform.h"
 #include "game/prototype/Admin.h"
 #include "game/prototype/GrommekAnimController.h"
@@ -19,6 +22,7 @@
 #include "game/prototype/RoundTimer.h"
 #include "game/prototype/UIManager.h"
 #include "game/prototype/ZephonAnimController.h"
+#include "game/scenes/looks/CharacterLooks.h"
 #include "game/scenes/prototype/PrototypeWidgets.h"
 
 namespace prototype {
@@ -30,6 +34,21 @@ using engine::Vector2;
 constexpr std::array<const char*, 2> CHARACTER_KEYS{"zephonar", "grommek"};
 constexpr engine::Vector3 SMALL_ZEPHON{0.001f, 0.001f, 0.001f};
 constexpr engine::Vector3 SMALL_GROMMEK{0.1f, 0.1f, 0.1f};
+// The Zephonar models are authored a hundred times finer than the Grommek ones (their scales
+// differ by as much), so their figures are built in that unit.
+constexpr std::array<float, 2> FIGURE_UNITS{100.0f, 1.0f};
+// The fighters stand on the x axis facing each other: the computer's side keeps its turn, the
+// player's side is turned a further three quarters when it is placed.
+constexpr float PLAYER_MODEL_YAW = 180.0f;
+constexpr float COMPUTER_MODEL_YAW = 270.0f;
+// The view from the side of the table-top ring, both fighters in the space between the HUD
+// and the setup buttons.
+constexpr engine::Vector3 CAMERA_POSITION{0.0f, 0.22f, -0.95f};
+constexpr float CAMERA_PITCH = 5.5f;
+constexpr engine::Color CAMERA_BACKGROUND{0.06f, 0.07f, 0.11f, 1.0f};
+constexpr engine::Vector3 GROUND_SIZE{0.7f, 0.0f, 0.4f};
+constexpr engine::Color GROUND_COLOR{0.2f, 0.22f, 0.3f, 1.0f};
+constexpr engine::Color LINE_COLOR{0.45f, 0.75f, 1.0f, 0.6f};
 constexpr int HEALTH_ICONS = 4;
 constexpr Vector2 MOVE_BUTTON{220.0f, 220.0f};
 constexpr Vector2 WIDE_BUTTON{300.0f, 120.0f};
@@ -72,12 +91,13 @@ GameObject& Effect(const char* name, GameObject& fighter)
     return vfx;
 }
 
-// A fighter model with its animator, audio source, effects and clips.
+// A fighter model with its animator, audio source, figure, effects and clips.
 template <class Controller>
-Controller& Fighter(GameObject& side, const char* name, int character, engine::Vector3 scale, bool shown)
+Controller& Fighter(GameObject& side, const char* name, int character, engine::Vector3 scale, float yaw, bool shown)
 {
     GameObject& model = GameObject::Create(name, &side);
     model.transform().SetLocalScale(scale);
+    model.transform().SetLocalEulerAngles({0.0f, yaw, 0.0f});
     model.AddComponent<engine::Animator>().controller = FighterStates();
     model.AddComponent<engine::AudioSource>();
     auto& controller = model.AddComponent<Controller>();
@@ -86,6 +106,14 @@ Controller& Fighter(GameObject& side, const char* name, int character, engine::V
     controller.skill03_VFX = &Effect("Skill03VFX", model);
     controller.hit_VFX = &Effect("HitVFX", model);
     const std::string key = CHARACTER_KEYS[static_cast<std::size_t>(character)];
+    const game::looks::CharacterLook& look = game::looks::LookOf(character == CHAR_ZEPHONAR ? "ZEPHONAR" : "GROMMEK");
+    const float unit = FIGURE_UNITS[static_cast<std::size_t>(character)];
+    const float chest = game::looks::ChestHeight(look);
+    game::looks::BuildFigure(GameObject::Create("Body", &model), look, unit);
+    game::looks::BuildMeleeSlash(*controller.skill01_VFX, {0.0f, chest, 0.5f}, look, unit);
+    game::looks::BuildBolts(*controller.skill02_VFX, {0.0f, chest, 0.7f}, look, unit);
+    game::looks::BuildOrb(*controller.skill03_VFX, {0.0f, chest, 1.3f}, look, unit);
+    game::looks::BuildHitFlash(*controller.hit_VFX, {0.0f, chest, 0.2f}, look, unit);
     controller.skill01_SFX = Clip(key, "melee");
     controller.skill02_SFX = Clip(key, "quickshot");
     controller.skill03_SFX = Clip(key, "ranged");
@@ -117,14 +145,26 @@ void BuildPrototypeArena(engine::Engine&)
 {
     using namespace widgets;
 
+    // The view, its light and the ring's floor.
+    GameObject& view = GameObject::Create("ArenaCamera");
+    view.transform().SetLocalPosition(CAMERA_POSITION);
+    view.transform().SetLocalEulerAngles({CAMERA_PITCH, 0.0f, 0.0f});
+    view.AddComponent<engine::render::Camera>().backgroundColor = CAMERA_BACKGROUND;
+    GameObject::Create("ArenaLight").AddComponent<engine::render::DirectionalLight>();
+
     // The fighters.
     GameObject& arena = GameObject::Create("Arena");
+    GameObject& ground = GameObject::Create("Ground", &arena);
+    ground.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Plane, GROUND_SIZE, GROUND_COLOR);
+    auto& line = ground.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Plane,
+        engine::Vector3{0.006f, 0.0f, GROUND_SIZE.z}, LINE_COLOR);
+    line.emissive = true;
     GameObject& playerSide = GameObject::Create("Player", &arena);
     GameObject& computerSide = GameObject::Create("Computer", &arena);
-    auto& zephonPlayer = Fighter<ZephonAnimController>(playerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, true);
-    auto& grommekPlayer = Fighter<GrommekAnimController>(playerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, false);
-    auto& zephonPC = Fighter<ZephonAnimController>(computerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, false);
-    auto& grommekPC = Fighter<GrommekAnimController>(computerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, true);
+    auto& zephonPlayer = Fighter<ZephonAnimController>(playerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, PLAYER_MODEL_YAW, true);
+    auto& grommekPlayer = Fighter<GrommekAnimController>(playerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, PLAYER_MODEL_YAW, false);
+    auto& zephonPC = Fighter<ZephonAnimController>(computerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, COMPUTER_MODEL_YAW, false);
+    auto& grommekPC = Fighter<GrommekAnimController>(computerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, COMPUTER_MODEL_YAW, true);
     computerSide.SetActive(false);
 
     GameObject& match = GameObject::Create("Match");
