@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "player/app/HostSetup.h"
 #include "player/audio/MixerAudioOutput.h"
 #include "player/automation/Script.h"
@@ -90,6 +91,9 @@ int Host::Run(HostGame game)
         engine::HostSettings settings = MakeHostSettings(options_, warnings);
         for (const auto& w : warnings) std::cerr << w << '\n';
         engine::Engine engine(std::move(settings), std::move(game.profile));
+        // The game's own log lines, as the headless runner prints them.
+        engine::ConsoleLogSink console;
+        engine.log().AddSink(console);
         if (options_.seed) engine.random().Seed(*options_.seed);
         engine.SetAudioOutput(std::make_unique<MixerAudioOutput>(options_.contentDir));
 
@@ -132,6 +136,7 @@ int Host::Run(HostGame game)
         engine.Boot();
 
         if (!options_.script.empty() || options_.offscreen) {
+            int screenshots = 0;
             ScriptHost host{engine, {}, {}, &dialog_, kScriptFrameStep};
             host.stepFrame = [&] {
                 if (target->window()) pumpEvents();
@@ -145,7 +150,9 @@ int Host::Run(HostGame game)
             host.screenshot = [&](const std::string& name) -> std::optional<std::string> {
                 renderer.Render(engine); // the picture of the frame just stepped
                 const std::string file = name.ends_with(".png") ? name : name + ".png";
-                return target->SavePng(std::filesystem::path(options_.screenshotDir) / file);
+                auto error = target->SavePng(std::filesystem::path(options_.screenshotDir) / file);
+                if (!error) ++screenshots;
+                return error;
             };
             if (steps.empty()) std::cerr << "Nothing to run off-screen without --script; drawing one frame.\n";
             host.stepFrame();
@@ -156,6 +163,9 @@ int Host::Run(HostGame game)
             } else if (!steps.empty()) {
                 std::cout << "Script passed: " << result.stepsRun << " steps\n";
             }
+            if (screenshots > 0)
+                std::cout << "Screenshots (" << screenshots << ") saved in "
+                          << std::filesystem::absolute(options_.screenshotDir).lexically_normal().string() << '\n';
         } else {
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -172,6 +182,8 @@ int Host::Run(HostGame game)
             }
         }
         engine.SetRenderer({});
+        if (game.uninstall) game.uninstall();
+        engine.log().RemoveSink(console);
     }
     target.reset();
     IMG_Quit();

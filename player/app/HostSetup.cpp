@@ -25,6 +25,8 @@ engine::HostSettings MakeHostSettings(const HostOptions& options, std::vector<st
     // The embedded backend's database belongs with the player's data, not in the content folder.
     if (auto it = s.values.find(kDatabaseSetting); it != s.values.end() && std::filesystem::path(it->second).is_relative())
         it->second = (dataDir / it->second).string();
+    // The sandbox store keeps its unfinished purchases with the player's data too.
+    s.values[kStoreDataDirSetting] = (dataDir / "store").string();
     if (!options.titleId.empty()) s.values[kTitleIdSetting] = options.titleId;
     if (options.seed) s.values[kSeedSetting] = std::to_string(*options.seed);
 

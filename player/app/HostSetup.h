@@ -15,6 +15,7 @@ inline constexpr const char* kBackendSetting = "backend.kind";
 inline constexpr const char* kDatabaseSetting = "backend.database";
 inline constexpr const char* kTitleIdSetting = "backend.prod_title_id";
 inline constexpr const char* kSeedSetting = "host.seed";
+inline constexpr const char* kStoreDataDirSetting = "store.data_dir";
 
 // The engine's settings for these options. Problems that don't stop the game (a settings file
 // that can't be read, a device id that can't be kept) are added to warnings.

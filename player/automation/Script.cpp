@@ -111,8 +111,10 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         step.seconds = *v;
         return noMore();
     }
-    if (w == "wait_until_shown") {
-        step.kind = StepKind::WaitUntilShown;
+    if (w == "wait_until_shown" || w == "wait_until_hidden" || w == "wait_until_usable") {
+        step.kind = w == "wait_until_shown" ? StepKind::WaitUntilShown
+                  : w == "wait_until_hidden" ? StepKind::WaitUntilHidden
+                                             : StepKind::WaitUntilUsable;
         auto path = need("object path");
         if (!path) return error;
         step.path = *path;
@@ -147,6 +149,12 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         const auto answer = Answer(*a);
         if (!answer) return "store_next takes approve, cancel, decline, pending or fail:<Reason>";
         step.answer = *answer;
+        return noMore();
+    }
+    if (w == "print_tree") {
+        step.kind = StepKind::PrintTree;
+        if (auto path = NextToken(rest, error)) step.path = *path;
+        if (!error.empty()) return error;
         return noMore();
     }
     if (w == "screenshot") {

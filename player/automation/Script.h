@@ -4,11 +4,15 @@
 //   drag <path> <dx> <dy>           drag the scroll view at or above path by dx, dy (content units, y up)
 //   wait <seconds>                  let game time pass
 //   wait_until_shown <path> [secs]  step until the object is shown (10 s of game time by default)
+//   wait_until_hidden <path> [secs] step until the object is hidden or gone (same limit)
+//   wait_until_usable <path> [secs] step until the object is shown and its button interactable
 //   expect_text <path> <text>       the label's displayed text (tags removed) equals text
 //   expect_shown <path>             the object exists and is shown in the hierarchy
 //   expect_hidden <path>            the object exists and is hidden
 //   store_next <answer>             approve | cancel | decline | pending | fail:<Reason>
 //   screenshot <name>               save the screen as <name>.png in the screenshot folder
+//   print_tree [path]               print the scene tree (or the subtree at path) with what each
+//                                   object shows, for whoever writes the next script
 //
 // A path or text holding spaces is written in double quotes ("Main Canvas/Play"; a backslash
 // escapes a quote or a backslash). Text is the rest of the line when it is not quoted.
@@ -23,7 +27,10 @@
 
 namespace player {
 
-enum class StepKind { Tap, Drag, Wait, WaitUntilShown, ExpectText, ExpectShown, ExpectHidden, StoreNext, Screenshot };
+enum class StepKind {
+    Tap, Drag, Wait, WaitUntilShown, WaitUntilHidden, WaitUntilUsable, ExpectText, ExpectShown, ExpectHidden, StoreNext,
+    Screenshot, PrintTree
+};
 
 struct ScriptStep {
     StepKind kind = StepKind::Wait;

@@ -2,11 +2,19 @@
 #include "player/automation/ScriptRunner.h"
 
 #include <cmath>
+#include <cxxabi.h>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/resources/Sprite.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
 #include "player/store/DialogLayer.h"
 
@@ -24,6 +32,69 @@ std::string Visibility(const engine::Engine& engine, const std::string& path)
     for (const engine::GameObject* o = object; o; o = o->parent())
         if (!o->activeSelf()) return o == object ? "it is hidden" : "it is hidden because " + o->Path() + " is hidden";
     return "it is hidden";
+}
+
+// Usable: shown, with a button that takes clicks now.
+std::string Usability(const engine::Engine& engine, const std::string& path)
+{
+    const engine::GameObject* object = engine.Find(path);
+    if (!object || !object->activeInHierarchy()) return Visibility(engine, path);
+    const auto* button = object->GetComponent<engine::ui::Button>();
+    if (!button) return "the object has no button";
+    return button->interactable ? "it is usable" : "its button is not interactable";
+}
+
+bool Usable(const engine::Engine& engine, const std::string& path)
+{
+    const engine::GameObject* object = engine.Find(path);
+    const auto* button = object && object->activeInHierarchy() ? object->GetComponent<engine::ui::Button>() : nullptr;
+    return button && button->interactable;
+}
+
+std::string ShortTypeName(const engine::Component& component)
+{
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && plain ? plain.get() : mangled;
+    if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+// One line per object: name, hidden mark, components, and what a renderer would read.
+void PrintTree(const engine::GameObject& object, int depth, std::ostream& out)
+{
+    std::ostringstream line;
+    line << std::string(static_cast<std::size_t>(depth) * 2, ' ') << object.name();
+    if (!object.activeSelf()) line << " (hidden)";
+    line << " [";
+    bool first = true;
+    for (const auto& component : object.components()) {
+        line << (first ? "" : " ") << ShortTypeName(*component);
+        first = false;
+    }
+    line << "]";
+    if (const auto* rect = object.GetComponent<engine::ui::RectTransform>()) {
+        const engine::ui::Rect r = rect->WorldRect();
+        line << " rect " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    } else {
+        const engine::Vector3 p = object.transform().position();
+        line << " at " << p.x << "," << p.y << "," << p.z;
+    }
+    if (const auto* image = object.GetComponent<engine::ui::Image>())
+        line << " image " << (image->sprite ? image->sprite->name : "<flat>") << " alpha " << image->color.a;
+    if (const auto* label = object.GetComponent<engine::ui::Label>()) line << " text \"" << label->DisplayText() << "\"";
+    if (const auto* button = object.GetComponent<engine::ui::Button>(); button && !button->interactable) line << " not interactable";
+    out << line.str() << '\n';
+    for (const auto& child : object.children()) PrintTree(*child, depth + 1, out);
+}
+
+// "10 s", "2.5 s".
+std::string Seconds(double seconds)
+{
+    std::ostringstream out;
+    out << seconds << " s";
+    return out.str();
 }
 
 int FramesFor(double seconds, float step) { return static_cast<int>(std::ceil(seconds / step - 1e-6)); }
@@ -80,9 +151,34 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             for (;;) {
                 const engine::GameObject* object = host.engine.Find(step.path);
                 if (object && object->activeInHierarchy()) break;
-                if (waited >= limit) return fail("not shown after " + std::to_string(step.seconds) + " s: " + Visibility(host.engine, step.path));
+                if (waited >= limit) return fail("not shown after " + Seconds(step.seconds) + ": " + Visibility(host.engine, step.path));
                 if (!frame()) return fail(closed);
                 ++waited;
+            }
+            break;
+        }
+        case StepKind::WaitUntilHidden:
+        case StepKind::WaitUntilUsable: {
+            const bool hidden = step.kind == StepKind::WaitUntilHidden;
+            const int limit = FramesFor(step.seconds, host.frameStep);
+            for (int waited = 0;; ++waited) {
+                const engine::GameObject* object = host.engine.Find(step.path);
+                if (hidden ? !object || !object->activeInHierarchy() : Usable(host.engine, step.path)) break;
+                if (waited >= limit)
+                    return fail("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? Visibility(host.engine, step.path) : Usability(host.engine, step.path)));
+                if (!frame()) return fail(closed);
+            }
+            break;
+        }
+        case StepKind::PrintTree: {
+            std::ostream& out = host.out ? *host.out : std::cout;
+            out << "Scene " << host.engine.activeSceneName() << " at " << host.engine.time() << " s:\n";
+            if (step.path.empty()) {
+                for (const engine::GameObject* root : host.engine.RootObjects()) PrintTree(*root, 1, out);
+            } else if (const engine::GameObject* object = host.engine.Find(step.path)) {
+                PrintTree(*object, 1, out);
+            } else {
+                return fail(Visibility(host.engine, step.path));
             }
             break;
         }

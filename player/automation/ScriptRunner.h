@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct ScriptHost {
     std::function<std::optional<std::string>(const std::string& name)> screenshot;
     DialogLayer* dialog = nullptr;
     float frameStep = 1.0f / 60.0f;
+    // Where print_tree writes; null: standard output.
+    std::ostream* out = nullptr;
 };
 
 struct ScriptResult {

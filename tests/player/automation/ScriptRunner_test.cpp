@@ -1,9 +1,12 @@
 #include "player/automation/ScriptRunner.h"
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
 #include "fixtures/DemoHost.h"
 
 namespace player {
@@ -107,6 +110,51 @@ TEST(ScriptRunner, DragMovesTheScrollView)
     const float before = content->transform().localPosition().x;
     EXPECT_TRUE(run.Play("drag Canvas/Strip/Content/Tile2 -150 0\n").ok);
     EXPECT_LT(content->transform().localPosition().x, before - 100);
+}
+
+TEST(ScriptRunner, WaitUntilHiddenAndUsableStopAsSoonAsTheyHoldAndNameWhatHeldThemUp)
+{
+    ScriptedDemo run;
+    engine::GameObject* locked = run.host.engine.Find("Canvas/Locked");
+    auto* button = locked->GetComponent<engine::ui::Button>();
+
+    // The lock comes off a second of game time in: the wait ends then, not at its limit.
+    const double start = run.host.engine.time();
+    ScriptHost sh{run.host.engine, {}, {}, &run.host.dialog};
+    sh.stepFrame = [&] {
+        run.host.Step();
+        if (run.host.engine.time() - start >= 1.0) button->interactable = true;
+        return true;
+    };
+    ScriptResult r = RunScript(ParseScript("wait_until_usable Canvas/Locked 5\n").steps, sh);
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+    EXPECT_NEAR(run.host.engine.time() - start, 1.0, 0.05);
+
+    button->interactable = false;
+    r = run.Play("wait_until_usable Canvas/Locked 0.5\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.saw.find("not interactable"), std::string::npos) << r.saw;
+
+    EXPECT_TRUE(run.Play("wait_until_hidden Canvas/Nowhere 0\n").ok); // gone counts as hidden
+    r = run.Play("wait_until_hidden Canvas/Status 0.5\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.saw, "not hidden after 0.5 s: it is shown");
+}
+
+TEST(ScriptRunner, PrintTreeListsObjectsWithWhatTheyShow)
+{
+    ScriptedDemo run;
+    std::ostringstream out;
+    ScriptHost sh{run.host.engine, [&] { run.host.Step(); return true; }, {}, &run.host.dialog};
+    sh.out = &out;
+    EXPECT_TRUE(RunScript(ParseScript("print_tree Canvas\n").steps, sh).ok);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("Status [Transform RectTransform Label] rect"), std::string::npos) << text;
+    EXPECT_NE(text.find("text \"Ready\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Locked"), std::string::npos);
+    EXPECT_NE(text.find("not interactable"), std::string::npos);
+
+    EXPECT_FALSE(RunScript(ParseScript("print_tree Canvas/Nowhere\n").steps, sh).ok);
 }
 
 } // namespace

@@ -20,9 +20,13 @@ TEST(Script, ReadsEveryKindOfStepWithItsLine)
         "expect_shown Canvas/Menu\n"
         "expect_hidden Canvas/Loading\n"
         "store_next fail:PaymentDeclined\n"
-        "screenshot menu_01\n");
+        "screenshot menu_01\n"
+        "wait_until_hidden Canvas/Loading 3\n"
+        "wait_until_usable Canvas/Menu/Play\n"
+        "print_tree\n"
+        "print_tree Canvas/Menu\n");
     ASSERT_FALSE(s.error) << *s.error;
-    ASSERT_EQ(s.steps.size(), 11u);
+    ASSERT_EQ(s.steps.size(), 15u);
     EXPECT_EQ(s.steps[0].kind, StepKind::Tap);
     EXPECT_EQ(s.steps[0].line, 2);
     EXPECT_EQ(s.steps[0].path, "Canvas/Login/SignIn");
@@ -39,6 +43,13 @@ TEST(Script, ReadsEveryKindOfStepWithItsLine)
     EXPECT_EQ(s.steps[9].answer.choice, PurchaseChoice::Fail);
     EXPECT_EQ(s.steps[9].answer.failReason, "PaymentDeclined");
     EXPECT_EQ(s.steps[10].path, "menu_01");
+    EXPECT_EQ(s.steps[11].kind, StepKind::WaitUntilHidden);
+    EXPECT_DOUBLE_EQ(s.steps[11].seconds, 3);
+    EXPECT_EQ(s.steps[12].kind, StepKind::WaitUntilUsable);
+    EXPECT_DOUBLE_EQ(s.steps[12].seconds, 10);
+    EXPECT_EQ(s.steps[13].kind, StepKind::PrintTree);
+    EXPECT_EQ(s.steps[13].path, "");
+    EXPECT_EQ(s.steps[14].path, "Canvas/Menu");
 }
 
 TEST(Script, BadLinesAreRefusedWithTheirLineAndNothingRuns)

@@ -1,0 +1,69 @@
+// Wiring the game and the prototype arena into the host.
+#include "player/app/GameWiring.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "backend_client/EmbeddedClientFactory.h"
+#include "backend_client/InstalledClient.h"
+#include "engine/log/Log.h"
+#include "game/GameInstall.h"
+#include "game/scenes/prototype/PrototypeBuildProfile.h"
+#include "player/app/HostSetup.h"
+#include "player/store/DialogPurchasePolicy.h"
+#include "store/SandboxStore.h"
+#include "store/StorePurchasing.h"
+
+namespace player {
+namespace {
+
+// What the game's installation put in place for the process, to be put back in reverse order.
+struct InstalledServices {
+    std::unique_ptr<backend_client::BackendClient> previousClient;
+    std::unique_ptr<store::SandboxStore> previousStore;
+    bool installed = false;
+};
+
+} // namespace
+
+HostGame MakeGame(PurchaseDialog& dialog)
+{
+    auto services = std::make_shared<InstalledServices>();
+    HostGame game;
+    game.profile = game::MakeGameBuildProfile();
+    game.install = [services, &dialog](engine::Engine& engine) {
+        const std::filesystem::path dataDir = engine.settings().Get(kDataDirSetting);
+        std::string error;
+        auto client = backend_client::MakeEmbeddedClient(engine.settings(), dataDir, engine.mainThreadPoster(), &error);
+        if (client) services->previousClient = backend_client::InstallClient(std::move(client));
+        else engine.log().Write(engine::LogLevel::Error, "Backend: " + error);
+
+        auto policy = std::make_unique<DialogPurchasePolicy>(dialog);
+        services->previousStore = store::StorePurchasing::Install(store::SandboxStore::ForEngine(engine, std::move(policy)));
+        services->installed = true;
+        game::InstallGame(engine);
+    };
+    game.uninstall = [services] {
+        if (!services->installed) return;
+        // The client first: its worker finishes, and what it still posts is never delivered.
+        backend_client::InstallClient(std::move(services->previousClient));
+        store::StorePurchasing::Install(std::move(services->previousStore));
+        services->installed = false;
+    };
+    return game;
+}
+
+HostGame MakePrototypeGame()
+{
+    HostGame game;
+    game.profile = prototype::MakePrototypeBuildProfile();
+    return game;
+}
+
+HostGame GameFor(const HostOptions& options, PurchaseDialog& dialog)
+{
+    if (options.profile == "prototype") return MakePrototypeGame();
+    return MakeGame(dialog);
+}
+
+} // namespace player

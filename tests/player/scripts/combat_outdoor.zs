@@ -1,0 +1,44 @@
+# A life-size match from the menu to its result and back: the arena choice, the camera
+# searching for a surface, the plane found, the fighters deployed, a move, the result.
+wait_until_usable Canvas/LoginPanel/AndroidLoginButton
+tap Canvas/LoginPanel/AndroidLoginButton
+wait_until_usable Canvas/LoginPanel/PlayButton
+wait_until_hidden Canvas/LoadingView
+tap Canvas/LoginPanel/PlayButton
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+wait_until_hidden Canvas/LoadingView
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+wait_until_usable Canvas/ARTypePanel/OutdoorButton
+screenshot 01_arena_choice
+tap Canvas/ARTypePanel/OutdoorButton
+wait_until_shown Canvas/DeployPanel 10
+wait 0.5
+screenshot 02_scanning
+wait_until_usable Canvas/DeployPanel/DeployButton 30
+expect_text Canvas/DeployPanel/Prompt "Surface found. Tap Deploy!"
+screenshot 03_surface_found
+tap Canvas/DeployPanel/DeployButton
+wait_until_shown Canvas/HUD 10
+wait 1
+screenshot 04_deployed
+wait_until_usable Canvas/HUD/SkillBar/RangedButton 30
+tap Canvas/HUD/SkillBar/RangedButton
+wait_until_usable Canvas/HUD/SettingsButton
+tap Canvas/HUD/SettingsButton
+wait_until_shown Canvas/SettingsPanel
+screenshot 05_paused
+tap Canvas/SettingsPanel/CloseButton
+wait 1
+screenshot 06_round
+wait_until_shown Canvas/ResultPanel 300
+wait 1
+screenshot 07_result
+wait_until_usable Canvas/ResultPanel/ReturnButton 20
+tap Canvas/ResultPanel/ReturnButton
+wait_until_shown Canvas/SelectCharPanel 20
+wait_until_hidden Canvas/LoadingView
+wait 1
+expect_text Canvas/SelectCharPanel/CharacterInfo/NameLabel ZEPHONAR
+screenshot 08_back_in_the_menu

@@ -1,0 +1,29 @@
+# Photo mode: the pose carousel, the photo scene with the chosen character, and back.
+wait_until_usable Canvas/LoginPanel/AndroidLoginButton
+tap Canvas/LoginPanel/AndroidLoginButton
+wait_until_usable Canvas/LoginPanel/PlayButton
+wait_until_hidden Canvas/LoadingView
+tap Canvas/LoginPanel/PlayButton
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/PhotoModeButton
+wait_until_hidden Canvas/LoadingView
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/PhotoModeButton
+wait_until_shown Canvas/SelectCharPanel/CharPoseSelectBar
+wait 1
+screenshot 01_pose_carousel
+wait_until_usable Canvas/SelectCharPanel/CharPoseSelectBar/Viewport/Content/ZEPHONAR_POSE_2
+tap Canvas/SelectCharPanel/CharPoseSelectBar/Viewport/Content/ZEPHONAR_POSE_2
+wait 1
+screenshot 02_pose_chosen
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
+wait_until_usable Canvas/BackButton 20
+wait 1
+expect_text Canvas/CharNameLabel ZEPHONAR
+screenshot 03_photo
+tap Canvas/BackButton
+wait_until_shown Canvas/SelectCharPanel 20
+wait_until_hidden Canvas/LoadingView
+wait 1
+screenshot 04_back_in_the_menu
