@@ -63,6 +63,9 @@ inline const CharacterLook& LookOf(std::string_view id)
     return LOOKS.front();
 }
 
+// The top of the figure, horns included, in its own units.
+inline float TopHeight(const CharacterLook& look) { return look.horns ? 1.08f * look.height : look.height; }
+
 // Where effects fly from and burst, in the figure's own units.
 inline float ChestHeight(const CharacterLook& look) { return 0.6f * look.height; }
 
@@ -102,12 +105,12 @@ struct Frame {
 
 inline Frame FrameOf(const CharacterLook& look, float unit)
 {
-    float legShare = 0.46f, headShare = 0.15f, armShare = 0.37f, neck = 0.02f;
+    float legShare = 0.46f, headShare = 0.15f, armShare = 0.37f, neck = 0.02f, spread = 1.0f;
     switch (look.build) {
-    case Build::Hulking: legShare = 0.34f, headShare = 0.14f, armShare = 0.44f, neck = -0.03f; break;
+    case Build::Hulking: legShare = 0.34f, headShare = 0.14f, armShare = 0.44f, neck = -0.03f, spread = 1.1f; break;
     case Build::Slender: legShare = 0.5f, headShare = 0.15f, armShare = 0.36f; break;
-    case Build::Rocky: legShare = 0.38f, headShare = 0.14f, armShare = 0.42f, neck = -0.02f; break;
-    case Build::Colossus: legShare = 0.36f, headShare = 0.13f, armShare = 0.42f, neck = -0.03f; break;
+    case Build::Rocky: legShare = 0.38f, headShare = 0.14f, armShare = 0.42f, neck = -0.02f, spread = 1.1f; break;
+    case Build::Colossus: legShare = 0.36f, headShare = 0.13f, armShare = 0.42f, neck = -0.03f, spread = 1.3f; break;
     case Build::Armoured:
     case Build::Winged: break;
     }
@@ -125,7 +128,7 @@ inline Frame FrameOf(const CharacterLook& look, float unit)
     f.torsoD = 0.14f * h * b;
     f.armT = 0.06f * h * b;
     f.armLen = armShare * h;
-    f.armX = 0.5f * f.torsoW + 0.45f * f.armT;
+    f.armX = 0.5f * spread * f.torsoW + 0.45f * f.armT; // broad chests push the shoulders out
     f.legT = 0.08f * h * b;
     f.legX = 0.26f * f.torsoW;
     return f;
@@ -202,9 +205,9 @@ inline void Leg(GameObject& leg, const CharacterLook& look, const Frame& f, Mode
         Hang(leg, f, ModelPrimitive::Box, {1.12f * t, 0.5f * len, 1.2f * t}, look.primary, role);
         break;
     case Build::Hulking:
-    case Build::Colossus:
-        Hang(leg, f, ModelPrimitive::Cylinder, {1.2f * t, len, 1.2f * t}, look.primary, role);
-        Hang(leg, f, ModelPrimitive::Cone, {1.8f * t, len, 2.0f * t}, look.trim, role, 0.03f);
+    case Build::Colossus: // pillars with bulging thighs
+        Hang(leg, f, ModelPrimitive::Cylinder, {1.2f * t, len, 1.25f * t}, look.trim, role);
+        Hang(leg, f, ModelPrimitive::Sphere, {1.55f * t, 0.75f * len, 1.55f * t}, look.primary, role);
         break;
     case Build::Slender: // violet boots to the thigh
         Hang(leg, f, ModelPrimitive::Cylinder, {0.85f * t, len, 0.85f * t}, look.trim, role);
@@ -388,10 +391,10 @@ inline void BuildFigure(engine::GameObject& body, const CharacterLook& look, flo
         for (int side : {-1, 1}) {
             const auto s = static_cast<float>(side);
             GameObject& wing = Child(body, side < 0 ? "WingL" : "WingR", f,
-                {s * 0.2f * f.torsoW, f.shoulder - 0.02f * h, -0.7f * f.torsoD}, {0, s * 25.0f, s * 22.0f});
-            const float span = 0.55f * h;
-            Add(wing, f, ModelPrimitive::Box, {span, 0.32f * h, 0.03f * h}, {s * 0.5f * span, 0.05f * h, 0}, look.secondary);
-            Add(wing, f, ModelPrimitive::Box, {0.7f * span, 0.14f * h, 0.035f * h}, {s * 0.55f * span, 0.2f * h, 0},
+                {s * 0.2f * f.torsoW, f.shoulder - 0.02f * h, -0.7f * f.torsoD}, {0, s * 30.0f, s * 15.0f});
+            const float span = 0.42f * h;
+            Add(wing, f, ModelPrimitive::Box, {span, 0.26f * h, 0.03f * h}, {s * 0.5f * span, 0.03f * h, 0}, look.secondary);
+            Add(wing, f, ModelPrimitive::Box, {0.7f * span, 0.1f * h, 0.035f * h}, {s * 0.55f * span, 0.15f * h, 0},
                 look.primary);
         }
     }

@@ -32,11 +32,20 @@ constexpr std::array<MenuLook, 6> LOOKS{{
 // The showcase camera looks along +z at the model, so the figure turns round to face it, a
 // little off full face so that its depth shows.
 constexpr float FACE_THE_VIEWER = 160.0f;
+// The showcase frames a figure this tall between the name above and the carousel below;
+// taller characters are shown smaller, so the colossi still look the biggest but fit.
+constexpr float SHOWCASE_HEIGHT = 1.85f;
+constexpr float TALLER_SHARE = 0.35f; // of the height above SHOWCASE_HEIGHT that is kept
 
 std::unique_ptr<engine::GameObject> BuildMenuModel(const MenuLook& menuLook)
 {
     const looks::CharacterLook& look = looks::LookOf(menuLook.charID);
     auto root = engine::GameObject::CreateDetached(std::string(menuLook.templateName));
+    const float top = looks::TopHeight(look);
+    if (top > SHOWCASE_HEIGHT) {
+        const float s = (SHOWCASE_HEIGHT + TALLER_SHARE * (top - SHOWCASE_HEIGHT)) / top;
+        root->transform().SetLocalScale({s, s, s});
+    }
     engine::GameObject& plinth = engine::GameObject::Create("Plinth", root.get());
     plinth.transform().SetLocalPosition({0.0f, -0.05f, 0.0f});
     looks::BuildPlinth(plinth, look);
