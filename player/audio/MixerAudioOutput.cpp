@@ -2,6 +2,7 @@
 #include "player/audio/MixerAudioOutput.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -61,6 +62,7 @@ Mix_Chunk* MixerAudioOutput::Chunk(const std::string& path)
 {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV((root_ / path).string().c_str());
+    if (!chunk) std::cerr << "Missing sound: " << path << '\n'; // once per file: it stays silent
     chunks_.emplace(path, chunk);
     return chunk;
 }

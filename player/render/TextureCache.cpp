@@ -1,6 +1,8 @@
 // Loading sprite files through SDL_image.
 #include "player/render/TextureCache.h"
 
+#include <iostream>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -27,6 +29,8 @@ SDL_Texture* TextureCache::Get(const std::string& relativePath)
         SDL_FreeSurface(surface);
         if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
+    // Once per file: the picture is then drawn as a flat grey placeholder.
+    if (!texture) std::cerr << "Missing sprite: " << relativePath << '\n';
     textures_.emplace(relativePath, texture);
     return texture;
 }

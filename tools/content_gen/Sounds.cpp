@@ -182,6 +182,21 @@ int WriteSounds(const std::string& soundsDir)
         Add(call, Voice(ch.voicePitch * 1.2f, 0.35f, -0.2f), 0.28f);
         save("voices/" + id + "_select", call);
     }
+    // The prototype arena's two fighters: their three moves, win and lose.
+    for (const CharacterArt& ch : Roster()) {
+        if (ch.id != "ZEPHONAR" && ch.id != "GROMMEK") continue;
+        const std::string id = Lower(ch.id);
+        const float tilt = ch.voicePitch / 196.0f;
+        Samples melee = Whoosh(0.3f, 320 * tilt, 2400 * tilt, seed++);
+        Add(melee, Thump(95 * tilt, 0.22f, seed++), 0.18f);
+        save("prototype/" + id + "_melee", melee);
+        save("prototype/" + id + "_quickshot", Sweep(0.2f, 2400 * tilt, 900 * tilt));
+        Samples ranged = Sweep(0.45f, 1600 * tilt, 200 * tilt);
+        Add(ranged, Whoosh(0.3f, 2800, 700, seed++, 0.2f), 0.05f);
+        save("prototype/" + id + "_ranged", ranged);
+        save("prototype/" + id + "_win", Arpeggio(392 * tilt, {0, 4, 7, 12}, 0.1f));
+        save("prototype/" + id + "_lose", Arpeggio(330 * tilt, {7, 3, 0, -5}, 0.13f));
+    }
     return failed ? -1 : count;
 }
 

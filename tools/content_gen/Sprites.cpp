@@ -279,6 +279,69 @@ PixelCanvas NamePlate(const CharacterArt& ch, const Fonts& f)
     return c;
 }
 
+// A button face: a gradient pill with a light top edge, so white labels read on it.
+PixelCanvas ButtonFace(Rgba top, Rgba bottom)
+{
+    PixelCanvas c(256, 96);
+    c.VerticalGradient(top, bottom);
+    c.RoundedRect(10, 6, 236, 30, 14, Rgba{1, 1, 1, 0.16f});
+    c.MaskRounded(30);
+    return c;
+}
+
+// A round carousel tile for the shop entries among the characters.
+PixelCanvas ShopAvatar(Rgba inner, Rgba outer, Rgba ring, const std::function<void(PixelCanvas&)>& drawIcon)
+{
+    PixelCanvas c(256, 256);
+    c.RadialGradient({128, 100}, 170, inner, outer);
+    drawIcon(c);
+    c.MaskCircle();
+    c.Ring({128, 128}, 122, 8, ring);
+    return c;
+}
+
+PixelCanvas Arrow(bool right)
+{
+    PixelCanvas c(128, 128);
+    c.Circle({64, 66}, 58, Hex(0x0e1430));
+    c.Circle({64, 64}, 58, Hex(0x2f56d8));
+    c.Ring({64, 64}, 55, 4, Hex(0x8fb0ff));
+    const float d = right ? 1.0f : -1.0f;
+    c.Polygon({{64 + d * 30, 64}, {64 - d * 18, 32}, {64 - d * 18, 96}}, Rgba{1, 1, 1, 1});
+    return c;
+}
+
+PixelCanvas Banner()
+{
+    PixelCanvas c(540, 150);
+    c.Polygon({{0, 20}, {40, 75}, {0, 130}, {70, 130}, {70, 20}}, Hex(0x7a1420));
+    c.Polygon({{540, 20}, {500, 75}, {540, 130}, {470, 130}, {470, 20}}, Hex(0x7a1420));
+    c.RoundedRect(40, 6, 460, 138, 18, Hex(0x2a0608));
+    c.RoundedRect(46, 12, 448, 126, 14, Hex(0xc62a3a));
+    c.RoundedRect(46, 12, 448, 40, 14, Rgba{1, 1, 1, 0.14f});
+    return c;
+}
+
+PixelCanvas Heart()
+{
+    PixelCanvas c(64, 64);
+    c.Polygon({{32, 58}, {6, 30}, {6, 16}, {18, 6}, {32, 16}, {46, 6}, {58, 16}, {58, 30}}, Hex(0xe2304a));
+    c.Circle({20, 18}, 5, Rgba{1, 1, 1, 0.6f});
+    return c;
+}
+
+// A how-to-play page: a dark card whose three marks hint at the rule it explains.
+PixelCanvas HowToPlayPanel(int page)
+{
+    PixelCanvas c(480, 400);
+    c.RoundedRect(0, 0, 480, 400, 28, Rgba{0.05f, 0.06f, 0.12f, 0.9f});
+    c.RoundedRect(6, 6, 468, 388, 24, Rgba{0.12f, 0.15f, 0.3f, 0.9f});
+    const Rgba marks[3] = {Hex(0xe2304a), Hex(0x3fd8f0), Hex(0xf2c230)};
+    for (int i = 0; i < 3; ++i)
+        c.Circle({170.0f + 70.0f * static_cast<float>(i), 350}, i == page ? 16.0f : 10.0f, WithAlpha(marks[i], i == page ? 1.0f : 0.5f));
+    return c;
+}
+
 PixelCanvas Loading()
 {
     PixelCanvas c(128, 128);
@@ -307,20 +370,34 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
     w.Save(Gem(), "ui/gem");
     w.Save(Loading(), "ui/loading");
     {
-        PixelCanvas b(128, 64);
-        b.RoundedRect(0, 0, 128, 64, 18, Rgba{1, 1, 1, 1});
-        b.RoundedRect(0, 0, 128, 28, 18, Rgba{1, 1, 1, 0.0f});
-        w.Save(b, "ui/button");
         PixelCanvas p(128, 128);
         p.RoundedRect(0, 0, 128, 128, 20, Rgba{0.08f, 0.1f, 0.18f, 0.92f});
         p.RoundedRect(3, 3, 122, 122, 18, Rgba{0.14f, 0.17f, 0.3f, 0.9f});
         w.Save(p, "ui/panel");
-        PixelCanvas hp(64, 64);
-        hp.Polygon({{32, 58}, {6, 30}, {6, 16}, {18, 6}, {32, 16}, {46, 6}, {58, 16}, {58, 30}}, Hex(0xe2304a));
-        hp.Circle({20, 18}, 5, Rgba{1, 1, 1, 0.6f});
-        w.Save(hp, "ui/hp_pip");
+        w.Save(Heart(), "ui/hp_pip");
     }
     for (int i = 0; i < 3; ++i) w.Save(MenuBackground(i), "backgrounds/menu_" + std::to_string(i + 1));
+    w.Save(ButtonFace(Hex(0x4f7dff), Hex(0x2536a8)), "ui/button");
+
+    // The shop's entries in the character carousel.
+    w.Save(ShopAvatar(Hex(0x5a3a9a), Hex(0x160c30), Hex(0xf2c230), [](PixelCanvas& c) {
+        c.RoundedRect(58, 110, 140, 90, 10, Hex(0x7a4a22));
+        c.RoundedRect(58, 110, 140, 26, 8, Hex(0x5e3818));
+        c.RoundedRect(118, 104, 20, 96, 4, Hex(0xf2c230));
+        GemShape(c, {128, 78}, 28, Hex(0x3fd8f0));
+    }), "avatars/bundle");
+    w.Save(ShopAvatar(Hex(0x6a5010), Hex(0x1c1404), Hex(0xf2c230), [](PixelCanvas& c) {
+        for (int i = 0; i < 3; ++i) {
+            const float x = 96.0f + 32.0f * static_cast<float>(i), y = 150.0f - 20.0f * static_cast<float>(i % 2);
+            c.Circle({x, y + 6}, 44, Hex(0x9a6a10));
+            c.Circle({x, y}, 44, Hex(0xf2c230));
+            c.Ring({x, y}, 31, 5, Hex(0xc8901a));
+        }
+    }), "avatars/coin");
+    w.Save(ShopAvatar(Hex(0x106a7a), Hex(0x04141c), Hex(0x3fd8f0), [](PixelCanvas& c) {
+        GemShape(c, {128, 132}, 72, Hex(0x3fd8f0));
+        c.Circle({98, 90}, 9, Rgba{1, 1, 1, 0.8f});
+    }), "avatars/gem");
     w.Save(PoseBackground(false), "backgrounds/pose_zephon");
     w.Save(PoseBackground(true), "backgrounds/pose_kaiju");
 
@@ -361,10 +438,21 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
         const std::string id = Lower(ch.id);
         w.Save(Portrait(ch, f, 2, false), "prototype/portrait_" + id);
         w.Save(NamePlate(ch, f), "prototype/name_" + id);
+        w.Save(NamePlate(ch, f), "prototype/nameplate_" + id);
+        w.Save(NamePlate(ch, f), "prototype/charname_" + id);
         w.Save(MoveIcon(ch, Move::Melee), "prototype/melee_" + id);
         w.Save(MoveIcon(ch, Move::Quickshot), "prototype/quickshot_" + id);
         w.Save(MoveIcon(ch, Move::Ranged), "prototype/ranged_" + id);
     }
+    // The prototype's own buttons, arrows, banner, health mark, title background and pages.
+    w.Save(ButtonFace(Hex(0xff9a3a), Hex(0xc2461a)), "prototype/button");
+    w.Save(ButtonFace(Hex(0x4ad86a), Hex(0x1a8a3a)), "prototype/button_start");
+    w.Save(Arrow(false), "prototype/arrow_left");
+    w.Save(Arrow(true), "prototype/arrow_right");
+    w.Save(Banner(), "prototype/banner");
+    w.Save(Heart(), "prototype/health");
+    w.Save(MenuBackground(0), "prototype/title_background");
+    for (int page = 0; page < 3; ++page) w.Save(HowToPlayPanel(page), "prototype/panel_" + std::to_string(page));
     return w.failed ? -1 : w.count;
 }
 
