@@ -17,17 +17,6 @@
 #include "game/web/IAPEconomyManager.h"
 
 namespace game {
-namespace {
-
-template <class V>
-OrderedMap<std::string, V> ToGameMap(const backend_client::OrderedMap<std::string, V>& map)
-{
-    OrderedMap<std::string, V> out;
-    for (const auto& [code, amount] : map) out.Set(code, amount);
-    return out;
-}
-
-} // namespace
 
 template <class Arg>
 auto UserWebManager::Bound(void (UserWebManager::*handler)(const Arg&))
@@ -124,7 +113,7 @@ void UserWebManager::GetPlayerInventorySuccess(const backend_client::GetUserInve
 {
     engine::Debug::Log(fmt::format("<color=green>GetPlayerInventorySuccess</color> {0}", _result.Inventory.size()));
     UserManager& user = UserManager::Get();
-    user.PlayerSetupWallet(ToGameMap(_result.VirtualCurrency));
+    user.PlayerSetupWallet(_result.VirtualCurrency);
     std::vector<std::string> items;
     items.reserve(_result.Inventory.size());
     for (const auto& instance : _result.Inventory) items.push_back(instance.ItemId);
@@ -173,8 +162,8 @@ void UserWebManager::GetCatalogSuccess(const backend_client::GetCatalogItemsResu
             continue;
         }
         std::optional<OrderedMap<std::string, std::uint32_t>> granted;
-        if (item.Bundle && item.Bundle->BundledVirtualCurrencies) granted = ToGameMap(*item.Bundle->BundledVirtualCurrencies);
-        items.push_back(user.CreateCatalogItem(item.ItemId, item.DisplayName, *type, ToGameMap(item.VirtualCurrencyPrices), granted));
+        if (item.Bundle) granted = item.Bundle->BundledVirtualCurrencies;
+        items.push_back(user.CreateCatalogItem(item.ItemId, item.DisplayName, *type, item.VirtualCurrencyPrices, granted));
     }
     IAPEconomyManager::Get().InitializePurchasing(items);
     user.SetupCatalog(items);
