@@ -136,6 +136,7 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent)
     auto button = [&](const std::string& name, bool tappable) -> GameObject& {
         GameObject& object = Node(name, root, kButton);
         auto& image = object.AddComponent<ui::Image>();
+        image.color = {0.16f, 0.45f, 0.85f, 1.0f}; // white labels read on it
         if (tappable) {
             auto& tap = object.AddComponent<ui::Button>();
             tap.targetGraphic = &image;
@@ -155,6 +156,7 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent)
     panel.buyWithGemButton = &button("BuyWithGem", true);
     panel.buyWithGemText = &price(*panel.buyWithGemButton);
     panel.buyForFreeButton = &button("BuyForFree", true);
+    price(*panel.buyForFreeButton).text = "FREE";
     panel.comingSoonButton = &button("ComingSoon", false);
     return panel;
 }
@@ -173,7 +175,9 @@ ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotC
 
     for (int i = 0; i < slots; ++i) {
         GameObject& slotObject = Node("Slot" + std::to_string(i), root, kSlot);
-        slotObject.AddComponent<ui::Image>().raycastTarget = false;
+        auto& card = slotObject.AddComponent<ui::Image>();
+        card.raycastTarget = false;
+        card.color = {0.14f, 0.17f, 0.3f, 0.95f}; // a dark card under the white name
         auto& slot = slotObject.AddComponent<ShopItemUI>();
         slot.coinSprite = coinSprite;
         slot.gemSprite = gemSprite;
@@ -189,6 +193,7 @@ ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotC
         GameObject& buy = Node("Buy", slotObject, {240.0f, 80.0f});
         buy.transform().SetLocalPosition({0.0f, -160.0f, 0.0f});
         auto& face = buy.AddComponent<ui::Image>();
+        face.color = {0.16f, 0.62f, 0.3f, 1.0f};
         auto& tap = buy.AddComponent<ui::Button>();
         tap.targetGraphic = &face;
         tap.onClick.AddListener(slot, &ShopItemUI::BuyButton_Click);

@@ -44,10 +44,12 @@ tap Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
 wait 0.5
 screenshot 08_store_dialog
 store_next cancel
-wait 2
+wait_until_usable Canvas/FeedbackBoard/CloseButton
 wait_until_hidden Canvas/LoadingView
 expect_text Canvas/TopInfoMenu/CoinText 1000
 screenshot 09_purchase_cancelled
+tap Canvas/FeedbackBoard/CloseButton
+expect_hidden Canvas/FeedbackBoard
 wait_until_usable Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
 store_next approve
 tap Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
