@@ -2,30 +2,23 @@
 // carousel's dragging, snapping and stepping; every selection is announced on PoseSelect_Event.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
 #include "game/common/CustomEvent.h"
+#include "game/components/ui/CarouselBar.h"
 #include "game/components/ui/CharPoseButtonUI.h"
 
 namespace game {
 
-class CharPoseSelectBarUI final : public engine::ComponentBase<CharPoseSelectBarUI> {
+// Scroll view, visible area, content, index, snapping state, sizes and the moves along the
+// strip come from CarouselBar, as for the character carousel.
+class CharPoseSelectBarUI final
+    : public engine::ComponentBase<CharPoseSelectBarUI, CarouselBar<CharPoseSelectBarUI, CharPoseButtonUI>> {
 public:
-    engine::ui::ScrollRect* scrollRect = nullptr;
-    engine::ui::RectTransform* container = nullptr;    // the visible area; only its width counts
-    engine::ui::RectTransform* objContainer = nullptr; // the scroll content, with a HorizontalLayoutGroup
     CharPoseButtonUI* charPoseButtonUI = nullptr;      // the template, copied per pose; never shown
-    int currentCharIndex = -1;
     std::vector<CharPoseButtonUI*> charPoseButtonList; // left to right; objContainer's children
-    bool forceMoving = false;
-    engine::Vector2 buttonSize;
-    float buttonContainerGap = 0.0f;
 
     // Payload: element 0 the selected pose's identifier (std::string).
     static inline EventChannel<CharPoseSelectBarUI> PoseSelect_Event;
@@ -33,29 +26,20 @@ public:
     // Rebuilds the strip with the poses of _charID and selects the first; a character without
     // poses leaves the strip empty and selects nothing.
     void Setup(const std::string& _charID);
-    // Position of the first button named _id; 0 when none is.
-    int GetCharcterIndex(const std::string& _id) const;
-    // Follows the scroll position: selects the button the strip has been dragged onto.
-    void CharacterSelectMove();
-    // Steps the selection by _index buttons, clamped to the strip.
-    void CharacterSelectMoveByIndex(int _index);
-    // Pulls the selected button to the centre over SNAP_SECONDS.
-    void ForceCharacterSelectMove();
     // Every selection ends here: obj[0] is the chosen button's name.
     void CharPoseButtonUI_Select_Event(const Payload* obj);
-
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
 protected:
     void Start() override;
     void OnDestroy() override;
 
 private:
-    void SelectButton(int index);
+    friend class CarouselBar<CharPoseSelectBarUI, CharPoseButtonUI>;
+    CharPoseButtonUI*& TemplateButton() { return charPoseButtonUI; }
+    std::vector<CharPoseButtonUI*>& ButtonList() { return charPoseButtonList; }
+    void Announce(const std::string& _id);
 
     bool subscribed_ = false;
-    // Only the latest snap ends the snapping state (see CharSelectBarUI).
-    std::uint64_t snapGeneration_ = 0;
 };
 
 } // namespace game

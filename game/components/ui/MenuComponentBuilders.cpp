@@ -75,7 +75,9 @@ CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vec
     bar.scrollRect = strip.scroll;
     bar.container = strip.viewport;
     bar.objContainer = strip.content;
-    strip.scroll->onValueChanged.AddListener(bar, &CharSelectBarUI::CharacterSelectMove);
+    // The move is the shared carousel's, so the listener is bound to that part of the bar.
+    strip.scroll->onValueChanged.AddListener<CarouselBar<CharSelectBarUI, CharButtonUI>>(
+        bar, &CharSelectBarUI::CharacterSelectMove);
 
     GameObject& button = TemplateNode(*strip.root, buttonSize);
     auto& image = button.AddComponent<ui::Image>();
@@ -96,7 +98,8 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleS
     bar.scrollRect = strip.scroll;
     bar.container = strip.viewport;
     bar.objContainer = strip.content;
-    strip.scroll->onValueChanged.AddListener(bar, &CharPoseSelectBarUI::CharacterSelectMove);
+    strip.scroll->onValueChanged.AddListener<CarouselBar<CharPoseSelectBarUI, CharPoseButtonUI>>(
+        bar, &CharPoseSelectBarUI::CharacterSelectMove);
 
     GameObject& button = TemplateNode(*strip.root, buttonSize);
     auto& background = button.AddComponent<ui::Image>();
