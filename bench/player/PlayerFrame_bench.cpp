@@ -1,66 +1,141 @@
-// Frame time of the desktop host, split in two: the game's logic (Engine::Step with no
-// renderer) and the render pass (the 3D world, the canvases and the overlays, off-screen at
-// the phone's default size). Each scene in kScenes is measured both ways.
+// Frame time of the desktop host in the game's menu and combat scenes, split in two: the game's
+// logic (Engine::Step with no renderer) and the render pass (the 3D world, the canvases and the
+// overlays, off-screen at the phone's default size). Each scene is reached as a player reaches
+// it, through the host's own wiring (embedded backend, sandbox store) on a fresh data directory:
+//   Menu    the selection screen after sign-in, its showcase model turning
+//   Combat  a table-top match just after the fighters were deployed
+// Logic runs a fixed number of frames so that a match is still under way when timing ends.
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
-#include "player/demo/DemoScene.h"
+#include "game/scenes/combat/CombatScene.h"
+#include "game/scenes/menu/MainMenuScenePaths.h"
+#include "game/scenes/menu/MenuPlayer.h"
+#include "player/app/GameWiring.h"
+#include "player/app/HostSetup.h"
 #include "player/render/CanvasSpace.h"
 #include "player/render/RenderTarget.h"
 #include "player/render/SceneRenderer.h"
+#include "player/store/DialogLayer.h"
 
 namespace {
+
+namespace paths = game::menu_paths;
 
 constexpr int kWidth = 450;
 constexpr int kHeight = 800;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kWarmUpFrames = 120; // let the scene settle (layouts, first sequences) before timing
+constexpr int kLogicFrames = 600; // ten seconds of game time: shorter than any match
+constexpr int kSettleFrames = 60;
+
+// Walks the menu to the scene to be measured; false when the road is blocked.
+using Road = std::function<bool(game::MenuPlayer&)>;
+
+bool ToTheSelectionScreen(game::MenuPlayer& player)
+{
+    if (!player.SignIn() || !player.Play()) return false;
+    // The starter character is free to claim, and then the card offers combat.
+    return player.Tap(paths::BUY_FOR_FREE) && player.RunUntil([&] { return player.Usable(paths::SELECT_COMBAT); });
+}
+
+bool IntoAMatch(game::MenuPlayer& player)
+{
+    if (!ToTheSelectionScreen(player) || !player.ChooseIndoorCombat()) return false;
+    if (!player.Tap(game::combat_scene::DEPLOY_BUTTON)) return false;
+    return player.RunUntil([&] { return player.Shown(game::combat_scene::HUD); });
+}
 
 struct BenchScene {
     const char* name;
-    player::HostGame (*make)();
+    Road road;
 };
 
-// The scenes measured; add the menu and combat scenes' games here once they are wired.
-const BenchScene kScenes[] = {
-    {"Demo", &player::demo::DemoGame},
-};
+const std::vector<BenchScene>& Scenes()
+{
+    static const std::vector<BenchScene> scenes{{"Menu", ToTheSelectionScreen}, {"Combat", IntoAMatch}};
+    return scenes;
+}
 
-struct Rig {
+class Rig {
+public:
     explicit Rig(const BenchScene& scene)
     {
-        player::HostGame game = scene.make();
-        engine = std::make_unique<engine::Engine>(engine::HostSettings{}, std::move(game.profile));
-        if (game.install) game.install(*engine);
+        std::string pattern = (std::filesystem::temp_directory_path() / "zephon-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) dataDir_ = pattern;
+        player::HostOptions options;
+        options.dataDir = dataDir_.string();
+        options.deviceId = "bench-device";
+        options.seed = 7;
+        std::vector<std::string> warnings;
+        engine::HostSettings settings = player::MakeHostSettings(options, warnings);
+        game_ = player::MakeGame(dialog_);
+        engine = std::make_unique<engine::Engine>(std::move(settings), std::move(game_.profile));
+        engine->random().Seed(*options.seed);
+        game_.install(*engine);
         std::string error;
         target = player::RenderTarget::Offscreen(kWidth, kHeight, &error);
         renderer = std::make_unique<player::SceneRenderer>(target->renderer(), ZEPHON_CONTENT_DIR);
+        renderer->AddOverlay(dialog_);
         player::ApplyScreenSize(*engine, kWidth, kHeight);
         engine->Boot();
-        for (int i = 0; i < kWarmUpFrames; ++i) engine->Step(kFrame);
+        game::MenuPlayer walker(*engine, {});
+        ready = scene.road(walker);
+        for (int i = 0; i < kSettleFrames; ++i) Step();
     }
+    ~Rig()
+    {
+        game_.uninstall();
+        engine.reset();
+        std::error_code ec;
+        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    void Step()
+    {
+        player::ApplyScreenSize(*engine, kWidth, kHeight);
+        dialog_.Update();
+        engine->Step(kFrame);
+    }
+
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<player::RenderTarget> target;
     std::unique_ptr<player::SceneRenderer> renderer;
+    bool ready = false;
+
+private:
+    std::filesystem::path dataDir_;
+    player::DialogLayer dialog_;
+    player::HostGame game_;
 };
 
 void GameLogic(benchmark::State& state, const BenchScene* scene)
 {
     Rig rig(*scene);
-    for (auto _ : state) {
-        player::ApplyScreenSize(*rig.engine, kWidth, kHeight);
-        rig.engine->Step(kFrame);
+    if (!rig.ready) {
+        state.SkipWithError("the scene could not be reached");
+        return;
     }
+    for (auto _ : state) rig.Step();
 }
 
 void RenderPass(benchmark::State& state, const BenchScene* scene)
 {
     Rig rig(*scene);
+    if (!rig.ready) {
+        state.SkipWithError("the scene could not be reached");
+        return;
+    }
     for (auto _ : state) {
         rig.renderer->Render(*rig.engine);
         SDL_RenderFlush(&rig.target->renderer());
@@ -74,8 +149,10 @@ int main(int argc, char** argv)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_Init(0);
-    for (const BenchScene& scene : kScenes) {
-        benchmark::RegisterBenchmark((std::string(scene.name) + "/GameLogic").c_str(), GameLogic, &scene)->Unit(benchmark::kMicrosecond);
+    for (const BenchScene& scene : Scenes()) {
+        benchmark::RegisterBenchmark((std::string(scene.name) + "/GameLogic").c_str(), GameLogic, &scene)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(kLogicFrames);
         benchmark::RegisterBenchmark((std::string(scene.name) + "/Render").c_str(), RenderPass, &scene)->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
