@@ -1,5 +1,6 @@
 // What the two prototype fighter controllers share: their effect objects, clips, animator and
-// audio source, and the way they show effects and play sounds.
+// audio source, and how an animation number brings its effects and sounds. They differ only in
+// whether the quickshot has an effect object of its own.
 #pragma once
 
 #include "engine/anim/Animator.h"
@@ -32,7 +33,9 @@ public:
 
     // Switches to animation _anim (0 idle, 1-3 attacks, 4 hit, 5 knocked out, 6 victory) with
     // its effects and sounds, and schedules the effects' hiding.
-    virtual void SetupAnim(int _anim) = 0;
+    void SetupAnim(int _anim);
+    // Hides every effect VFX_TIME seconds after it starts, even one shown again since.
+    engine::Sequence DisableVFX();
     // Shows or hides an effect; an absent effect is skipped.
     void ChangeVFXState(engine::GameObject* _vfx, bool _enable);
     // Plays a clip from its start on the fighter's source, cutting off the one playing.
@@ -45,8 +48,8 @@ protected:
     FighterAnimController(const FighterAnimController&) = default;
 
     void Start() override;
-    // Sets the animator parameter; the controllers then add their own effects and sounds.
-    void SetAnimationParameter(int _anim);
+    // Whether skill02_VFX belongs to the quickshot; a fighter without one never shows or hides it.
+    virtual bool HasQuickshotVFX() const = 0;
 };
 
 } // namespace prototype

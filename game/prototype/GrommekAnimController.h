@@ -1,4 +1,5 @@
-// The alien Grommek's fighter in the prototype arena: animation, effects and sounds per move.
+// The alien Grommek's fighter in the prototype arena: an effect object for each of its three
+// moves.
 #pragma once
 
 #include "game/prototype/FighterAnimController.h"
@@ -6,10 +7,8 @@
 namespace prototype {
 
 class GrommekAnimController final : public engine::ComponentBase<GrommekAnimController, FighterAnimController> {
-public:
-    void SetupAnim(int _anim) override;
-    // Hides every effect 1.5 seconds after it starts, even one shown again since.
-    engine::Sequence DisableVFX();
+protected:
+    bool HasQuickshotVFX() const override { return true; }
 };
 
 } // namespace prototype

@@ -1,4 +1,5 @@
-// The hero Zephonar's fighter in the prototype arena: animation, effects and sounds per move.
+// The hero Zephonar's fighter in the prototype arena. Its quickshot has a sound but no effect
+// object of its own, so skill02_VFX is never shown or hidden.
 #pragma once
 
 #include "game/prototype/FighterAnimController.h"
@@ -6,10 +7,8 @@
 namespace prototype {
 
 class ZephonAnimController final : public engine::ComponentBase<ZephonAnimController, FighterAnimController> {
-public:
-    void SetupAnim(int _anim) override;
-    // Hides the effects 1.5 seconds after it starts, even one shown again since.
-    engine::Sequence DisableVFX();
+protected:
+    bool HasQuickshotVFX() const override { return false; }
 };
 
 } // namespace prototype
