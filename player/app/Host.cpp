@@ -24,6 +24,9 @@ namespace player {
 namespace {
 
 constexpr float kScriptFrameStep = 1.0f / 60.0f;
+// Off-screen nobody watches the frames in between: a picture every tenth of a second of game
+// time still draws every state a script passes through, and screenshots are always drawn fresh.
+constexpr long kOffscreenDrawEvery = 6;
 constexpr float kLongestFrame = 0.1f; // a stalled window must not make game time leap
 const char* const kWindowTitle = "Zephon Arena";
 
@@ -100,7 +103,10 @@ int Host::Run(HostGame game)
         SceneRenderer renderer(target->renderer(), options_.contentDir, options_.font);
         if (!renderer.text().ready()) std::cerr << "No font found: texts are not drawn (pass --font FILE)\n";
         renderer.AddOverlay(dialog_);
-        engine.SetRenderer([&] { renderer.Render(engine); });
+        const bool offscreen = !target->window();
+        engine.SetRenderer([&] {
+            if (!offscreen || engine.frameCount() % kOffscreenDrawEvery == 0) renderer.Render(engine);
+        });
         PointerInput input(engine, &dialog_);
 
         auto fitScreen = [&] {

@@ -28,6 +28,7 @@ using engine::render::ModelPartRole;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 const char* const kAnimationParameter = "Animation";
+constexpr float kRoomNearPlane = 0.3f;
 
 float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -418,7 +419,13 @@ bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
     SDL_RenderClear(&renderer_);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
 
+    // The room's large surfaces reach back under the camera: cut at a near plane of a few
+    // centimetres, their corners project thousands of pixels off-screen and the rasterizer
+    // drops slivers of them. Nothing of the room needs to come closer than this.
+    const float modelNear = view_.nearPlane;
+    view_.nearPlane = std::max(modelNear, kRoomNearPlane);
     DrawRoom(room_, engine);
+    view_.nearPlane = modelNear;
     Flush(room_);
     bool scanning = false;
     EmitPlaneFinder(plane_, engine, scanning);

@@ -1,5 +1,7 @@
 #include "player/render/WorldRenderer.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -65,6 +67,28 @@ TEST(WorldRenderer, SimulatedCameraShowsARoomInsteadOfTheBackground)
     // The table's middle, under the camera's gaze, is warm wood, not the dark background.
     const SDL_Color table = scene.Pixel(225, 560);
     EXPECT_GT(table.r, table.b + 30);
+}
+
+TEST(WorldRenderer, TheRoomHasNoHolesWhenTheCameraHangsLowOverTheTable)
+{
+    // The table-top arena's eye: close over the table, the floor reaching back under the
+    // camera. Floor triangles cut at the near plane used to project thousands of pixels off
+    // screen, and the rasterizer lost slivers of them: the background showed through.
+    ArScene scene;
+    engine::GameObject* eye = scene.engine->Find("ARCamera");
+    eye->transform().SetLocalPosition({0, 0.45f, 0.45f});
+    eye->transform().SetLocalEulerAngles({38, 0, 0});
+    eye->GetComponent<engine::render::Camera>()->nearClipPlane = 0.02f;
+    scene.finder->gameObject().SetActive(false);
+    scene.Draw();
+    const engine::Color bg = engine::render::Camera{}.backgroundColor;
+    int holes = 0;
+    for (int y = 0; y < 400; y += 3)
+        for (int x = 0; x < 450; x += 3) {
+            const SDL_Color c = scene.Pixel(x, y);
+            if (std::abs(c.r - bg.r * 255) < 3 && std::abs(c.g - bg.g * 255) < 3 && std::abs(c.b - bg.b * 255) < 3) ++holes;
+        }
+    EXPECT_EQ(holes, 0);
 }
 
 TEST(WorldRenderer, FoundPlaneIsDrawnWhereThePlaneFinderStands)
