@@ -35,8 +35,13 @@ HostGame MakeGame(PurchaseDialog& dialog)
         const std::filesystem::path dataDir = engine.settings().Get(kDataDirSetting);
         std::string error;
         auto client = backend_client::MakeEmbeddedClient(engine.settings(), dataDir, engine.mainThreadPoster(), &error);
-        if (client) services->previousClient = backend_client::InstallClient(std::move(client));
-        else engine.log().Write(engine::LogLevel::Error, "Backend: " + error);
+        if (client) {
+            // A title id from the command line wins over the game's own choice.
+            if (const std::string titleId = engine.settings().Get(kTitleIdSetting); !titleId.empty()) client->SetTitleId(titleId);
+            services->previousClient = backend_client::InstallClient(std::move(client));
+        } else {
+            engine.log().Write(engine::LogLevel::Error, "Backend: " + error);
+        }
 
         auto policy = std::make_unique<DialogPurchasePolicy>(dialog);
         services->previousStore = store::StorePurchasing::Install(store::SandboxStore::ForEngine(engine, std::move(policy)));

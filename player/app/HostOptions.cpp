@@ -27,9 +27,9 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args)
     app.add_option("--device-id", o.deviceId,
                    "Device id to sign in with (default: a stable generated one kept in the data directory)");
     app.add_option("--data-dir", o.dataDir,
-                   "Where the device id and the embedded backend's database live (default: $XDG_DATA_HOME/zephon-arena)");
+                   "Where the device id, the embedded backend's database and the store's open purchases live (default: $XDG_DATA_HOME/zephon-arena)");
     app.add_option("--backend", o.backend, "Game backend to use")->check(CLI::IsMember({"embedded"}))->capture_default_str();
-    app.add_option("--title-id", o.titleId, "Backend title id (default: the one in the settings file)");
+    app.add_option("--title-id", o.titleId, "Backend title id (default: the game's own, from the settings file)");
     app.add_option("--seed", o.seed, "Seed of the game's random numbers");
     app.add_option("--profile", o.profile, "Build profile: the game, or the prototype arena")
         ->check(CLI::IsMember({"game", "prototype"}))

@@ -13,7 +13,8 @@ namespace player {
 inline constexpr const char* kDataDirSetting = "host.data_dir";
 inline constexpr const char* kBackendSetting = "backend.kind";
 inline constexpr const char* kDatabaseSetting = "backend.database";
-inline constexpr const char* kTitleIdSetting = "backend.prod_title_id";
+// The title id the backend client carries from the start; empty: the game picks its own.
+inline constexpr const char* kTitleIdSetting = "host.title_id";
 inline constexpr const char* kSeedSetting = "host.seed";
 inline constexpr const char* kStoreDataDirSetting = "store.data_dir";
 

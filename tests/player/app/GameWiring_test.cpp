@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
+#include "backend_client/InstalledClient.h"
 #include "engine/ui/Button.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
 #include "player/app/HostSetup.h"
@@ -45,13 +46,14 @@ private:
 // The game as the host runs it, on a new phone whose data lives in a temporary directory,
 // with sound through the mixer (on SDL's silent driver).
 struct GameOnAPhone {
-    GameOnAPhone()
+    explicit GameOnAPhone(std::string titleId = {})
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Init(0);
         HostOptions options;
         options.dataDir = dir.path().string();
         options.deviceId = "host-test-device";
+        options.titleId = std::move(titleId);
         std::vector<std::string> warnings;
         engine::HostSettings settings = MakeHostSettings(options, warnings);
         EXPECT_TRUE(warnings.empty()) << warnings.front();
@@ -109,6 +111,18 @@ TEST(GameWiring, TheGameSignsInThroughTheEmbeddedBackendKeptInTheDataDirectory)
     EXPECT_TRUE(phone.RunUntil([&] { return phone.Shown(paths::PLAY) && !phone.Shown(paths::LOADING); }));
     EXPECT_TRUE(std::filesystem::exists(phone.dir.path() / "zephon-backend.sqlite3"));
     EXPECT_EQ(store::StorePurchasing::installed()->settings().dataDirectory, phone.dir.path() / "store");
+}
+
+TEST(GameWiring, ATitleIdFromTheCommandLineIsTheOneTheGameSignsInWith)
+{
+    {
+        GameOnAPhone phone;
+        phone.RunUntil([] { return false; }, 2);
+        EXPECT_EQ(backend_client::Client().TitleId(), "ZA01S"); // the game's own, for a build that is not production
+    }
+    GameOnAPhone phone("ZA01");
+    phone.RunUntil([] { return false; }, 2);
+    EXPECT_EQ(backend_client::Client().TitleId(), "ZA01");
 }
 
 TEST(GameWiring, AButtonsClickSoundReachesTheMixer)
