@@ -33,7 +33,7 @@ const char* const kWindowTitle = "Zephon Arena";
 void PrintNoDisplay()
 {
     std::cerr << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.\n"
-                 "Play the game headless with scripts/run.sh, or draw off-screen with --offscreen "
+                 "Play the game headless with scripts/run.sh --headless, or draw off-screen with --offscreen "
                  "(for example: zephon --offscreen --script tests/player/scripts/<script>.zs).\n";
 }
 
