@@ -106,13 +106,16 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleS
     auto& poseButton = button.AddComponent<CharPoseButtonUI>();
     poseButton.background = &background;
     poseButton.backgroundList = std::move(backgrounds);
+    // The picture in the upper part, the name below it with room for two lines.
     auto& icon = Node("Icon", button, {buttonSize.x * 0.8f, buttonSize.y * 0.6f}).AddComponent<ui::Image>();
     icon.raycastTarget = false;
+    icon.transform().SetLocalPosition({0.0f, buttonSize.y * 0.11f, 0.0f});
     poseButton.poseIcon = &icon;
-    auto& name = LabelNode("Name", button, {buttonSize.x, buttonSize.y * 0.25f});
+    auto& name = LabelNode("Name", button, {buttonSize.x * 0.95f, buttonSize.y * 0.32f});
     name.raycastTarget = false;
     name.alignment = ui::TextAlignment::Center;
-    name.transform().SetLocalPosition({0.0f, -buttonSize.y * 0.375f, 0.0f});
+    name.fontSize = buttonSize.y * 0.13f;
+    name.transform().SetLocalPosition({0.0f, -buttonSize.y * 0.33f, 0.0f});
     poseButton.poseNameText = &name;
     auto& tap = button.AddComponent<ui::Button>();
     tap.targetGraphic = &background;
@@ -152,6 +155,7 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent)
         auto& label = LabelNode("Price", on, kButton);
         label.raycastTarget = false;
         label.alignment = ui::TextAlignment::Center;
+        label.fontSize = 48.0f;
         return label;
     };
     panel.buyWithCoinButton = &button("BuyWithCoin", true);
@@ -161,14 +165,22 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent)
     panel.buyForFreeButton = &button("BuyForFree", true);
     price(*panel.buyForFreeButton).text = "FREE";
     panel.comingSoonButton = &button("ComingSoon", false);
+    // The marker says what it is rather than showing a blank face.
+    auto& soon = LabelNode("Text", *panel.comingSoonButton, kButton);
+    soon.raycastTarget = false;
+    soon.alignment = ui::TextAlignment::Center;
+    soon.fontSize = 44.0f;
+    soon.text = "COMING SOON";
+    panel.comingSoonButton->GetComponent<ui::Image>()->color = {0.35f, 0.38f, 0.5f, 1.0f};
     return panel;
 }
 
 ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotCount, const engine::Sprite* coinSprite,
     const engine::Sprite* gemSprite, std::vector<const Item_SO*> items)
 {
-    constexpr Vector2 kSlot{300.0f, 420.0f};
-    constexpr float kGap = 20.0f;
+    // Narrow enough that the screen's side arrows stay clear of the outer cards.
+    constexpr Vector2 kSlot{280.0f, 420.0f};
+    constexpr float kGap = 16.0f;
     const int slots = slotCount < 0 ? 0 : slotCount;
     GameObject& root = Node(name, parent, {slots * kSlot.x + (slots > 1 ? (slots - 1) * kGap : 0.0f), kSlot.y});
     auto& menu = root.AddComponent<ShopMenuUI>();
@@ -184,10 +196,14 @@ ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotC
         auto& slot = slotObject.AddComponent<ShopItemUI>();
         slot.coinSprite = coinSprite;
         slot.gemSprite = gemSprite;
-        slot.itemNameTxt = &LabelNode("Name", slotObject, {kSlot.x, 50.0f});
-        slot.itemNameTxt->transform().SetLocalPosition({0.0f, 170.0f, 0.0f});
-        slot.itemValueTxt = &LabelNode("Value", slotObject, {kSlot.x, 50.0f});
-        slot.itemValueTxt->transform().SetLocalPosition({0.0f, -80.0f, 0.0f});
+        slot.itemNameTxt = &LabelNode("Name", slotObject, {kSlot.x - 20.0f, 60.0f});
+        slot.itemNameTxt->transform().SetLocalPosition({0.0f, 175.0f, 0.0f});
+        slot.itemNameTxt->alignment = ui::TextAlignment::Center;
+        slot.itemNameTxt->fontSize = 32.0f;
+        slot.itemValueTxt = &LabelNode("Value", slotObject, {kSlot.x - 20.0f, 56.0f});
+        slot.itemValueTxt->transform().SetLocalPosition({0.0f, -85.0f, 0.0f});
+        slot.itemValueTxt->alignment = ui::TextAlignment::Center;
+        slot.itemValueTxt->fontSize = 44.0f;
         slot.icon = &Node("Icon", slotObject, {200.0f, 200.0f}).AddComponent<ui::Image>();
         slot.icon->transform().SetLocalPosition({0.0f, 40.0f, 0.0f});
         for (ui::Graphic* g : std::initializer_list<ui::Graphic*>{slot.itemNameTxt, slot.itemValueTxt, slot.icon})
@@ -202,10 +218,14 @@ ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotC
         tap.onClick.AddListener(slot, &ShopItemUI::BuyButton_Click);
         slot.buyButtonIcon = &Node("Currency", buy, {60.0f, 60.0f}).AddComponent<ui::Image>();
         slot.buyButtonIcon->raycastTarget = false;
-        slot.buyButtonIcon->transform().SetLocalPosition({-80.0f, 0.0f, 0.0f});
-        slot.buyButtonLabel = &LabelNode("Price", buy, {160.0f, 60.0f});
+        slot.buyButtonIcon->transform().SetLocalPosition({-85.0f, 0.0f, 0.0f});
+        // An empty slot shows no blank currency square; an entry's price shows it again.
+        slot.buyButtonIcon->gameObject().SetActive(false);
+        slot.buyButtonLabel = &LabelNode("Price", buy, {170.0f, 60.0f});
         slot.buyButtonLabel->raycastTarget = false;
-        slot.buyButtonLabel->transform().SetLocalPosition({30.0f, 0.0f, 0.0f});
+        slot.buyButtonLabel->alignment = ui::TextAlignment::Center;
+        slot.buyButtonLabel->fontSize = 38.0f;
+        slot.buyButtonLabel->transform().SetLocalPosition({25.0f, 0.0f, 0.0f});
         menu.shopItems.push_back(&slot);
     }
     return menu;

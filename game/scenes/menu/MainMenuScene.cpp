@@ -79,6 +79,18 @@ constexpr Vector2 CHAR_BUTTON{200.0f, 200.0f};
 constexpr Vector2 POSE_BUTTON{200.0f, 220.0f};
 constexpr float STRIP_SPACING = 20.0f;
 constexpr float STRIP_Y = -720.0f;
+// The showcase sits between the name and the card's buttons: the model from y 1380 down to its
+// plinth's front edge at about 700, clear of the play controls and the purchase panel.
+constexpr engine::Vector3 SHOWCASE_CAMERA{0.0f, 1.55f, -5.2f};
+constexpr float SHOWCASE_PITCH = 12.0f;
+// Travelling away from the camera and only half down, so the faces the player sees get most of
+// the light and the plinth's top still reads.
+constexpr engine::Vector3 SHOWCASE_LIGHT{-0.3f, -0.8f, 1.0f};
+// Below the plinth, over the carousel.
+constexpr float CARD_CONTROLS_Y = -460.0f;
+// The arrows keep to the margins the shop cards leave.
+constexpr Vector2 ARROW{90.0f, 180.0f};
+constexpr float ARROW_X = 485.0f;
 
 void Hide(GameObject& object) { object.SetActive(false); }
 
@@ -93,9 +105,9 @@ engine::AudioSource& MenuAudio()
 void BuildShowcaseWorld()
 {
     auto& camera = GameObject::Create("MenuCamera").AddComponent<engine::render::Camera>();
-    camera.transform().SetLocalPosition({0.0f, 1.3f, -4.2f});
-    camera.transform().SetLocalEulerAngles({6.0f, 0.0f, 0.0f});
-    GameObject::Create("MenuLight").AddComponent<engine::render::DirectionalLight>();
+    camera.transform().SetLocalPosition(SHOWCASE_CAMERA);
+    camera.transform().SetLocalEulerAngles({SHOWCASE_PITCH, 0.0f, 0.0f});
+    GameObject::Create("MenuLight").AddComponent<engine::render::DirectionalLight>().direction = SHOWCASE_LIGHT;
 }
 
 LoginUI& BuildLoginPanel(GameObject& canvas, engine::AudioSource* click)
@@ -129,6 +141,9 @@ ShopMenuUI& BuildShop(GameObject& shopInfo, const std::string& name, const std::
 {
     ShopMenuUI& menu = BuildShopMenu(shopInfo, name, SHOP_SLOTS, engine::Resources::LoadSprite("ui/coin"),
         engine::Resources::LoadSprite("ui/gem"), items);
+    // A slot the catalog leaves empty shows a dark frame, not a blank white square.
+    for (ShopItemUI* slot : menu.shopItems)
+        if (slot->icon) slot->icon->sprite = engine::Resources::LoadSprite("ui/panel");
     return menu;
 }
 
@@ -150,26 +165,26 @@ SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, engin
     GameObject& card = w::Rect("CharacterInfo", panel, {1080.0f, 1400.0f}, {0.0f, 0.0f});
     screen.characterInfoCanvas = &card;
     screen.rarityLabel = &w::Label("RarityLabel", card, {600.0f, 70.0f}, {0.0f, 620.0f}, "", 52.0f);
-    screen.charNameLabel = &w::Label("NameLabel", card, {900.0f, 110.0f}, {0.0f, 530.0f}, "", 90.0f);
-    auto& lock = w::Image("LockedIcon", card, {110.0f, 110.0f}, {380.0f, 530.0f}, engine::Resources::LoadSprite("ui/panel"), LOCK_TINT);
+    screen.charNameLabel = &w::Label("NameLabel", card, {700.0f, 110.0f}, {0.0f, 530.0f}, "", 90.0f);
+    auto& lock = w::Image("LockedIcon", card, {100.0f, 100.0f}, {420.0f, 530.0f}, engine::Resources::LoadSprite("ui/panel"), LOCK_TINT);
     lock.raycastTarget = false;
     screen.lockedIcon = &lock.gameObject();
 
     PurchaseCharacterUI& purchase = BuildPurchaseCharacterPanel(card);
-    purchase.transform().SetLocalPosition({0.0f, -450.0f, 0.0f});
+    purchase.transform().SetLocalPosition({0.0f, CARD_CONTROLS_Y, 0.0f});
     screen.purchaseGameUI = &purchase;
 
-    GameObject& play = w::Rect("PlayGame", card, {1000.0f, 300.0f}, {0.0f, -440.0f});
+    GameObject& play = w::Rect("PlayGame", card, {1000.0f, 300.0f}, {0.0f, CARD_CONTROLS_Y});
     screen.playGameContainer = &play;
-    auto& combatTab = w::Button("CombatModeButton", play, {300.0f, 90.0f}, {-160.0f, 90.0f}, "COMBAT", click);
+    auto& combatTab = w::Button("CombatModeButton", play, {300.0f, 90.0f}, {-160.0f, 135.0f}, "COMBAT", click);
     combatTab.onClick.AddListener(screen, &SelectCharUI::CombatMode_Click);
-    auto& photoTab = w::Button("PhotoModeButton", play, {300.0f, 90.0f}, {160.0f, 90.0f}, "PHOTO", click);
+    auto& photoTab = w::Button("PhotoModeButton", play, {300.0f, 90.0f}, {160.0f, 135.0f}, "PHOTO", click);
     photoTab.onClick.AddListener(screen, &SelectCharUI::PhotoMode_Click);
     screen.combatModeButton = &combatTab.gameObject();
     screen.photoModeButton = &photoTab.gameObject();
-    auto& fight = w::Button("SelectCombatButton", play, {420.0f, 120.0f}, {-230.0f, -60.0f}, "FIGHT", click);
+    auto& fight = w::Button("SelectCombatButton", play, {420.0f, 120.0f}, {-230.0f, -45.0f}, "FIGHT", click);
     fight.onClick.AddListener(screen, &SelectCharUI::SelectCombatChar_Click);
-    auto& photo = w::Button("SelectPhotoButton", play, {420.0f, 120.0f}, {230.0f, -60.0f}, "TAKE PHOTO", click);
+    auto& photo = w::Button("SelectPhotoButton", play, {420.0f, 120.0f}, {230.0f, -45.0f}, "TAKE PHOTO", click);
     photo.onClick.AddListener(screen, &SelectCharUI::SelectPhotoMode_Click);
     photo.onClick.AddListener(mainView, &MainView::OpenPhotoScene);
 
@@ -183,9 +198,9 @@ SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, engin
     Hide(shopInfo);
 
     // The arrows and both carousels.
-    auto& left = w::Button("LeftArrow", panel, {110.0f, 180.0f}, {-470.0f, 0.0f}, "<", click);
+    auto& left = w::Button("LeftArrow", panel, ARROW, {-ARROW_X, 0.0f}, "<", click);
     left.onClick.AddListener([&screen] { screen.ChangeIndex_Click(-1); });
-    auto& right = w::Button("RightArrow", panel, {110.0f, 180.0f}, {470.0f, 0.0f}, ">", click);
+    auto& right = w::Button("RightArrow", panel, ARROW, {ARROW_X, 0.0f}, ">", click);
     right.onClick.AddListener([&screen] { screen.ChangeIndex_Click(+1); });
     screen.leftArrowButton = &left.gameObject();
     screen.rightArrowButton = &right.gameObject();
