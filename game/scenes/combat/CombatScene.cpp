@@ -3,6 +3,7 @@
 #include "game/scenes/combat/CombatScene.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <system_error>
 
@@ -49,18 +50,21 @@ namespace {
 
 constexpr Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 constexpr float HALF_TURN = 180.0f;
+constexpr float DEGREES = 3.14159265f / 180.0f; // radians in a degree
 
 // Where the phone is held and where it looks for each arena: over the table top for the
 // table-top arena, standing on the floor for the life-size one.
 struct ArenaView {
     Vector3 cameraPosition;
     float cameraPitch = 0.0f;   // degrees down
+    float aimBelow = 0.0f;      // degrees the finder aims below the view's centre
+    float aimAside = 0.0f;      // how far left of the view the finder stands, aiming at the same spot
     float surfaceHeight = 0.0f; // world y of the plane to find
     Vector2 planeSize;          // of the found plane the host draws
 };
 
-constexpr ArenaView TABLE_TOP{{0.0f, 0.45f, 0.45f}, 38.0f, 0.0f, {0.5f, 0.5f}};
-constexpr ArenaView LIFE_SIZE{{0.0f, 1.75f, -3.6f}, 27.0f, -0.75f, {3.0f, 6.0f}};
+constexpr ArenaView TABLE_TOP{{0.0f, 0.54f, 0.33f}, 38.0f, 6.0f, 0.0f, 0.0f, {0.5f, 0.5f}};
+constexpr ArenaView LIFE_SIZE{{0.0f, 1.7f, -5.0f}, 19.0f, 4.0f, 1.4f, -0.75f, {3.0f, 6.0f}};
 constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
 constexpr float CAMERA_NEAR_CLIP = 0.02f;
 
@@ -170,6 +174,13 @@ void BuildCombatScene(engine::Engine& engine)
     room.tableTopHeight = TABLE_TOP.surfaceHeight;
     room.floorHeight = LIFE_SIZE.surfaceHeight;
     GameObject& scanCamera = engine.CreateObject("PlaneFinderCamera", &arCamera);
+    // The finder's ray meets the view's centre line on the surface, so the arena lies in the
+    // middle; standing it aside turns the fighters' line across the view, so that the near
+    // fighter does not hide the far one.
+    const float aimPitch = view.cameraPitch + view.aimBelow;
+    const float reach = (view.cameraPosition.y - view.surfaceHeight) / std::tan(aimPitch * DEGREES);
+    scanCamera.transform().SetLocalPosition({-view.aimAside, 0.0f, 0.0f});
+    scanCamera.transform().SetLocalEulerAngles({view.aimBelow, std::atan2(view.aimAside, reach) / DEGREES, 0.0f});
     engine.CreateObject("Light").AddComponent<engine::render::DirectionalLight>();
 
     GameObject& finderObject = engine.CreateObject(std::string(combat_scene::PLANE_FINDER));
