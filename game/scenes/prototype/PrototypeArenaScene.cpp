@@ -3,7 +3,9 @@
 // The models start at the small, table-top scale.
 #include "game/scenes/prototype/PrototypeArenaScene.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/ModelPart.h"
+#include "engine/scene/ReferenceMap.h"
 #include "engine/scene/Transform.h"
 #include "game/prototype/Admin.h"
 #include "game/prototype/GrommekAnimController.h"
@@ -42,7 +45,7 @@ constexpr std::array<float, 2> FIGURE_UNITS{100.0f, 1.0f};
 constexpr float PLAYER_MODEL_YAW = 180.0f;
 constexpr float COMPUTER_MODEL_YAW = 270.0f;
 // The view from the side of the table-top ring, both fighters in the space between the HUD
-// and the setup buttons.
+// and the setup buttons; the framing below widens it for the large scale and the outdoor ring.
 constexpr engine::Vector3 CAMERA_POSITION{0.0f, 0.22f, -0.95f};
 constexpr float CAMERA_PITCH = 5.5f;
 constexpr engine::Color CAMERA_BACKGROUND{0.06f, 0.07f, 0.11f, 1.0f};
@@ -54,6 +57,41 @@ constexpr Vector2 MOVE_BUTTON{220.0f, 220.0f};
 constexpr Vector2 WIDE_BUTTON{300.0f, 120.0f};
 constexpr Vector2 SMALL_BUTTON{200.0f, 100.0f};
 constexpr Vector2 ICON{60.0f, 60.0f};
+
+// Keeps both fighters in view whatever their scale and spacing: the table-top view above is made
+// for small fighters 0.26 apart, and the camera and the ring's floor grow with whichever of the
+// fighters' size or spacing is the larger.
+class ArenaFraming final : public engine::ComponentBase<ArenaFraming> {
+public:
+    GameObject* player = nullptr;       // the two sides, wherever the driver placed them
+    GameObject* computer = nullptr;
+    GameObject* sizedModel = nullptr;   // a model the scale toggle resizes, as all four are
+    GameObject* ground = nullptr;
+
+    void Update(float) override
+    {
+        if (!player || !computer || !sizedModel) return;
+        const engine::Vector3 a = player->transform().position();
+        const engine::Vector3 b = computer->transform().position();
+        const float size = sizedModel->transform().localScale().x / SMALL_GROMMEK.x;
+        const float spread = std::abs(b.x - a.x) / (2.0f * Admin::INDOOR_OFFSET);
+        const float k = std::max({1.0f, size, spread});
+        const engine::Vector3 middle{(a.x + b.x) * 0.5f, 0.0f, (a.z + b.z) * 0.5f};
+        transform().SetPosition({middle.x + CAMERA_POSITION.x * k, middle.y + CAMERA_POSITION.y * k, middle.z + CAMERA_POSITION.z * k});
+        if (ground) {
+            ground->transform().SetPosition(middle);
+            ground->transform().SetLocalScale({k, 1.0f, k});
+        }
+    }
+
+    void RemapReferences(const engine::ReferenceMap& map) override
+    {
+        map.Remap(player);
+        map.Remap(computer);
+        map.Remap(sizedModel);
+        map.Remap(ground);
+    }
+};
 
 // One sprite per character value: "prototype/<what>_<character>".
 std::vector<const engine::Sprite*> PerCharacter(const std::string& what)
@@ -150,6 +188,7 @@ void BuildPrototypeArena(engine::Engine&)
     view.transform().SetLocalPosition(CAMERA_POSITION);
     view.transform().SetLocalEulerAngles({CAMERA_PITCH, 0.0f, 0.0f});
     view.AddComponent<engine::render::Camera>().backgroundColor = CAMERA_BACKGROUND;
+    auto& framing = view.AddComponent<ArenaFraming>();
     GameObject::Create("ArenaLight").AddComponent<engine::render::DirectionalLight>();
 
     // The fighters.
@@ -166,6 +205,10 @@ void BuildPrototypeArena(engine::Engine&)
     auto& zephonPC = Fighter<ZephonAnimController>(computerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, COMPUTER_MODEL_YAW, false);
     auto& grommekPC = Fighter<GrommekAnimController>(computerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, COMPUTER_MODEL_YAW, true);
     computerSide.SetActive(false);
+    framing.player = &playerSide;
+    framing.computer = &computerSide;
+    framing.sizedModel = &grommekPlayer.gameObject();
+    framing.ground = &ground;
 
     GameObject& match = GameObject::Create("Match");
     auto& admin = match.AddComponent<Admin>();
@@ -210,7 +253,8 @@ void BuildPrototypeArena(engine::Engine&)
     opponentSelection.portraitLabelSprites = PerCharacter("nameplate");
 
     // Arena choice, character swap and start.
-    GameObject& setup = Rect("Setup", canvas, {1080.0f, 300.0f}, {540.0f, 560.0f});
+    // Under the ring's front edge, so that it stays clear of the fighters through the match.
+    GameObject& setup = Rect("Setup", canvas, {1080.0f, 300.0f}, {540.0f, 530.0f});
     Button("IndoorButton", setup, WIDE_BUTTON, {-360.0f, 60.0f}, Sprite("button"), "INDOOR").onClick.AddListener(admin, &Admin::SetIndoor);
     Button("OutdoorButton", setup, WIDE_BUTTON, {0.0f, 60.0f}, Sprite("button"), "OUTDOOR").onClick.AddListener(admin, &Admin::SetOutdoor);
     Button("StartButton", setup, WIDE_BUTTON, {360.0f, 60.0f}, Sprite("button"), "START").onClick.AddListener(admin, &Admin::StartGame);
@@ -218,6 +262,19 @@ void BuildPrototypeArena(engine::Engine&)
     charSelect.imageCharName = &Picture("CharName", setup, {400.0f, 100.0f}, {0.0f, -90.0f}, nullptr);
     charSelect.charSpirteNameList = PerCharacter("charname");
     charSelect.imageCharName->sprite = charSelect.charSpirteNameList[static_cast<std::size_t>(charSelect.playerChar)];
+
+    // The sides' pictures are set when they start; until that first frame they show the starting
+    // characters' rather than blank squares.
+    const auto starting = [](const std::vector<const engine::Sprite*>& sprites, int character) {
+        return sprites[static_cast<std::size_t>(character)];
+    };
+    playerSelection.portraitImage->sprite = starting(playerSelection.portraitSprites, charSelect.playerChar);
+    playerSelection.portraitLabel->sprite = starting(playerSelection.portraitLabelSprites, charSelect.playerChar);
+    playerSelection.meleeButton->GetComponent<engine::ui::Image>()->sprite = starting(playerSelection.meleeSprites, charSelect.playerChar);
+    playerSelection.quickshotButton->GetComponent<engine::ui::Image>()->sprite = starting(playerSelection.quickshotSprites, charSelect.playerChar);
+    playerSelection.rangedButton->GetComponent<engine::ui::Image>()->sprite = starting(playerSelection.rangedSprites, charSelect.playerChar);
+    opponentSelection.portraitImage->sprite = starting(opponentSelection.portraitSprites, charSelect.computerChar);
+    opponentSelection.portraitLabel->sprite = starting(opponentSelection.portraitLabelSprites, charSelect.computerChar);
 
     // Scale toggle and the way back.
     GameObject& scale = Rect("Scale", canvas, {410.0f, 100.0f}, {865.0f, 1200.0f});
