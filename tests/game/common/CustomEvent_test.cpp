@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace game;
@@ -125,4 +128,35 @@ TEST_F(CustomEventTest, PayloadEntriesAreCapturedWhenRaised)
     value = 9;
     Raiser::Data_Event.Unsubscribe<&Keeper::Handler>(&keeper);
     EXPECT_EQ(std::any_cast<int>(captured), 5);
+}
+
+TEST_F(CustomEventTest, SubscriptionsMadeFromSeveralThreadsAtOnceAreAllKept)
+{
+    // Each change swaps in a list built from the one it read; a change that raced another
+    // must be rebuilt, or one of the two is lost.
+    constexpr int kThreads = 4;
+    constexpr int kChanges = 1000;
+    std::vector<Listener> listeners;
+    for (int t = 0; t < kThreads; ++t) listeners.push_back(Listener{"T" + std::to_string(t), &calls});
+    const auto together = [&](auto change) {
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (Listener& listener : listeners)
+            threads.emplace_back([&go, &listener, change] {
+                while (!go.load()) std::this_thread::yield();
+                for (int i = 0; i < kChanges; ++i) change(listener);
+            });
+        go = true;
+        for (auto& thread : threads) thread.join();
+    };
+
+    together([](Listener& l) { Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&l); });
+    EXPECT_EQ(Raiser::Data_Event.SubscriberCount(), static_cast<std::size_t>(kThreads * kChanges));
+    Raiser::RaiseData(1);
+    std::map<std::string, int> perListener;
+    for (const auto& call : calls) ++perListener[call];
+    for (const Listener& l : listeners) EXPECT_EQ(perListener[l.name + ":1"], kChanges) << l.name;
+
+    together([](Listener& l) { Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&l); });
+    EXPECT_EQ(Raiser::Data_Event.SubscriberCount(), 0u);
 }
