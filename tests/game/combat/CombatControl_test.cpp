@@ -286,6 +286,30 @@ TEST(CombatControl, BetweenRoundsOneTickOfFiveComesThreeSecondsAfterTheDecision)
     EXPECT_EQ(events.rounds.size(), 1u);
 }
 
+TEST(CombatControl, APauseBetweenRoundsLetsThePresentationEndButHoldsTheNextCountdown)
+{
+    CombatArena a(5);
+    CombatControl& c = a.Build();
+    ChannelRecorder events;
+    c.StartCombat();
+    ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
+    const std::size_t ticksOfRound = events.ticks.size();
+
+    c.PauseCombat(true);
+    a.driver.RunFor(10.0);
+    // The presentation ran on and announced the next round; its countdown waits for the pause.
+    ASSERT_EQ(events.ticks.size(), ticksOfRound + 1);
+    EXPECT_EQ(events.ticks.back().text, "5");
+    EXPECT_EQ(events.rounds.size(), 1u);
+
+    c.PauseCombat(false);
+    const long resumed = a.engine.frameCount();
+    ASSERT_TRUE(a.RunUntil([&] { return events.rounds.size() == 2; }));
+    // A whole countdown from the next frame on, as long as the first round's.
+    EXPECT_EQ(events.ticks[ticksOfRound + 1].frame, resumed + 1);
+    EXPECT_EQ(events.ticks.size(), 2 * ticksOfRound + 1);
+}
+
 TEST(CombatControl, AfterTheMatchATapOnlyStoresAndLogsTheMove)
 {
     CombatArena a(11);
