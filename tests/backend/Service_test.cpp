@@ -1,6 +1,9 @@
 // Accounts, sessions, catalog, purchases with virtual currency and restarts of the service.
 #include "backend/Service.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "fixtures/ServiceFixture.h"
@@ -109,6 +112,25 @@ TEST_F(ServiceTest, CallsWithoutAValidTicketAreNotAuthenticated)
     }
     // The forged attempt bought nothing.
     EXPECT_EQ(Inventory(real)["VirtualCurrency"]["GM"], 500);
+}
+
+TEST_F(ServiceTest, SessionTicketsNeverReachTheDatabaseFilesInTheClear)
+{
+    // Whoever reads the database, or a copy of it, must not be able to sign in as the player.
+    auto login = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "phone-1"}, {"CreateAccount", true}});
+    ASSERT_TRUE(login.ok);
+    const std::string ticket = login.body["SessionTicket"];
+    const std::string entity = login.body["EntityToken"]["Entity"]["Id"];
+    Inventory(ticket);
+
+    std::string stored;
+    for (const auto& file : std::filesystem::directory_iterator(dir_)) {
+        std::ifstream in(file.path(), std::ios::binary);
+        stored.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The account itself is there, so the files were read while holding what was written.
+    ASSERT_NE(stored.find(entity), std::string::npos);
+    EXPECT_EQ(stored.find(ticket), std::string::npos);
 }
 
 TEST_F(ServiceTest, CatalogListsTheItemsInFileOrderWithAllTheirFields)

@@ -2,6 +2,12 @@
 #include "backend/TitleData.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 
 namespace backend {
 namespace {
@@ -56,6 +62,63 @@ TEST(TitleData, MalformedTitleDocumentsNameTheirFault)
         EXPECT_FALSE(ParseTitleData(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " gave: " << error;
     }
+}
+
+nlohmann::json ReadContent(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(TitleData, TheShippedCatalogSellsTheRosterAndPricesEveryItemInTheTitlesCurrencies)
+{
+    const std::filesystem::path content = ZEPHON_CONTENT_DIR;
+    std::string error;
+    auto title = LoadTitleData(content / "title/catalog.json", &error);
+    ASSERT_TRUE(title) << error;
+
+    std::set<std::string> roster;
+    for (const auto& file : std::filesystem::directory_iterator(content / "Character")) {
+        if (file.path().extension() != ".json") continue;
+        const auto entry = ReadContent(file.path());
+        if (entry.value("itemType", "") == "CHARACTER") roster.insert(entry.value("charID", ""));
+    }
+    // Real-money prices in cents, as the store lists them in dollars ("0.99").
+    std::map<std::string, std::uint32_t> storeCents;
+    const auto products = ReadContent(content / "store/sandbox_products.json");
+    for (const auto& product : products["products"]) {
+        const std::string price = product["price"];
+        const auto point = price.find('.');
+        storeCents[product["id"]] = static_cast<std::uint32_t>(std::stoul(price.substr(0, point)) * 100
+                                                               + std::stoul((price.substr(point + 1) + "00").substr(0, 2)));
+    }
+
+    std::set<std::string> characters;
+    std::map<std::string, std::uint32_t> realMoney;
+    for (const CatalogItem& item : title->items) {
+        SCOPED_TRACE(item.itemId);
+        ASSERT_FALSE(item.tags.empty());
+        ASSERT_FALSE(item.prices.empty());
+        const std::string& type = item.tags.front();
+        const std::string& code = item.prices.front().first;
+        if (type == "CHARACTER") {
+            characters.insert(item.itemId);
+            EXPECT_TRUE(code == "CN" || code == "GM" || code == "CS") << code;
+            EXPECT_FALSE(item.bundle);
+            continue;
+        }
+        EXPECT_TRUE(type == "BUNDLE" || type == "COIN" || type == "GEM") << type;
+        EXPECT_TRUE(code == "CN" || code == "GM" || code == "RM") << code;
+        if (code == "RM") realMoney[item.itemId] = item.prices.front().second;
+        ASSERT_TRUE(item.bundle && item.bundle->bundledCurrencies);
+        for (const auto& [granted, amount] : *item.bundle->bundledCurrencies) {
+            EXPECT_TRUE(title->FindCurrency(granted)) << granted;
+            EXPECT_GT(amount, 0u) << granted;
+        }
+    }
+    EXPECT_EQ(characters, roster);
+    // The store sells exactly the real-money items, under their ids and at their price.
+    EXPECT_EQ(realMoney, storeCents);
 }
 
 } // namespace
