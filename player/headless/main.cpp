@@ -212,7 +212,10 @@ int main(int argc, char** argv)
     CLI11_PARSE(app, argc, argv);
     if (options.prototypeArena) {
         engine::ConsoleLogSink console;
-        return prototype::RunPrototypeHeadless(options.seed, console);
+        const int code = prototype::RunPrototypeHeadless(options.seed, console);
+        std::cout << (code == 0 ? "Result: the prototype match was played, back at the title screen\n"
+                                : "Result: the prototype run stopped before its end\n");
+        return code;
     }
     return Run(options);
 }

@@ -3,6 +3,6 @@ execute_process(COMMAND ${RUNNER} --prototype --seed 4 OUTPUT_VARIABLE out ERROR
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the prototype run exited with ${rc}:\n${out}\n${err}")
 endif()
-if(NOT out MATCHES "<color=(green>WIN|red>LOSE)</color>")
+if(NOT out MATCHES "<color=(green>WIN|red>LOSE)</color>.*Result: the prototype match was played")
   message(FATAL_ERROR "the prototype run ended on no result:\n${out}")
 endif()
