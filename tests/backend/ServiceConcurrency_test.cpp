@@ -1,5 +1,6 @@
 // Many threads buying on one account, through one service and through several services on the
-// same database file: the wallet is never overspent and every success is paid for.
+// same database file: the wallet is never overspent, every success is paid for, and one store
+// receipt is granted once however many times it is presented at once.
 #include "backend/Service.h"
 
 #include <atomic>
@@ -64,6 +65,36 @@ TEST_F(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)
     for (auto& t : threads) t.join();
     for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
     EXPECT_FALSE(ids[0].empty());
+}
+
+TEST_F(ServiceTest, ConcurrentValidationsOfOneReceiptGrantItOnce)
+{
+    // A client retrying a validation whose answer was slow races its own first attempt.
+    const std::string ticket = SignIn("retrying-buyer");
+    auto second = Start();
+    ASSERT_NE(second, nullptr);
+    Service* services[] = {service_.get(), second.get()};
+    const nlohmann::json data = {{"orderId", "GPA.RACE"}, {"packageName", "com.zephonarena.game"},
+                                 {"productId", "COIN_PACK_S"}, {"purchaseTime", 1766476800000},
+                                 {"purchaseState", 0}, {"purchaseToken", "token-race"}};
+    const std::string receipt = data.dump();
+    const nlohmann::json request = {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
+                                    {"Signature", SignWithSandboxKey(receipt)}};
+
+    constexpr int kThreads = 8;
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            if (Call(*services[t % 2], "ValidateGooglePlayPurchase", request, ticket).ok) ++accepted;
+        });
+    for (auto& t : threads) t.join();
+
+    // Every attempt is told it succeeded; the pack and its coins arrive once.
+    EXPECT_EQ(accepted.load(), kThreads);
+    auto inventory = Inventory(ticket);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 2000);
+    EXPECT_EQ(inventory["Inventory"].size(), 1u);
 }
 
 } // namespace
