@@ -1,0 +1,58 @@
+// The steps most operations share.
+#include "ServiceContext.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace backend {
+
+ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, crypto::PublicKey googleKeyIn,
+                               crypto::PublicKey appleKeyIn)
+    : settings(std::move(settingsIn))
+    , title(std::move(titleIn))
+    , googleKey(std::move(googleKeyIn))
+    , appleKey(std::move(appleKeyIn))
+    , pool(settings.databasePath, settings.busyTimeoutMs, settings.maxConnections)
+{
+}
+
+std::optional<Account> Authenticate(db::Connection& conn, std::string_view ticket, ServiceError& error)
+{
+    if (ticket.empty()) {
+        error = Error(BackendErrorCode::NotAuthenticated, "This call needs the session ticket of a sign-in");
+        return std::nullopt;
+    }
+    auto q = conn.Prepare(
+        "SELECT a.id, a.entity_id FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.ticket_hash = ?");
+    q.BindBlob(1, crypto::Sha256(ticket));
+    if (!q.Step()) {
+        error = Error(BackendErrorCode::NotAuthenticated, "The session ticket is not valid; sign in again");
+        return std::nullopt;
+    }
+    return Account{q.Int(0), q.Text(1)};
+}
+
+ServiceError Error(BackendErrorCode code, std::string message)
+{
+    ServiceError e;
+    e.code = code;
+    e.message = std::move(message);
+    return e;
+}
+
+std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string RandomHex(std::size_t bytes)
+{
+    auto random = crypto::RandomBytes(bytes);
+    if (!random) throw std::runtime_error("no secure random bytes");
+    return crypto::ToHex(*random);
+}
+
+} // namespace backend

@@ -1,0 +1,47 @@
+// What every operation of the service shares: its settings, the title, the store keys, the
+// database pool, and the small steps most operations take (sign-in check, error building).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "Crypto.h"
+#include "Database.h"
+#include "backend/Response.h"
+#include "backend/ServiceSettings.h"
+#include "backend/TitleData.h"
+
+namespace backend {
+
+using Json = nlohmann::ordered_json;
+
+struct ServiceContext {
+    ServiceContext(ServiceSettings settings, TitleData title, crypto::PublicKey googleKey, crypto::PublicKey appleKey);
+
+    const ServiceSettings settings;
+    const TitleData title;
+    const crypto::PublicKey googleKey;
+    const crypto::PublicKey appleKey;
+    db::ConnectionPool pool;
+};
+
+// A signed-in player's account: its row and its public entity id.
+struct Account {
+    std::int64_t rowId = 0;
+    std::string entityId;
+};
+
+// The account a ticket was issued to; the ticket itself is never stored, only its hash.
+std::optional<Account> Authenticate(db::Connection& conn, std::string_view ticket, ServiceError& error);
+
+ServiceError Error(BackendErrorCode code, std::string message);
+std::string Dump(const Json& json);
+std::int64_t NowMs();
+// Hex of fresh secure random bytes; throws when the system has none to give.
+std::string RandomHex(std::size_t bytes);
+
+} // namespace backend

@@ -1,0 +1,88 @@
+// The player's inventory and wallet, and the title's catalog.
+#include "Operations.h"
+#include "RequestReader.h"
+
+namespace backend {
+namespace {
+
+Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+{
+    RequestReader request(requestJson);
+    if (!request.ok()) return Response::Failure(request.error());
+    auto conn = ctx.pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Read);
+    ServiceError error;
+    auto account = Authenticate(*conn, ticket, error);
+    if (!account) return Response::Failure(error);
+
+    Json result;
+    auto& inventory = result["Inventory"] = Json::array();
+    {
+        auto q = conn->Prepare("SELECT instance_id, item_id, catalog_version FROM item_instances "
+                               "WHERE account_id = ? ORDER BY seq");
+        q.Bind(1, account->rowId);
+        while (q.Step()) {
+            Json item;
+            item["ItemInstanceId"] = q.Text(0);
+            item["ItemId"] = q.Text(1);
+            item["CatalogVersion"] = q.Text(2);
+            const CatalogItem* known = ctx.title.FindItem(q.Text(1));
+            item["DisplayName"] = known ? known->displayName : std::string();
+            inventory.push_back(std::move(item));
+        }
+    }
+    auto& wallet = result["VirtualCurrency"] = Json::object();
+    for (const auto& currency : ctx.title.currencies) {
+        auto q = conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
+        q.Bind(1, account->rowId).Bind(2, currency.code);
+        wallet[currency.code] = q.Step() ? q.Int(0) : 0;
+    }
+    tx.Commit();
+    return Response::Success(Dump(result));
+}
+
+Response GetCatalogItems(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+{
+    RequestReader request(requestJson);
+    const std::string version = request.String("CatalogVersion", false);
+    if (!request.ok()) return Response::Failure(request.error());
+    {
+        auto conn = ctx.pool.Acquire();
+        ServiceError error;
+        if (!Authenticate(*conn, ticket, error)) return Response::Failure(error);
+    }
+    if (!version.empty() && version != ctx.title.catalogVersion)
+        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
+                                     .AddDetail("CatalogVersion", "names no catalog of this title"));
+
+    Json result;
+    auto& catalog = result["Catalog"] = Json::array();
+    for (const auto& item : ctx.title.items) {
+        Json j;
+        j["ItemId"] = item.itemId;
+        j["CatalogVersion"] = ctx.title.catalogVersion;
+        j["DisplayName"] = item.displayName;
+        j["Tags"] = item.tags;
+        auto& prices = j["VirtualCurrencyPrices"] = Json::object();
+        for (const auto& [code, amount] : item.prices) prices[code] = amount;
+        if (item.bundle) {
+            auto& bundle = j["Bundle"] = Json::object();
+            if (item.bundle->bundledCurrencies) {
+                auto& granted = bundle["BundledVirtualCurrencies"] = Json::object();
+                for (const auto& [code, amount] : *item.bundle->bundledCurrencies) granted[code] = amount;
+            }
+        }
+        catalog.push_back(std::move(j));
+    }
+    return Response::Success(Dump(result));
+}
+
+} // namespace
+
+void AddInventoryOperations(OperationTable& table)
+{
+    table["GetUserInventory"] = GetUserInventory;
+    table["GetCatalogItems"] = GetCatalogItems;
+}
+
+} // namespace backend

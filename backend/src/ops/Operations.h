@@ -1,0 +1,27 @@
+// The service's operations by group. Each group's file adds its operations to the table, so a
+// new operation is a new entry in its group's file rather than an edit of one dispatch function.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "ServiceContext.h"
+
+namespace backend {
+
+// Runs one operation on its request document for the caller with this session ticket.
+using OperationHandler = std::function<Response(ServiceContext&, std::string_view requestJson, std::string_view ticket)>;
+using OperationTable = std::map<std::string, OperationHandler, std::less<>>;
+
+// Sign-in with a device id.
+void AddSignInOperations(OperationTable& table);
+// The player's inventory and wallet, and the catalog.
+void AddInventoryOperations(OperationTable& table);
+// Purchases paid in virtual currency.
+void AddVirtualPurchaseOperations(OperationTable& table);
+// Purchases paid in a phone store, proven by a signed receipt.
+void AddStoreReceiptOperations(OperationTable& table);
+
+} // namespace backend

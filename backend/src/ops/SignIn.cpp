@@ -1,0 +1,87 @@
+// Sign-in with a device id: finds the account linked to the device, or creates one with the
+// title's starting balances, and issues a session ticket.
+#include "Operations.h"
+#include "backend/Service.h"
+#include "RequestReader.h"
+
+namespace backend {
+namespace {
+
+constexpr std::size_t kTicketBytes = 32;
+constexpr std::size_t kEntityIdBytes = 8;
+constexpr std::size_t kMaxDeviceIdLength = 256;
+
+Response Login(ServiceContext& ctx, std::string_view requestJson, const char* idField, std::string_view kind)
+{
+    RequestReader request(requestJson);
+    const std::string deviceId = request.String(idField, true);
+    const bool createAccount = request.Bool("CreateAccount");
+    if (!request.ok()) return Response::Failure(request.error());
+    if (deviceId.size() > kMaxDeviceIdLength)
+        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
+                                     .AddDetail(idField, "must be at most 256 characters"));
+
+    auto conn = ctx.pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Write);
+    const std::int64_t now = NowMs();
+    std::optional<Account> account;
+    bool created = false;
+    {
+        auto q = conn->Prepare("SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id "
+                               "WHERE d.kind = ? AND d.device_id = ?");
+        q.Bind(1, kind).Bind(2, deviceId);
+        if (q.Step()) account = Account{q.Int(0), q.Text(1)};
+    }
+    if (!account) {
+        if (!createAccount)
+            return Response::Failure(Error(BackendErrorCode::AccountNotFound,
+                                           "No account is linked to this device id, and none was to be created"));
+        account = Account{0, RandomHex(kEntityIdBytes)};
+        {
+            auto q = conn->Prepare("INSERT INTO accounts (entity_id, created_at) VALUES (?, ?) RETURNING id");
+            q.Bind(1, account->entityId).Bind(2, now);
+            if (!q.Step()) throw std::runtime_error("account not created");
+            account->rowId = q.Int(0);
+        }
+        conn->Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)")
+            .Bind(1, kind)
+            .Bind(2, deviceId)
+            .Bind(3, account->rowId)
+            .Run();
+        for (const auto& currency : ctx.title.currencies)
+            conn->Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?)")
+                .Bind(1, account->rowId)
+                .Bind(2, currency.code)
+                .Bind(3, currency.initialBalance)
+                .Run();
+        created = true;
+    }
+    const std::string ticket = RandomHex(kTicketBytes);
+    conn->Prepare("INSERT INTO sessions (ticket_hash, account_id, created_at) VALUES (?, ?, ?)")
+        .BindBlob(1, crypto::Sha256(ticket))
+        .Bind(2, account->rowId)
+        .Bind(3, now)
+        .Run();
+    tx.Commit();
+
+    Json result;
+    result["SessionTicket"] = ticket;
+    result["NewlyCreated"] = created;
+    result["EntityToken"]["Entity"]["Id"] = account->entityId;
+    result["EntityToken"]["Entity"]["Type"] = kPlayerEntityType;
+    return Response::Success(Dump(result));
+}
+
+} // namespace
+
+void AddSignInOperations(OperationTable& table)
+{
+    table["LoginWithAndroidDeviceID"] = [](ServiceContext& ctx, std::string_view request, std::string_view) {
+        return Login(ctx, request, "AndroidDeviceId", "android");
+    };
+    table["LoginWithIOSDeviceID"] = [](ServiceContext& ctx, std::string_view request, std::string_view) {
+        return Login(ctx, request, "DeviceId", "ios");
+    };
+}
+
+} // namespace backend
