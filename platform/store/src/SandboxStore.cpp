@@ -2,6 +2,8 @@
 #include "store/SandboxStore.h"
 
 #include <chrono>
+#include <mutex>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "store/ReceiptSigner.h"
@@ -42,9 +44,20 @@ public:
     void Start();
 
 private:
+    // One purchase asked of the policy. Its answers may come from any thread; the first final
+    // one wins, and an approval is signed and journalled there and then, before anything else.
     struct Purchase {
-        Product* product = nullptr;
-        bool finished = false;
+        Product* product = nullptr; // read on the main thread only, while the store lives
+        std::string productId;
+        ReceiptFacts facts;
+        std::mutex mutex;
+        bool answered = false; // a final answer has come (guarded by mutex)
+    };
+    // What the main thread hears of a final answer: the outcome and, when approved, the receipt.
+    struct Answer {
+        PurchaseOutcome outcome;
+        std::optional<StoreReceipt> issued;
+        std::string journalError;
     };
 
     // Runs callback on the main thread in a later frame, if this store still exists then.
@@ -52,8 +65,10 @@ private:
     void FinishStartup(StartupOutcome outcome);
     void FailStartup(InitializationFailureReason reason, const std::string& why);
     void FailLater(Product& product, PurchaseFailureReason reason);
-    void OnPurchaseAnswer(const std::shared_ptr<Purchase>& purchase, PurchaseOutcome outcome);
-    void Deliver(Product& product);
+    static std::optional<Answer> Decide(Purchase& purchase, PurchaseOutcome outcome, const ReceiptSigner& signer,
+        TransactionJournal& journal);
+    void OnPurchaseAnswer(Purchase& purchase, const Answer& answer);
+    void Deliver(Product& product, const Answer& answer);
     void OfferUnfinished();
     Product& Stray(std::string_view productId);
 
@@ -62,7 +77,7 @@ private:
     AppStore appStore_;
     ProductCollection products_;
     ProductCollection strays_; // ids asked for that were never registered
-    std::unique_ptr<ReceiptSigner> signer_;
+    std::shared_ptr<const ReceiptSigner> signer_; // shared with answers arriving on other threads
     bool startupAnswered_ = false;
     bool ready_ = false;
 };
@@ -105,7 +120,8 @@ void SandboxStore::Session::FinishStartup(StartupOutcome outcome)
     if (!list) return FailStartup(InitializationFailureReason::NoProductsAvailable, "the product list is unusable: " + error);
 
     const auto& keyFile = appStore_ == AppStore::GooglePlay ? settings.googlePlayPrivateKeyFile : settings.appStorePrivateKeyFile;
-    signer_ = ReceiptSigner::Load(keyFile, error);
+    std::shared_ptr<const ReceiptSigner> signer = ReceiptSigner::Load(keyFile, error);
+    signer_ = signer;
     if (!signer_) return FailStartup(InitializationFailureReason::PurchasingUnavailable, error);
 
     int available = 0;
@@ -136,8 +152,7 @@ void SandboxStore::Session::OfferUnfinished()
         if (entry.appStore != appStore_) continue;
         Product* product = products_.WithID(entry.productId);
         if (!product) continue;
-        const auto& live = journal.entries();
-        if (std::none_of(live.begin(), live.end(), [&](const UnfinishedTransaction& t) { return t.transactionId == entry.transactionId; })) continue;
+        if (!journal.HasTransaction(entry.transactionId)) continue;
         product->receipt = entry.receipt;
         product->transactionID = entry.transactionId;
         product->hasReceipt = true;
@@ -171,30 +186,58 @@ void SandboxStore::Session::InitiatePurchase(std::string_view productId)
     if (store_.Busy(appStore_, product->definition.id)) return FailLater(*product, PurchaseFailureReason::ExistingPurchasePending);
 
     store_.inFlight_.insert({appStore_, product->definition.id});
-    auto purchase = std::make_shared<Purchase>(Purchase{product, false});
+    auto purchase = std::make_shared<Purchase>();
+    purchase->product = product;
+    purchase->productId = product->definition.id;
+    purchase->facts = ReceiptFacts{appStore_, store_.settings_.packageName, product->definition.storeSpecificId, 0};
     PurchaseRequest request{appStore_, product->definition.id, product->definition.storeSpecificId, product->metadata.localizedTitle,
         product->metadata.localizedPriceString};
     std::weak_ptr<const bool> alive = store_.alive_;
     engine::MainThreadPoster poster = store_.mainThread_;
-    store_.policy_->DecidePurchase(request, [alive, poster, this, purchase](PurchaseOutcome outcome) {
-        poster.Post([alive, this, purchase, outcome] {
-            if (alive.lock()) OnPurchaseAnswer(purchase, outcome);
+    std::shared_ptr<TransactionJournal> journal = store_.journal_;
+    std::shared_ptr<const ReceiptSigner> signer = signer_;
+    store_.policy_->DecidePurchase(request, [alive, poster, journal, signer, this, purchase](PurchaseOutcome outcome) {
+        std::optional<Answer> answer = Decide(*purchase, outcome, *signer, *journal);
+        if (!answer) return;
+        poster.Post([alive, this, purchase, answer = std::move(*answer)] {
+            if (alive.lock()) OnPurchaseAnswer(*purchase, answer);
         });
     });
 }
 
-void SandboxStore::Session::OnPurchaseAnswer(const std::shared_ptr<Purchase>& purchase, PurchaseOutcome outcome)
+std::optional<SandboxStore::Session::Answer> SandboxStore::Session::Decide(Purchase& purchase, PurchaseOutcome outcome,
+    const ReceiptSigner& signer, TransactionJournal& journal)
 {
-    if (purchase->finished) return;
-    Product& product = *purchase->product;
+    std::lock_guard lock(purchase.mutex);
+    if (purchase.answered) return std::nullopt;
+    Answer answer{outcome, std::nullopt, {}};
+    if (outcome.kind == PurchaseOutcome::Kind::Pending) return answer;
+    purchase.answered = true;
+    if (outcome.kind != PurchaseOutcome::Kind::Approve) return answer;
+
+    // Paid from this moment: recorded before the app, or a crash, can get in between, so the
+    // purchase comes back at the next start whatever happens to this process.
+    ReceiptFacts facts = purchase.facts;
+    facts.purchaseTimeMs = NowMs();
+    answer.issued = IssueStoreReceipt(facts, signer);
+    if (answer.issued) {
+        journal.Add({facts.appStore, purchase.productId, answer.issued->transactionId, answer.issued->receipt},
+            answer.journalError);
+    }
+    return answer;
+}
+
+void SandboxStore::Session::OnPurchaseAnswer(Purchase& purchase, const Answer& answer)
+{
+    Product& product = *purchase.product;
+    const PurchaseOutcome& outcome = answer.outcome;
     if (outcome.kind == PurchaseOutcome::Kind::Pending) {
         StoreLog(engine::LogLevel::Info, "purchase of " + product.definition.id + " is waiting for approval");
         return;
     }
-    purchase->finished = true;
     store_.inFlight_.erase({appStore_, product.definition.id});
     switch (outcome.kind) {
-    case PurchaseOutcome::Kind::Approve: return Deliver(product);
+    case PurchaseOutcome::Kind::Approve: return Deliver(product, answer);
     case PurchaseOutcome::Kind::Cancel: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::UserCancelled);
     case PurchaseOutcome::Kind::Decline: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::PaymentDeclined);
     case PurchaseOutcome::Kind::Fail:
@@ -203,34 +246,28 @@ void SandboxStore::Session::OnPurchaseAnswer(const std::shared_ptr<Purchase>& pu
     listener_.OnPurchaseFailed(&product, outcome.reason);
 }
 
-void SandboxStore::Session::Deliver(Product& product)
+void SandboxStore::Session::Deliver(Product& product, const Answer& answer)
 {
-    const ReceiptFacts facts{appStore_, store_.settings_.packageName, product.definition.storeSpecificId, NowMs()};
-    auto issued = IssueStoreReceipt(facts, *signer_);
-    if (!issued) {
+    if (!answer.issued) {
         StoreLog(engine::LogLevel::Error, "could not sign a receipt for " + product.definition.id);
         return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::Unknown);
     }
-    product.receipt = issued->receipt;
-    product.transactionID = issued->transactionId;
+    const StoreReceipt& issued = *answer.issued;
+    if (!answer.journalError.empty())
+        StoreLog(engine::LogLevel::Error, "the unfinished transaction " + issued.transactionId + " is kept in memory only: " + answer.journalError);
+    product.receipt = issued.receipt;
+    product.transactionID = issued.transactionId;
     product.hasReceipt = true;
-
-    // Recorded before the app sees it: if the app dies while processing, the purchase comes back.
-    TransactionJournal& journal = store_.journal();
-    std::string error;
-    if (!journal.Add({appStore_, product.definition.id, issued->transactionId, issued->receipt}, error)) {
-        StoreLog(engine::LogLevel::Error, "the unfinished transaction " + issued->transactionId + " is kept in memory only: " + error);
-    }
     if (listener_.ProcessPurchase(PurchaseEventArgs{&product}) == PurchaseProcessingResult::Complete) {
-        error.clear();
-        if (!journal.Remove(issued->transactionId, error) && !error.empty()) StoreLog(engine::LogLevel::Error, error);
+        std::string error;
+        if (!store_.journal().Remove(issued.transactionId, error) && !error.empty()) StoreLog(engine::LogLevel::Error, error);
     }
 }
 
 void SandboxStore::Session::ConfirmPendingPurchase(Product& product)
 {
     TransactionJournal& journal = store_.journal();
-    const auto& entries = journal.entries();
+    const auto entries = journal.entries();
     const bool unfinished = std::any_of(entries.begin(), entries.end(), [&](const UnfinishedTransaction& t) {
         return t.appStore == appStore_ && t.productId == product.definition.id && t.transactionId == product.transactionID;
     });
@@ -246,7 +283,7 @@ SandboxStore::SandboxStore(StoreSettings settings, std::unique_ptr<IPurchasePoli
     : settings_(std::move(settings))
     , policy_(std::move(policy))
     , mainThread_(std::move(mainThread))
-    , journal_(settings_.dataDirectory)
+    , journal_(std::make_shared<TransactionJournal>(settings_.dataDirectory))
 {
 }
 
@@ -270,9 +307,9 @@ TransactionJournal& SandboxStore::journal()
     if (!journalLoaded_) {
         journalLoaded_ = true;
         std::string error;
-        if (!journal_.Load(error)) StoreLog(engine::LogLevel::Error, "unfinished transactions could not be read: " + error);
+        if (!journal_->Load(error)) StoreLog(engine::LogLevel::Error, "unfinished transactions could not be read: " + error);
     }
-    return journal_;
+    return *journal_;
 }
 
 bool SandboxStore::Busy(AppStore store, const std::string& productId)

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -65,6 +66,7 @@ TransactionJournal::TransactionJournal(std::filesystem::path directory)
 
 bool TransactionJournal::Load(std::string& error)
 {
+    std::lock_guard lock(mutex_);
     entries_.clear();
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return true;
@@ -91,20 +93,35 @@ bool TransactionJournal::Load(std::string& error)
 
 bool TransactionJournal::Add(UnfinishedTransaction transaction, std::string& error)
 {
+    std::lock_guard lock(mutex_);
     entries_.push_back(std::move(transaction));
     return Save(error);
 }
 
 bool TransactionJournal::Remove(const std::string& transactionId, std::string& error)
 {
+    std::lock_guard lock(mutex_);
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const UnfinishedTransaction& t) { return t.transactionId == transactionId; });
     if (it == entries_.end()) return false;
     entries_.erase(it);
     return Save(error);
 }
 
+std::vector<UnfinishedTransaction> TransactionJournal::entries() const
+{
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+bool TransactionJournal::HasTransaction(const std::string& transactionId) const
+{
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const UnfinishedTransaction& t) { return t.transactionId == transactionId; });
+}
+
 bool TransactionJournal::HasProduct(AppStore store, const std::string& productId) const
 {
+    std::lock_guard lock(mutex_);
     return std::any_of(entries_.begin(), entries_.end(), [&](const UnfinishedTransaction& t) { return t.appStore == store && t.productId == productId; });
 }
 
@@ -142,6 +159,14 @@ bool TransactionJournal::Save(std::string& error) const
     if (ec) {
         std::filesystem::remove(temp, ec);
         error = "cannot replace " + file_.string() + ": " + ec.message();
+        return false;
+    }
+    // The rename itself lives in the folder: flush it too, or a power loss may bring back the old list.
+    const int folder = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0) ::close(folder);
+    if (!synced) {
+        error = "cannot flush the folder " + directory_.string();
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -474,4 +475,67 @@ TEST_F(SandboxStoreTest, InstalledStoreIsWhatTheGameStarts)
     Steps();
     EXPECT_EQ(with.whats(), std::vector<std::string>{"initialized"});
     StorePurchasing::Install(std::move(previous));
+}
+
+namespace {
+
+// A policy whose purchase answers the test gives itself, from whatever thread it likes.
+class HeldPurchasePolicy final : public IPurchasePolicy {
+public:
+    void DecideStartup(StartupAnswer answer) override { answer(StartupOutcome::Succeed()); }
+    void DecidePurchase(const PurchaseRequest&, PurchaseAnswer answer) override { answers.push_back(std::move(answer)); }
+    std::vector<PurchaseAnswer> answers;
+};
+
+std::vector<UnfinishedTransaction> OnDisk(const std::filesystem::path& directory)
+{
+    TransactionJournal journal(directory);
+    std::string error;
+    EXPECT_TRUE(journal.Load(error)) << error;
+    return journal.entries();
+}
+
+} // namespace
+
+TEST_F(SandboxStoreTest, ApprovedPurchaseIsOnDiskTheMomentThePolicyApprovesIt)
+{
+    // Approved inside the purchase call: on disk before the call returns, long before the frame
+    // that tells the app.
+    {
+        RecordingListener listener;
+        NewStore();
+        Started(listener).InitiatePurchase("GEM_PACK_S");
+        const auto entries = OnDisk(Settings().dataDirectory);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].productId, "GEM_PACK_S");
+        EXPECT_EQ(nlohmann::json::parse(entries[0].receipt)["TransactionID"], entries[0].transactionId);
+        // The process dies here, before the next frame.
+        store_.reset();
+    }
+    {
+        auto engine = std::make_unique<engine::Engine>(engine_->settings(), engine::BuildProfile{});
+        engine_.swap(engine);
+        RecordingListener listener;
+        NewStore();
+        Started(listener);
+        EXPECT_EQ(listener.whats(), (std::vector<std::string>{"initialized", "process:GEM_PACK_S"}));
+        engine_.swap(engine);
+    }
+    // Approved on another thread: on disk when the answer returns, before any frame runs.
+    auto policy = std::make_unique<HeldPurchasePolicy>();
+    HeldPurchasePolicy& held = *policy;
+    store_ = std::make_unique<SandboxStore>(Settings(), std::move(policy), engine_->mainThreadPoster());
+    RecordingListener listener;
+    Started(listener).InitiatePurchase("COIN_PACK_S");
+    Steps();
+    ASSERT_EQ(held.answers.size(), 1u);
+    EXPECT_TRUE(OnDisk(Settings().dataDirectory).empty());
+    std::thread([&] { held.answers[0](PurchaseOutcome::Approve()); }).join();
+    const auto entries = OnDisk(Settings().dataDirectory);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].productId, "COIN_PACK_S");
+    EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
+    Steps();
+    EXPECT_EQ(listener.whats().back(), "process:COIN_PACK_S");
+    EXPECT_TRUE(OnDisk(Settings().dataDirectory).empty()); // completed: finished at once
 }

@@ -21,10 +21,11 @@ struct PurchaseRequest {
 
 class IPurchasePolicy {
 public:
-    // Safe to call from any thread, at once or later; the store acts on it in a later frame.
+    // Safe to call from any thread, at once or later; the store tells the app in a later frame.
     using StartupAnswer = std::function<void(StartupOutcome)>;
     // As StartupAnswer. May be called with Pending and then again with the final outcome;
-    // answers after the final one are ignored.
+    // answers after the final one are ignored. An approval is journalled inside the call, so a
+    // purchase paid for is never lost to a crash before the app hears of it.
     using PurchaseAnswer = std::function<void(PurchaseOutcome)>;
 
     virtual ~IPurchasePolicy() = default;

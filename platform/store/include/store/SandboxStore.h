@@ -52,7 +52,8 @@ private:
     engine::MainThreadPoster mainThread_;
     // Posted callbacks and policy answers hold a weak reference: once the store is gone they do nothing.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-    TransactionJournal journal_;
+    // Shared with policy answers, which journal an approval on whatever thread they arrive.
+    std::shared_ptr<TransactionJournal> journal_;
     bool journalLoaded_ = false;
     // Purchases asked of the policy and not yet finally answered, by store and product id.
     std::set<std::pair<AppStore, std::string>> inFlight_;

@@ -1,9 +1,11 @@
 // The purchases a store has been paid for and its app has not yet finished, kept on disk so that
-// they are offered again after a restart. Written whole to a temp file and renamed over the old
-// one, so a crash leaves either the old list or the new one.
+// they are offered again after a restart. Written whole to a temp file, flushed to the disk,
+// renamed over the old one and the folder flushed, so a crash or power loss leaves either the old
+// list or the new one. Safe to use from several threads: a policy may approve on its own thread.
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,13 +35,17 @@ public:
     // or writing failed (error says why).
     bool Remove(const std::string& transactionId, std::string& error);
 
-    const std::vector<UnfinishedTransaction>& entries() const { return entries_; }
+    // A snapshot: another thread may add to the journal meanwhile.
+    std::vector<UnfinishedTransaction> entries() const;
     bool HasProduct(AppStore store, const std::string& productId) const;
+    bool HasTransaction(const std::string& transactionId) const;
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    // Writes entries_; the caller holds mutex_.
     bool Save(std::string& error) const;
 
+    mutable std::mutex mutex_;
     std::filesystem::path directory_;
     std::filesystem::path file_;
     std::vector<UnfinishedTransaction> entries_;
