@@ -1,6 +1,8 @@
 // The steps most operations share.
 #include "ServiceContext.h"
 
+#include "Sessions.h"
+
 #include <chrono>
 #include <stdexcept>
 
@@ -16,20 +18,25 @@ ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, cr
 {
 }
 
-std::optional<Account> Authenticate(db::Connection& conn, std::string_view ticket, ServiceError& error)
+std::int64_t ServiceContext::Now() const { return settings.clock ? settings.clock() : NowMs(); }
+
+std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, std::string_view ticket,
+                                    ServiceError& error)
 {
     if (ticket.empty()) {
         error = Error(BackendErrorCode::NotAuthenticated, "This call needs the session ticket of a sign-in");
         return std::nullopt;
     }
-    auto q = conn.Prepare(
-        "SELECT a.id, a.entity_id FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.ticket_hash = ?");
-    q.BindBlob(1, crypto::Sha256(ticket));
-    if (!q.Step()) {
-        error = Error(BackendErrorCode::NotAuthenticated, "The session ticket is not valid; sign in again");
+    const sessions::Check check = sessions::Verify(conn, ticket, ctx.Now(), ctx.settings);
+    switch (check.outcome) {
+    case sessions::Check::Outcome::Valid: return Account{check.accountRowId, check.entityId};
+    case sessions::Check::Outcome::Expired:
+        error = Error(BackendErrorCode::SessionExpired, "The session has expired; sign in again");
         return std::nullopt;
+    case sessions::Check::Outcome::Unknown: break;
     }
-    return Account{q.Int(0), q.Text(1)};
+    error = Error(BackendErrorCode::NotAuthenticated, "The session ticket is not valid; sign in again");
+    return std::nullopt;
 }
 
 ServiceError Error(BackendErrorCode code, std::string message)

@@ -27,6 +27,9 @@ struct ServiceContext {
     const crypto::PublicKey googleKey;
     const crypto::PublicKey appleKey;
     db::ConnectionPool pool;
+
+    // The service's time in ms since the epoch: the settings' clock, else the system's.
+    std::int64_t Now() const;
 };
 
 // A signed-in player's account: its row and its public entity id.
@@ -35,8 +38,10 @@ struct Account {
     std::string entityId;
 };
 
-// The account a ticket was issued to; the ticket itself is never stored, only its hash.
-std::optional<Account> Authenticate(db::Connection& conn, std::string_view ticket, ServiceError& error);
+// The account a live ticket was issued to; an unknown or expired ticket is refused with its own
+// code. The ticket itself is never stored, only its hash.
+std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, std::string_view ticket,
+                                    ServiceError& error);
 
 ServiceError Error(BackendErrorCode code, std::string message);
 std::string Dump(const Json& json);

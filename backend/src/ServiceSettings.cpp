@@ -68,6 +68,10 @@ std::optional<ServiceSettings> ServiceSettingsFrom(const SettingLookup& lookup,
 
     if (!ReadPositive(lookup, kSettingBusyTimeoutMs, s.busyTimeoutMs, error)) return std::nullopt;
     if (!ReadPositive(lookup, kSettingMaxConnections, s.maxConnections, error)) return std::nullopt;
+    if (!ReadPositive(lookup, kSettingSessionLifetimeSeconds, s.sessionLifetimeSeconds, error)) return std::nullopt;
+    if (!ReadPositive(lookup, kSettingSessionsPerAccount, s.sessionsPerAccount, error)) return std::nullopt;
+    if (!ReadPositive(lookup, kSettingRecoveryAttempts, s.recoveryAttempts, error)) return std::nullopt;
+    if (!ReadPositive(lookup, kSettingRecoveryWindowSeconds, s.recoveryWindowSeconds, error)) return std::nullopt;
     return s;
 }
 

@@ -181,6 +181,7 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::InvalidReceipt:
     case Code::ReceiptAlreadyUsed: return true;
     case Code::NotAuthenticated:
+    case Code::SessionExpired:
     case Code::AccountNotFound:
     case Code::InternalError:
     case Code::ServiceUnavailable:

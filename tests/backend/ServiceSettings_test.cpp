@@ -27,6 +27,8 @@ TEST(ServiceSettings, TheShippedSettingsResolveAgainstContentAndDataDirectories)
     EXPECT_EQ(s->appStorePublicKeyFile, "/content/keys/sandbox-store-public.pem");
     EXPECT_EQ(s->packageName, "com.zephonarena.game");
     EXPECT_EQ(s->busyTimeoutMs, kDefaultBusyTimeoutMs);
+    EXPECT_EQ(s->sessionLifetimeSeconds, 24 * 60 * 60);
+    EXPECT_EQ(s->sessionsPerAccount, kDefaultSessionsPerAccount);
 }
 
 TEST(ServiceSettings, TheEnvironmentTakesPrecedence)
@@ -51,6 +53,9 @@ TEST(ServiceSettings, MissingOrMalformedSettingsAreNamed)
         {"backend.google_play.public_key_file", nullptr},
         {"backend.busy_timeout_ms", "soon"},
         {"backend.max_connections", "-3"},
+        {"backend.session_lifetime_seconds", "0"},
+        {"backend.sessions_per_account", "five"},
+        {"backend.recovery.attempts", "-1"},
     };
     for (const auto& c : cases) {
         auto values = ShippedValues();

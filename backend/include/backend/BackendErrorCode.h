@@ -9,6 +9,8 @@ namespace backend {
 enum class BackendErrorCode {
     InvalidRequest,
     NotAuthenticated,
+    // The ticket was valid but has outlived the session lifetime.
+    SessionExpired,
     AccountNotFound,
     ItemNotFound,
     WrongPrice,

@@ -1,6 +1,7 @@
 // Where the service keeps its data and which keys and names it trusts, from configuration.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,11 +19,24 @@ inline constexpr std::string_view kSettingAppStoreKey = "backend.app_store.publi
 inline constexpr std::string_view kSettingPackageName = "backend.package_name";
 inline constexpr std::string_view kSettingBusyTimeoutMs = "backend.busy_timeout_ms";
 inline constexpr std::string_view kSettingMaxConnections = "backend.max_connections";
+inline constexpr std::string_view kSettingSessionLifetimeSeconds = "backend.session_lifetime_seconds";
+inline constexpr std::string_view kSettingSessionsPerAccount = "backend.sessions_per_account";
+inline constexpr std::string_view kSettingRecoveryAttempts = "backend.recovery.attempts";
+inline constexpr std::string_view kSettingRecoveryWindowSeconds = "backend.recovery.window_seconds";
 
 // Used when the settings name no title file: the title file shipped with the content.
 inline constexpr std::string_view kDefaultTitleFile = "title/catalog.json";
 inline constexpr int kDefaultBusyTimeoutMs = 5000;
 inline constexpr int kDefaultMaxConnections = 8;
+inline constexpr int kDefaultSessionLifetimeSeconds = 24 * 60 * 60;
+// A player signing in on a few phones keeps them all; older tickets than these are dropped.
+inline constexpr int kDefaultSessionsPerAccount = 5;
+// Recovery code tries one device may make in a window.
+inline constexpr int kDefaultRecoveryAttempts = 5;
+inline constexpr int kDefaultRecoveryWindowSeconds = 15 * 60;
+
+// Milliseconds since the Unix epoch.
+using ServiceClock = std::function<std::int64_t()>;
 
 struct ServiceSettings {
     // A file path, or ":memory:" for a database that ends with the service.
@@ -35,6 +49,13 @@ struct ServiceSettings {
     // How long a call waits for another writer before it answers ServiceUnavailable.
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
     int maxConnections = kDefaultMaxConnections;
+    // How long a session ticket is honoured after its sign-in.
+    int sessionLifetimeSeconds = kDefaultSessionLifetimeSeconds;
+    int sessionsPerAccount = kDefaultSessionsPerAccount;
+    int recoveryAttempts = kDefaultRecoveryAttempts;
+    int recoveryWindowSeconds = kDefaultRecoveryWindowSeconds;
+    // The service's time; empty: the system clock. Tests set one they can move.
+    ServiceClock clock;
 };
 
 // Looks a setting up by name; nullopt when it is not set.

@@ -12,7 +12,7 @@ Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, std
     auto conn = ctx.pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Read);
     ServiceError error;
-    auto account = Authenticate(*conn, ticket, error);
+    auto account = Authenticate(ctx, *conn, ticket, error);
     if (!account) return Response::Failure(error);
 
     Json result;
@@ -49,7 +49,7 @@ Response GetCatalogItems(ServiceContext& ctx, std::string_view requestJson, std:
     {
         auto conn = ctx.pool.Acquire();
         ServiceError error;
-        if (!Authenticate(*conn, ticket, error)) return Response::Failure(error);
+        if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(error);
     }
     if (!version.empty() && version != ctx.title.catalogVersion)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")

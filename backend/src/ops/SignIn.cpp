@@ -3,11 +3,11 @@
 #include "Operations.h"
 #include "backend/Service.h"
 #include "RequestReader.h"
+#include "Sessions.h"
 
 namespace backend {
 namespace {
 
-constexpr std::size_t kTicketBytes = 32;
 constexpr std::size_t kEntityIdBytes = 8;
 constexpr std::size_t kMaxDeviceIdLength = 256;
 
@@ -23,7 +23,7 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
 
     auto conn = ctx.pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
-    const std::int64_t now = NowMs();
+    const std::int64_t now = ctx.Now();
     std::optional<Account> account;
     bool created = false;
     {
@@ -56,12 +56,7 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
                 .Run();
         created = true;
     }
-    const std::string ticket = RandomHex(kTicketBytes);
-    conn->Prepare("INSERT INTO sessions (ticket_hash, account_id, created_at) VALUES (?, ?, ?)")
-        .BindBlob(1, crypto::Sha256(ticket))
-        .Bind(2, account->rowId)
-        .Bind(3, now)
-        .Run();
+    const std::string ticket = sessions::Issue(*conn, account->rowId, now, ctx.settings);
     tx.Commit();
 
     Json result;

@@ -37,7 +37,7 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
     auto conn = ctx.pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
     ServiceError error;
-    auto account = Authenticate(*conn, ticket, error);
+    auto account = Authenticate(ctx, *conn, ticket, error);
     if (!account) return Response::Failure(error);
 
     Json result;
@@ -53,7 +53,7 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
             return Response::Success(Dump(result));
         }
     }
-    const std::int64_t now = NowMs();
+    const std::int64_t now = ctx.Now();
     conn->Prepare("INSERT INTO store_receipts (store, transaction_id, account_id, product_id, granted_at) "
                   "VALUES (?, ?, ?, ?, ?)")
         .Bind(1, purchase.store)
@@ -82,7 +82,7 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
         // A caller without a session learns nothing about receipts.
         auto conn = ctx.pool.Acquire();
         ServiceError error;
-        if (!Authenticate(*conn, ticket, error)) return Response::Failure(error);
+        if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(error);
     }
 
     const auto signature = crypto::Base64Decode(signatureText);
@@ -119,7 +119,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     {
         auto conn = ctx.pool.Acquire();
         ServiceError error;
-        if (!Authenticate(*conn, ticket, error)) return Response::Failure(error);
+        if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(error);
     }
 
     const auto decoded = crypto::Base64Decode(receiptData);

@@ -23,7 +23,7 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
     auto conn = ctx.pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
     ServiceError error;
-    auto account = Authenticate(*conn, ticket, error);
+    auto account = Authenticate(ctx, *conn, ticket, error);
     if (!account) return Response::Failure(error);
 
     const CatalogItem* item = version == ctx.title.catalogVersion ? ctx.title.FindItem(itemId) : nullptr;
@@ -57,7 +57,7 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
         q.Bind(1, *price).Bind(2, account->rowId).Bind(3, currency).Run();
     }
     Json result;
-    result["Items"] = Json::array({GrantItem(ctx, *conn, *account, *item, NowMs())});
+    result["Items"] = Json::array({GrantItem(ctx, *conn, *account, *item, ctx.Now())});
     tx.Commit();
     return Response::Success(Dump(result));
 }

@@ -1,13 +1,35 @@
 // Every reply crosses to the main thread through the engine's queue before anything reads it,
-// so callbacks run during a later frame whatever thread the transport finished on.
+// so callbacks run during a later frame whatever thread the transport finished on. Sessions end
+// after a lifetime the backend sets; a call refused for an expired ticket signs in again with
+// the device id of the last sign-in and is repeated once, so the game never sees the expiry.
 #include "backend_client/BackendClient.h"
+
+#include <vector>
 
 #include "ModelJson.h"
 
 namespace backend_client {
 
 struct BackendClient::Session {
+    // Cleared when the client goes, so replies still in flight do nothing more.
+    BackendClient* owner = nullptr;
     std::string ticket;
+    // The account of the ticket, and the sign-in that renews it (never creating an account).
+    std::string entityId;
+    std::string renewOperation;
+    std::string renewRequestJson;
+    // Calls refused for an expired ticket while a renewal is under way: each is told whether
+    // the renewal worked.
+    std::vector<std::function<void(bool renewed)>> waitingForRenewal;
+    bool renewing = false;
+
+    void Forget()
+    {
+        ticket.clear();
+        entityId.clear();
+        renewOperation.clear();
+        renewRequestJson.clear();
+    }
 };
 
 namespace {
@@ -29,12 +51,15 @@ std::function<void(const TransportReply&)> Deliver(BackendClient::ResultCallback
     };
 }
 
-// A sign-in's reply also replaces the session, before the game hears of it.
+// A sign-in's reply also replaces the session, before the game hears of it; renewOperation and
+// renewRequestJson are what renews it later (empty: keep the renewal the session has).
 std::function<void(const TransportReply&)> DeliverLogin(std::shared_ptr<BackendClient::Session> session,
+                                                        std::string renewOperation, std::string renewRequestJson,
                                                         BackendClient::ResultCallback<LoginResult> onSuccess,
                                                         BackendClient::ErrorCallback onError)
 {
-    return [session = std::move(session), onSuccess = std::move(onSuccess),
+    return [session = std::move(session), renewOperation = std::move(renewOperation),
+            renewRequestJson = std::move(renewRequestJson), onSuccess = std::move(onSuccess),
             onError = std::move(onError)](const TransportReply& reply) {
         BackendError error;
         LoginResult result;
@@ -42,11 +67,21 @@ std::function<void(const TransportReply&)> DeliverLogin(std::shared_ptr<BackendC
         if (!reply.ok) error = json::ReadError(reply.body);
         if (reply.ok && json::Read(reply.body, result, ticket, error)) {
             session->ticket = std::move(ticket);
+            session->entityId = result.EntityToken.Entity.Id;
+            if (!renewOperation.empty()) {
+                session->renewOperation = renewOperation;
+                session->renewRequestJson = renewRequestJson;
+            }
             if (onSuccess) onSuccess(result);
             return;
         }
         if (onError) onError(error);
     };
+}
+
+bool RefusedAsExpired(const TransportReply& reply)
+{
+    return !reply.ok && json::ReadError(reply.body).Error == BackendErrorCode::SessionExpired;
 }
 
 } // namespace
@@ -56,9 +91,10 @@ BackendClient::BackendClient(std::unique_ptr<Transport> transport, engine::MainT
     , mainThread_(std::move(mainThread))
     , session_(std::make_shared<Session>())
 {
+    session_->owner = this;
 }
 
-BackendClient::~BackendClient() = default;
+BackendClient::~BackendClient() { session_->owner = nullptr; }
 
 bool BackendClient::IsSignedIn() const { return !session_->ticket.empty(); }
 
@@ -78,50 +114,103 @@ void BackendClient::Send(std::string_view operation, std::string requestJson,
                      });
 }
 
+void BackendClient::SendSigned(std::string_view operation, std::string requestJson,
+                               std::function<void(const TransportReply&)> onReply)
+{
+    std::string sentWith = session_->ticket;
+    auto repeat = [session = session_, operation = std::string(operation), requestJson, sentWith,
+                   onReply](const TransportReply& reply) mutable {
+        if (!RefusedAsExpired(reply) || !session->owner || session->renewOperation.empty()) {
+            onReply(reply);
+            return;
+        }
+        session->owner->RenewThenRepeat(std::move(operation), std::move(requestJson), sentWith, std::move(onReply), reply);
+    };
+    Send(operation, std::move(requestJson), std::move(repeat));
+}
+
+void BackendClient::RenewThenRepeat(std::string operation, std::string requestJson, const std::string& sentWith,
+                                    std::function<void(const TransportReply&)> onReply, TransportReply expired)
+{
+    auto repeat = [session = session_, operation = std::move(operation), requestJson = std::move(requestJson),
+                   onReply = std::move(onReply), expired = std::move(expired)](bool renewed) mutable {
+        // Once only: the repeated call's answer, whatever it is, goes to the caller.
+        if (renewed && session->owner)
+            session->owner->Send(operation, std::move(requestJson), std::move(onReply));
+        else
+            onReply(expired);
+    };
+    // Another call has renewed the session since this one was sent.
+    if (!session_->ticket.empty() && session_->ticket != sentWith) {
+        repeat(true);
+        return;
+    }
+    session_->waitingForRenewal.push_back(std::move(repeat));
+    if (session_->renewing) return;
+    session_->renewing = true;
+    Send(session_->renewOperation, session_->renewRequestJson, [session = session_](const TransportReply& reply) {
+        session->renewing = false;
+        LoginResult result;
+        std::string ticket;
+        BackendError error;
+        // The device must still lead to the same account, or the game would be talking to another.
+        const bool renewed = reply.ok && json::Read(reply.body, result, ticket, error)
+            && result.EntityToken.Entity.Id == session->entityId;
+        if (renewed) session->ticket = std::move(ticket);
+        auto waiting = std::move(session->waitingForRenewal);
+        session->waitingForRenewal.clear();
+        for (auto& call : waiting) call(renewed);
+    });
+}
+
 void BackendClient::LoginWithAndroidDeviceID(const LoginWithAndroidDeviceIDRequest& request,
                                              ResultCallback<LoginResult> onSuccess, ErrorCallback onError)
 {
+    LoginWithAndroidDeviceIDRequest renewal = request;
+    renewal.CreateAccount = false;
     Send("LoginWithAndroidDeviceID", json::Write(request),
-         DeliverLogin(session_, std::move(onSuccess), std::move(onError)));
+         DeliverLogin(session_, "LoginWithAndroidDeviceID", json::Write(renewal), std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::LoginWithIOSDeviceID(const LoginWithIOSDeviceIDRequest& request,
                                          ResultCallback<LoginResult> onSuccess, ErrorCallback onError)
 {
+    LoginWithIOSDeviceIDRequest renewal = request;
+    renewal.CreateAccount = false;
     Send("LoginWithIOSDeviceID", json::Write(request),
-         DeliverLogin(session_, std::move(onSuccess), std::move(onError)));
+         DeliverLogin(session_, "LoginWithIOSDeviceID", json::Write(renewal), std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::GetUserInventory(const GetUserInventoryRequest& request,
                                      ResultCallback<GetUserInventoryResult> onSuccess, ErrorCallback onError)
 {
-    Send("GetUserInventory", json::Write(request), Deliver<GetUserInventoryResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned("GetUserInventory", json::Write(request), Deliver<GetUserInventoryResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::GetCatalogItems(const GetCatalogItemsRequest& request,
                                     ResultCallback<GetCatalogItemsResult> onSuccess, ErrorCallback onError)
 {
-    Send("GetCatalogItems", json::Write(request), Deliver<GetCatalogItemsResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned("GetCatalogItems", json::Write(request), Deliver<GetCatalogItemsResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::PurchaseItem(const PurchaseItemRequest& request, ResultCallback<PurchaseItemResult> onSuccess,
                                  ErrorCallback onError)
 {
-    Send("PurchaseItem", json::Write(request), Deliver<PurchaseItemResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned("PurchaseItem", json::Write(request), Deliver<PurchaseItemResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::ValidateGooglePlayPurchase(const ValidateGooglePlayPurchaseRequest& request,
                                                ResultCallback<ValidateGooglePlayPurchaseResult> onSuccess,
                                                ErrorCallback onError)
 {
-    Send("ValidateGooglePlayPurchase", json::Write(request),
+    SendSigned("ValidateGooglePlayPurchase", json::Write(request),
          Deliver<ValidateGooglePlayPurchaseResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::ValidateIOSReceipt(const ValidateIOSReceiptRequest& request,
                                        ResultCallback<ValidateIOSReceiptResult> onSuccess, ErrorCallback onError)
 {
-    Send("ValidateIOSReceipt", json::Write(request),
+    SendSigned("ValidateIOSReceipt", json::Write(request),
          Deliver<ValidateIOSReceiptResult>(std::move(onSuccess), std::move(onError)));
 }
 

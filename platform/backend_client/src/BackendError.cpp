@@ -7,9 +7,10 @@
 namespace backend_client {
 namespace {
 
-constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 14> kNames{{
+constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 15> kNames{{
     {BackendErrorCode::InvalidRequest, "InvalidRequest"},
     {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
+    {BackendErrorCode::SessionExpired, "SessionExpired"},
     {BackendErrorCode::AccountNotFound, "AccountNotFound"},
     {BackendErrorCode::ItemNotFound, "ItemNotFound"},
     {BackendErrorCode::WrongPrice, "WrongPrice"},

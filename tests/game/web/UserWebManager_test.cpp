@@ -2,6 +2,9 @@
 // catalog and purchases with virtual currency, with every event in order and every log line.
 #include "game/web/UserWebManager.h"
 
+#include <atomic>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "fixtures/WebRig.h"
@@ -277,4 +280,31 @@ TEST(UserWebManager, LeavesTheStoreChannelWhenItsEngineEnds)
     }
     // A manager left subscribed would be called on its next raise, after its engine freed it.
     EXPECT_EQ(game::IAPEconomyManager::PurchaseComplete_Event.SubscriberCount(), before);
+}
+
+TEST(UserWebManager, APurchaseAfterTheSessionExpiredSignsInAgainUnseenAndGoesThrough)
+{
+    TempDirectory data;
+    auto now = std::make_shared<std::atomic<std::int64_t>>(1767225600000);
+    RigOptions options;
+    options.clock = [now] { return now->load(); };
+    WebRig rig(data.path(), options);
+    ASSERT_TRUE(rig.SignIn());
+    const std::string entity = rig.user().backendEntityID;
+    *now += 25LL * 60 * 60 * 1000; // a day and an hour later, the game still running
+
+    const std::size_t sent = rig.transport().sent.size();
+    const std::size_t from = rig.events.events.size();
+    EXPECT_EQ(rig.Buy("GROMMEK", "GM", 300), "BuyItemComplete:true");
+    const auto& calls = rig.transport().sent;
+    ASSERT_GE(calls.size(), sent + 3);
+    EXPECT_EQ(calls[sent].operation, "PurchaseItem");
+    EXPECT_EQ(calls[sent + 1].operation, "LoginWithAndroidDeviceID");
+    EXPECT_EQ(calls[sent + 1].requestJson, R"({"AndroidDeviceId":"device-A","CreateAccount":false})");
+    EXPECT_EQ(calls[sent + 2].operation, "PurchaseItem");
+    // The game heard of no second sign-in; the same player owns the character.
+    for (const auto& event : rig.events.Since(from)) EXPECT_NE(event.rfind("Login", 0), 0u) << event;
+    EXPECT_EQ(rig.user().backendEntityID, entity);
+    EXPECT_EQ(rig.Owned("GROMMEK"), 1);
+    EXPECT_EQ(rig.Balance("GM"), 200);
 }

@@ -52,6 +52,12 @@ public:
 private:
     // Sends and hands the reply to onReply on the main thread.
     void Send(std::string_view operation, std::string requestJson, std::function<void(const TransportReply&)> onReply);
+    // The same for a call that carries the session: refused for an expired ticket, it renews the
+    // session with the last sign-in's device id and is sent once more.
+    void SendSigned(std::string_view operation, std::string requestJson,
+                    std::function<void(const TransportReply&)> onReply);
+    void RenewThenRepeat(std::string operation, std::string requestJson, const std::string& sentWith,
+                         std::function<void(const TransportReply&)> onReply, TransportReply expired);
 
     std::unique_ptr<Transport> transport_;
     engine::MainThreadPoster mainThread_;

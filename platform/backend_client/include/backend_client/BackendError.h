@@ -13,6 +13,8 @@ namespace backend_client {
 enum class BackendErrorCode {
     InvalidRequest,
     NotAuthenticated,
+    // The session ticket has outlived its lifetime; a new sign-in gets a fresh one.
+    SessionExpired,
     AccountNotFound,
     ItemNotFound,
     WrongPrice,
