@@ -1,129 +1,53 @@
-// SQLite behind the service: WAL, a busy timeout and foreign keys on every connection.
+// The engine-neutral half of the storage: URLs, transactions and the connection pool.
 #include "Database.h"
 
-#include <sqlite3.h>
+#include <chrono>
+
+#include "storage/Drivers.h"
 
 namespace backend::db {
 
-bool DatabaseError::busy() const { return (code_ & 0xFF) == SQLITE_BUSY || (code_ & 0xFF) == SQLITE_LOCKED; }
-bool DatabaseError::constraint() const { return (code_ & 0xFF) == SQLITE_CONSTRAINT; }
-
-Query::Query(Connection& connection, sqlite3_stmt* stmt)
-    : connection_(connection)
-    , stmt_(stmt)
+std::optional<DatabaseTarget> ParseDatabaseUrl(std::string_view url, std::string* error)
 {
-}
-
-Query::~Query()
-{
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-}
-
-Query& Query::Bind(int index, std::int64_t value)
-{
-    if (int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK) connection_.Fail(rc, "bind");
-    return *this;
-}
-
-Query& Query::Bind(int index, std::string_view text)
-{
-    if (int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        rc != SQLITE_OK)
-        connection_.Fail(rc, "bind");
-    return *this;
-}
-
-Query& Query::BindBlob(int index, const std::vector<unsigned char>& bytes)
-{
-    if (int rc = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT); rc != SQLITE_OK)
-        connection_.Fail(rc, "bind");
-    return *this;
-}
-
-bool Query::Step()
-{
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    connection_.Fail(rc, "step");
-}
-
-void Query::Run()
-{
-    while (Step()) {
+    auto fail = [&](std::string why) -> std::optional<DatabaseTarget> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (url.empty()) return fail("the database URL is empty");
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
+        return DatabaseTarget{Engine::Postgresql, std::string(url)};
+    if (url.starts_with("sqlite:")) {
+        std::string_view path = url.substr(7);
+        if (path.starts_with("//")) path.remove_prefix(2);
+        if (path.empty()) return fail("the database URL " + std::string(url) + " names no file");
+        return DatabaseTarget{Engine::Sqlite, std::string(path)};
     }
+    // A scheme other than ours ("mysql://...") is a mistake, not a file name.
+    if (const auto colon = url.find("://"); colon != std::string_view::npos)
+        return fail("the database URL " + std::string(url) + " names an unknown engine; use postgresql:// or a file path");
+    return DatabaseTarget{Engine::Sqlite, std::string(url)};
 }
 
-std::int64_t Query::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-std::string Query::Text(int column) const
+std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int busyTimeoutMs)
 {
-    const auto* text = sqlite3_column_text(stmt_, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-                : std::string();
-}
-
-int Query::Changes() const { return sqlite3_changes(sqlite3_db_handle(stmt_)); }
-
-Connection::Connection(const std::string& path, int busyTimeoutMs)
-{
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string what = "cannot open the database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw DatabaseError(rc, what);
+    switch (target.engine) {
+    case Engine::Sqlite:
+        return OpenSqlite(target.location, busyTimeoutMs);
+    case Engine::Postgresql:
+        return OpenPostgresql(target.location, busyTimeoutMs);
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
-    try {
-        if (path != ":memory:") Execute("PRAGMA journal_mode=WAL");
-        Execute("PRAGMA foreign_keys=ON");
-    } catch (...) {
-        sqlite3_close(db_);
-        throw;
-    }
-}
-
-Connection::~Connection()
-{
-    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-    sqlite3_close(db_);
-}
-
-Query Connection::Prepare(const char* sql)
-{
-    auto it = statements_.find(std::string_view(sql));
-    if (it == statements_.end()) {
-        sqlite3_stmt* stmt = nullptr;
-        if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr); rc != SQLITE_OK)
-            Fail(rc, "prepare");
-        it = statements_.emplace(sql, stmt).first;
-    }
-    return Query(*this, it->second);
-}
-
-void Connection::Execute(const char* sql)
-{
-    if (int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) Fail(rc, "execute");
-}
-
-void Connection::Fail(int code, std::string_view during) const
-{
-    throw DatabaseError(code, std::string("database ") + std::string(during) + " failed: " + sqlite3_errmsg(db_));
+    throw DatabaseError(DatabaseError::Cause::Other, "unknown database engine");
 }
 
 Transaction::Transaction(Connection& connection, Kind kind)
     : connection_(connection)
 {
-    connection_.Execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    connection_.Begin(kind);
 }
 
 Transaction::~Transaction()
 {
-    if (!open_) return;
+    if (!open_ || connection_.broken()) return;
     try {
         connection_.Execute("ROLLBACK");
     } catch (const DatabaseError&) {
@@ -137,10 +61,10 @@ void Transaction::Commit()
     open_ = false;
 }
 
-ConnectionPool::ConnectionPool(std::string path, int busyTimeoutMs, int maxConnections)
-    : path_(std::move(path))
+ConnectionPool::ConnectionPool(DatabaseTarget target, int busyTimeoutMs, int maxConnections)
+    : target_(std::move(target))
     , busyTimeoutMs_(busyTimeoutMs)
-    , maxConnections_(path_ == ":memory:" ? 1 : std::max(1, maxConnections))
+    , maxConnections_(target_.engine == Engine::Sqlite && target_.location == ":memory:" ? 1 : std::max(1, maxConnections))
 {
 }
 
@@ -155,7 +79,11 @@ ConnectionPool::Lease::~Lease() { pool_.Release(std::move(connection_)); }
 ConnectionPool::Lease ConnectionPool::Acquire()
 {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [&] { return !idle_.empty() || open_ < maxConnections_; });
+    const bool free = available_.wait_for(lock, std::chrono::milliseconds(busyTimeoutMs_),
+                                          [&] { return !idle_.empty() || open_ < maxConnections_; });
+    if (!free)
+        throw DatabaseError(DatabaseError::Cause::Unavailable,
+                            "no database connection became free within " + std::to_string(busyTimeoutMs_) + " ms");
     if (!idle_.empty()) {
         auto connection = std::move(idle_.back());
         idle_.pop_back();
@@ -164,7 +92,7 @@ ConnectionPool::Lease ConnectionPool::Acquire()
     ++open_;
     lock.unlock();
     try {
-        return Lease(*this, std::make_unique<Connection>(path_, busyTimeoutMs_));
+        return Lease(*this, OpenConnection(target_, busyTimeoutMs_));
     } catch (...) {
         lock.lock();
         --open_;
@@ -173,11 +101,18 @@ ConnectionPool::Lease ConnectionPool::Acquire()
     }
 }
 
+ConnectionPool::Usage ConnectionPool::usage() const
+{
+    std::lock_guard lock(mutex_);
+    return Usage{open_, open_ - static_cast<int>(idle_.size()), maxConnections_};
+}
+
 void ConnectionPool::Release(std::unique_ptr<Connection> connection)
 {
     {
         std::lock_guard lock(mutex_);
-        if (connection) idle_.push_back(std::move(connection));
+        // A connection whose server went away is dropped; the next caller opens a fresh one.
+        if (connection && !connection->broken()) idle_.push_back(std::move(connection));
         else --open_;
     }
     available_.notify_one();

@@ -1,84 +1,134 @@
-// SQLite connections with cached prepared statements, a pool of them, and scoped transactions.
-// Failures throw DatabaseError, which the service turns into an error answer.
+// The service's storage: connections with cached prepared statements, a pool of them, and
+// scoped transactions, over either engine (SQLite embedded, PostgreSQL for servers). SQL is
+// written once with `?` placeholders; each driver adapts it. Failures throw DatabaseError,
+// which the service turns into an error answer.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace backend::db {
+
+enum class Engine { Sqlite, Postgresql };
+
+// Where the data lives: an SQLite file (or ":memory:") or a PostgreSQL connection URL.
+struct DatabaseTarget {
+    Engine engine = Engine::Sqlite;
+    std::string location;
+};
+
+// "postgresql://..." (or "postgres://...") selects PostgreSQL and is handed to libpq as it is;
+// "sqlite:PATH" or a plain path selects SQLite. Nullopt with a message for an empty URL or an
+// unknown scheme.
+std::optional<DatabaseTarget> ParseDatabaseUrl(std::string_view url, std::string* error);
 
 class DatabaseError final : public std::runtime_error {
 public:
-    DatabaseError(int code, const std::string& what)
+    enum class Cause {
+        Other,
+        // Another transaction won a race (SQLite busy, serialization failure, deadlock): running
+        // the whole operation again may succeed.
+        Retryable,
+        // The database cannot be reached (refused, lost, shutting down, no free connection).
+        Unavailable,
+        // A CHECK, UNIQUE or foreign key rule refused the change.
+        Constraint,
+    };
+    DatabaseError(Cause cause, const std::string& what)
         : std::runtime_error(what)
-        , code_(code)
+        , cause_(cause)
     {
     }
-    int code() const { return code_; }
-    // Another writer held the database for longer than the busy timeout.
-    bool busy() const;
-    // A CHECK or UNIQUE rule refused the change.
-    bool constraint() const;
+    Cause cause() const { return cause_; }
+    bool retryable() const { return cause_ == Cause::Retryable; }
+    bool unavailable() const { return cause_ == Cause::Unavailable; }
+    bool constraint() const { return cause_ == Cause::Constraint; }
 
 private:
-    int code_;
+    Cause cause_;
 };
 
-class Connection;
+// A driver's prepared statement; Query is how the service uses it. Columns and parameters
+// count from 1 for binding (as in SQL) and from 0 for reading.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void Bind(int index, std::int64_t value) = 0;
+    virtual void Bind(int index, std::string_view text) = 0;
+    virtual void BindBlob(int index, const unsigned char* bytes, std::size_t size) = 0;
+    virtual void BindNull(int index) = 0;
+    virtual bool Step() = 0;
+    virtual bool IsNull(int column) const = 0;
+    virtual std::int64_t Int(int column) const = 0;
+    virtual std::string Text(int column) const = 0;
+    virtual std::vector<unsigned char> Blob(int column) const = 0;
+    virtual int Changes() const = 0;
+    // Forgets the bindings and any result, ready for the next use.
+    virtual void Reset() = 0;
+};
 
 // A prepared statement in use; resets itself and its bindings when the scope ends.
 class Query {
 public:
-    Query(Connection& connection, sqlite3_stmt* stmt);
-    ~Query();
+    explicit Query(Statement& statement)
+        : statement_(statement)
+    {
+    }
+    ~Query() { statement_.Reset(); }
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    Query& Bind(int index, std::int64_t value);
-    Query& Bind(int index, std::string_view text);
-    Query& BindBlob(int index, const std::vector<unsigned char>& bytes);
+    Query& Bind(int index, std::int64_t value)
+    {
+        statement_.Bind(index, value);
+        return *this;
+    }
+    Query& Bind(int index, std::string_view text)
+    {
+        statement_.Bind(index, text);
+        return *this;
+    }
+    Query& BindBlob(int index, const std::vector<unsigned char>& bytes)
+    {
+        statement_.BindBlob(index, bytes.data(), bytes.size());
+        return *this;
+    }
+    Query& BindNull(int index)
+    {
+        statement_.BindNull(index);
+        return *this;
+    }
     // True while a row is available; false when done.
-    bool Step();
+    bool Step() { return statement_.Step(); }
     // Runs a statement that returns no rows.
-    void Run();
-    std::int64_t Int(int column) const;
-    std::string Text(int column) const;
-    int Changes() const;
+    void Run()
+    {
+        while (Step()) {
+        }
+    }
+    bool IsNull(int column) const { return statement_.IsNull(column); }
+    std::int64_t Int(int column) const { return statement_.Int(column); }
+    std::string Text(int column) const { return statement_.Text(column); }
+    std::vector<unsigned char> Blob(int column) const { return statement_.Blob(column); }
+    // Rows changed by the statement once it has run.
+    int Changes() const { return statement_.Changes(); }
 
 private:
-    Connection& connection_;
-    sqlite3_stmt* stmt_;
+    Statement& statement_;
 };
 
-class Connection {
-public:
-    Connection(const std::string& path, int busyTimeoutMs);
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+class Connection;
 
-    // The statement for this SQL text, prepared once per connection. SQL texts are constants;
-    // every outside value goes in through Bind.
-    Query Prepare(const char* sql);
-    void Execute(const char* sql);
-    [[noreturn]] void Fail(int code, std::string_view during) const;
-
-private:
-    sqlite3* db_ = nullptr;
-    std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
-};
-
-// BEGIN IMMEDIATE (writers) or BEGIN (readers); rolls back unless committed.
+// A write transaction serialises against every other writer (SQLite: BEGIN IMMEDIATE;
+// PostgreSQL: SERIALIZABLE, which may fail with a retryable error instead of waiting).
+// A read transaction sees one consistent snapshot. Rolls back unless committed.
 class Transaction {
 public:
     enum class Kind { Read, Write };
@@ -93,10 +143,38 @@ private:
     bool open_ = true;
 };
 
+class Connection {
+public:
+    virtual ~Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The statement for this SQL text, prepared once per connection. SQL texts are constants;
+    // every outside value goes in through Bind.
+    Query Prepare(const char* sql) { return Query(Cached(sql)); }
+    // Runs SQL text without parameters (one or several statements).
+    virtual void Execute(const char* sql) = 0;
+    virtual Engine engine() const = 0;
+    // True once the link to the server is lost; the pool then drops the connection.
+    virtual bool broken() const { return false; }
+
+protected:
+    Connection() = default;
+    virtual Statement& Cached(const char* sql) = 0;
+    virtual void Begin(Transaction::Kind kind) = 0;
+
+    friend class Transaction;
+};
+
+// Opens a connection to the target; throws DatabaseError when it cannot. busyTimeoutMs bounds
+// how long SQLite waits for another writer and how long PostgreSQL waits to connect.
+std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int busyTimeoutMs);
+
 // Hands each call a connection of its own; an in-memory database has just one, shared in turn.
+// A caller waits at most the busy timeout for a free connection, then gets an Unavailable error.
 class ConnectionPool {
 public:
-    ConnectionPool(std::string path, int busyTimeoutMs, int maxConnections);
+    ConnectionPool(DatabaseTarget target, int busyTimeoutMs, int maxConnections);
 
     class Lease {
     public:
@@ -114,13 +192,21 @@ public:
 
     Lease Acquire();
 
+    struct Usage {
+        int open = 0;   // connections made and not dropped
+        int inUse = 0;  // of them, leased right now
+        int max = 0;
+    };
+    Usage usage() const;
+    Engine engine() const { return target_.engine; }
+
 private:
     void Release(std::unique_ptr<Connection> connection);
 
-    std::string path_;
-    int busyTimeoutMs_;
-    int maxConnections_;
-    std::mutex mutex_;
+    const DatabaseTarget target_;
+    const int busyTimeoutMs_;
+    const int maxConnections_;
+    mutable std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;

@@ -21,7 +21,7 @@ Json GrantItem(ServiceContext& ctx, db::Connection& conn, const Account& account
     if (item.bundle && item.bundle->bundledCurrencies) {
         for (const auto& [code, amount] : *item.bundle->bundledCurrencies)
             conn.Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
-                         "ON CONFLICT (account_id, currency) DO UPDATE SET amount = amount + excluded.amount")
+                         "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount")
                 .Bind(1, account.rowId)
                 .Bind(2, code)
                 .Bind(3, static_cast<std::int64_t>(amount))

@@ -1,20 +1,45 @@
 // The service: dispatches each call to its operation, and turns any failure below into an error
 // answer. Each call takes a connection of its own from the pool, so calls on different threads run
-// side by side; every change to a wallet or an inventory happens inside one BEGIN IMMEDIATE
-// transaction, so concurrent calls on one account are serialised.
+// side by side; every change to a wallet or an inventory happens inside one write transaction, so
+// concurrent calls on one account are serialised.
 #include "backend/Service.h"
 
-#include "Schema.h"
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "ServiceContext.h"
 #include "ops/Operations.h"
+#include "storage/Migrations.h"
 
 namespace backend {
 namespace {
 
+// Runs a whole operation again when its transaction lost a race with another one (SQLite
+// busy, a serialization failure or deadlock), after a short random pause so the racers
+// part. Operations have no effect outside their transaction, so a rerun is safe.
+template <typename Operation>
+auto RetryingRaces(Operation&& operation)
+{
+    constexpr int kAttempts = 10;
+    constexpr int kLongestPauseUs = 50'000;
+    thread_local std::minstd_rand random(std::random_device{}());
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return operation();
+        } catch (const db::DatabaseError& e) {
+            if (!e.retryable() || attempt == kAttempts) throw;
+            const int ceilingUs = std::min(kLongestPauseUs, 500 << attempt);
+            std::this_thread::sleep_for(std::chrono::microseconds(ceilingUs / 2 + random() % (ceilingUs / 2)));
+        }
+    }
+}
+
 class ServiceImpl final : public Service {
 public:
-    ServiceImpl(ServiceSettings settings, TitleData title, crypto::PublicKey googleKey, crypto::PublicKey appleKey)
-        : ctx_(std::move(settings), std::move(title), std::move(googleKey), std::move(appleKey))
+    ServiceImpl(ServiceSettings settings, TitleData title, crypto::PublicKey googleKey, crypto::PublicKey appleKey,
+                db::DatabaseTarget database)
+        : ctx_(std::move(settings), std::move(title), std::move(googleKey), std::move(appleKey), std::move(database))
     {
         AddSignInOperations(operations_);
         AddInventoryOperations(operations_);
@@ -22,12 +47,12 @@ public:
         AddStoreReceiptOperations(operations_);
     }
 
-    void CreateSchema()
+    void MigrateSchema()
     {
-        auto conn = ctx_.pool.Acquire();
-        db::Transaction tx(*conn, db::Transaction::Kind::Write);
-        conn->Execute(kSchema);
-        tx.Commit();
+        RetryingRaces([&] {
+            auto conn = ctx_.pool.Acquire();
+            db::ApplyMigrations(*conn);
+        });
     }
 
     const TitleData& title() const override { return ctx_.title; }
@@ -39,9 +64,11 @@ public:
             if (found == operations_.end())
                 return Response::Failure(Error(BackendErrorCode::InvalidRequest, "Unknown operation")
                                              .AddDetail("operation", std::string(operation)));
-            return found->second(ctx_, requestJson, sessionTicket);
+            return RetryingRaces([&] { return found->second(ctx_, requestJson, sessionTicket); });
         } catch (const db::DatabaseError& e) {
-            if (e.busy())
+            if (e.unavailable())
+                return Response::Failure(Error(BackendErrorCode::ServiceUnavailable, "The service is unavailable; try again later"));
+            if (e.retryable())
                 return Response::Failure(Error(BackendErrorCode::ServiceUnavailable, "The service is busy; try again"));
             if (e.constraint())
                 return Response::Failure(
@@ -81,9 +108,15 @@ std::unique_ptr<Service> Service::Create(const ServiceSettings& settings, std::s
         if (error) *error = "no package name is set for receipts";
         return nullptr;
     }
+    auto database = db::ParseDatabaseUrl(settings.databaseUrl, &why);
+    if (!database) {
+        if (error) *error = why;
+        return nullptr;
+    }
     try {
-        auto service = std::make_unique<ServiceImpl>(settings, std::move(*title), std::move(googleKey), std::move(appleKey));
-        service->CreateSchema();
+        auto service = std::make_unique<ServiceImpl>(settings, std::move(*title), std::move(googleKey), std::move(appleKey),
+                                                     std::move(*database));
+        service->MigrateSchema();
         return service;
     } catch (const std::exception& e) {
         if (error) *error = std::string("the database cannot be used: ") + e.what();

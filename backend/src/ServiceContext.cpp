@@ -9,12 +9,12 @@
 namespace backend {
 
 ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, crypto::PublicKey googleKeyIn,
-                               crypto::PublicKey appleKeyIn)
+                               crypto::PublicKey appleKeyIn, db::DatabaseTarget database)
     : settings(std::move(settingsIn))
     , title(std::move(titleIn))
     , googleKey(std::move(googleKeyIn))
     , appleKey(std::move(appleKeyIn))
-    , pool(settings.databasePath, settings.busyTimeoutMs, settings.maxConnections)
+    , pool(std::move(database), settings.busyTimeoutMs, settings.maxConnections)
 {
 }
 

@@ -20,7 +20,8 @@ namespace backend {
 using Json = nlohmann::ordered_json;
 
 struct ServiceContext {
-    ServiceContext(ServiceSettings settings, TitleData title, crypto::PublicKey googleKey, crypto::PublicKey appleKey);
+    ServiceContext(ServiceSettings settings, TitleData title, crypto::PublicKey googleKey, crypto::PublicKey appleKey,
+                   db::DatabaseTarget database);
 
     const ServiceSettings settings;
     const TitleData title;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Database.h"
+
 namespace backend {
 namespace {
 
@@ -51,7 +53,14 @@ std::optional<ServiceSettings> ServiceSettingsFrom(const SettingLookup& lookup,
     ServiceSettings s;
     auto database = required(kSettingDatabase);
     if (!database) return std::nullopt;
-    s.databasePath = *database == ":memory:" ? *database : Resolve(dataDirectory, *database).string();
+    std::string why;
+    auto target = db::ParseDatabaseUrl(*database, &why);
+    if (!target) {
+        if (error) *error = "setting " + std::string(kSettingDatabase) + ": " + why;
+        return std::nullopt;
+    }
+    const bool file = target->engine == db::Engine::Sqlite && target->location != ":memory:";
+    s.databaseUrl = file ? Resolve(dataDirectory, target->location).string() : *database;
 
     auto title = lookup(kSettingTitleFile);
     s.titleFile = Resolve(contentRoot, title && !title->empty() ? *title : std::string(kDefaultTitleFile));

@@ -35,7 +35,7 @@ std::unique_ptr<backend::Service> StartService(const std::string& database,
                                                const std::filesystem::path& title = Content("title/catalog.json"))
 {
     backend::ServiceSettings s;
-    s.databasePath = database;
+    s.databaseUrl = database;
     s.titleFile = title;
     s.googlePlayPublicKeyFile = Content("keys/sandbox-store-public.pem");
     s.appStorePublicKeyFile = Content("keys/sandbox-store-public.pem");

@@ -21,7 +21,7 @@ TEST(ServiceSettings, TheShippedSettingsResolveAgainstContentAndDataDirectories)
     std::string error;
     auto s = ServiceSettingsFrom(EnvironmentOverLookup(ShippedValues()), "/content", "/data", &error);
     ASSERT_TRUE(s) << error;
-    EXPECT_EQ(s->databasePath, "/data/zephon-backend.sqlite3");
+    EXPECT_EQ(s->databaseUrl, "/data/zephon-backend.sqlite3");
     EXPECT_EQ(s->titleFile, "/content/title/catalog.json");
     EXPECT_EQ(s->googlePlayPublicKeyFile, "/content/keys/sandbox-store-public.pem");
     EXPECT_EQ(s->appStorePublicKeyFile, "/content/keys/sandbox-store-public.pem");
@@ -38,7 +38,30 @@ TEST(ServiceSettings, TheEnvironmentTakesPrecedence)
     auto s = ServiceSettingsFrom(EnvironmentOverLookup(ShippedValues()), "/content", "/data", &error);
     ::unsetenv("ZEPHON_BACKEND_DATABASE");
     ASSERT_TRUE(s) << error;
-    EXPECT_EQ(s->databasePath, "/elsewhere/db.sqlite3");
+    EXPECT_EQ(s->databaseUrl, "/elsewhere/db.sqlite3");
+}
+
+TEST(ServiceSettings, OnlyAnSQLiteFileResolvesAgainstTheDataDirectory)
+{
+    struct Case {
+        const char* value;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"zephon.sqlite3", "/data/zephon.sqlite3"},
+        {"sqlite:saves/zephon.sqlite3", "/data/saves/zephon.sqlite3"},
+        {":memory:", ":memory:"},
+        {"postgresql://zephon@db1,db2/zephon?target_session_attrs=read-write",
+         "postgresql://zephon@db1,db2/zephon?target_session_attrs=read-write"},
+    };
+    for (const auto& c : cases) {
+        auto values = ShippedValues();
+        values["backend.database"] = c.value;
+        std::string error;
+        auto s = ServiceSettingsFrom(EnvironmentOverLookup(values), "/content", "/data", &error);
+        ASSERT_TRUE(s) << c.value << ": " << error;
+        EXPECT_EQ(s->databaseUrl, c.url);
+    }
 }
 
 TEST(ServiceSettings, MissingOrMalformedSettingsAreNamed)
@@ -49,6 +72,7 @@ TEST(ServiceSettings, MissingOrMalformedSettingsAreNamed)
     };
     const Case cases[] = {
         {"backend.database", nullptr},
+        {"backend.database", "mysql://db/zephon"},
         {"backend.package_name", ""},
         {"backend.google_play.public_key_file", nullptr},
         {"backend.busy_timeout_ms", "soon"},

@@ -39,15 +39,19 @@ inline constexpr int kDefaultRecoveryWindowSeconds = 15 * 60;
 using ServiceClock = std::function<std::int64_t()>;
 
 struct ServiceSettings {
-    // A file path, or ":memory:" for a database that ends with the service.
-    std::string databasePath;
+    // Where the data lives: an SQLite file path (also as "sqlite:PATH"; ":memory:" for a
+    // database that ends with the service) or a PostgreSQL URL ("postgresql://user@host/db",
+    // several hosts with target_session_attrs=read-write for failover).
+    std::string databaseUrl;
     std::filesystem::path titleFile;
     std::filesystem::path googlePlayPublicKeyFile;
     std::filesystem::path appStorePublicKeyFile;
     // The package name (Android) and bundle id (iOS) a receipt must carry.
     std::string packageName;
-    // How long a call waits for another writer before it answers ServiceUnavailable.
+    // How long a call waits for another writer (SQLite), for a free pooled connection, or for
+    // the database server to answer a connection attempt, before it answers ServiceUnavailable.
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    // The pool's size: at most this many connections to the database at once.
     int maxConnections = kDefaultMaxConnections;
     // How long a session ticket is honoured after its sign-in.
     int sessionLifetimeSeconds = kDefaultSessionLifetimeSeconds;
@@ -62,7 +66,7 @@ struct ServiceSettings {
 using SettingLookup = std::function<std::optional<std::string>(std::string_view name)>;
 
 // Fills the settings from named values. Relative key and title files resolve against the
-// content root, a relative database file against the data directory. Nullopt with a message
+// content root, a relative SQLite database file against the data directory. Nullopt with a message
 // when a required setting is missing or a number is malformed.
 std::optional<ServiceSettings> ServiceSettingsFrom(const SettingLookup& lookup,
                                                    const std::filesystem::path& contentRoot,

@@ -22,7 +22,7 @@ std::unique_ptr<BackendClient> MakeEmbeddedClient(const engine::HostSettings& ho
         if (error) *error = "the embedded backend is not configured: " + why;
         return nullptr;
     }
-    if (settings->databasePath != ":memory:") {
+    if (settings->databaseUrl != ":memory:") {
         std::error_code ec;
         std::filesystem::create_directories(dataDirectory, ec);
         if (ec) {
