@@ -78,6 +78,7 @@ TEST(AssetStore, MalformedAssetsAreReportedWithTheirPathAndSkipped)
     EXPECT_TRUE(w.log.Contains("Malformed data asset Character/broken.json"));
     EXPECT_TRUE(w.log.Contains("Malformed data asset Character/wrongtype.json"));
     EXPECT_TRUE(w.log.Contains("Malformed data asset Character/untyped.json"));
+    EXPECT_TRUE(w.log.Contains("Malformed data asset Character/huge.json: hp: 1e+35 is out of range for a 32-bit integer"));
     for (const auto& line : w.log.lines()) EXPECT_EQ(line.level, LogLevel::Error);
 
     // Read once: a second load neither reports again nor makes new records.

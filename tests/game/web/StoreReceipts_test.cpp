@@ -65,6 +65,21 @@ TEST(GooglePurchase, AReceiptThatCantBeReadGivesTheReasonAndNoRecord)
     }
 }
 
+TEST(GooglePurchase, PurchaseNumbersOutOfTheirFieldsRangeAreAClearError)
+{
+    // purchaseTime is a 64-bit integer, purchaseState a 32-bit one.
+    for (const char* data : {R"({"purchaseTime":1e35})", R"({"purchaseTime":18446744073709551616})",
+                             R"({"purchaseState":1e10})", R"({"purchaseState":10000000000})", R"({"purchaseState":1.5})"}) {
+        SCOPED_TRACE(data);
+        const nlohmann::json payload{{"json", data}, {"signature", "c2ln"}};
+        const nlohmann::json receipt{{"Store", "GooglePlay"}, {"TransactionID", "GPA.1"}, {"Payload", payload.dump()}};
+        std::string error;
+        EXPECT_FALSE(GooglePurchase::FromJson(receipt.dump(), &error));
+        EXPECT_EQ(error.rfind("purchase data: purchase", 0), 0u) << error;
+        EXPECT_TRUE(error.find("out of range") != std::string::npos || error.find("not a whole number") != std::string::npos) << error;
+    }
+}
+
 TEST(IOSPurchase, KeepsThePayloadAsTheBase64TextItIs)
 {
     const auto purchase = IOSPurchase::FromJson(R"({"Store":"AppleAppStore","TransactionID":"100000000000001","Payload":"eyJyZWNlaXB0Ijoi"})");
