@@ -8,8 +8,10 @@
 #include "backend_client/InstalledClient.h"
 #include "engine/log/Log.h"
 #include "engine/platform/HostSettings.h"
+#include "game/managers/UserManager.h"
 #include "game/web/GooglePurchase.h"
 #include "game/web/IOSPurchase.h"
+#include "store/AccountBinding.h"
 #include "store/AppStore.h"
 #include "store/ConfigurationBuilder.h"
 #include "store/Product.h"
@@ -82,7 +84,9 @@ bool IAPEconomyManager::BuyProductID(const std::string& productId, std::string* 
         if (error) *error = NOT_INITIALIZED;
         return false;
     }
-    m_StoreController->InitiatePurchase(productId);
+    // Bound to the signed-in account, so the receipt is worth nothing to anyone else.
+    const std::string& accountId = UserManager::Get().backendEntityID;
+    m_StoreController->InitiatePurchase(productId, accountId.empty() ? std::string() : store::ObfuscatedAccountId(accountId));
     return true;
 }
 

@@ -37,7 +37,7 @@ public:
     // Registers every record as a consumable store product and starts the store, once: nothing
     // while the store is started or still starting.
     void InitializePurchasing(const std::vector<std::shared_ptr<CatalogItemData>>& _items);
-    // Starts the store purchase of one product. False with "IAP Service is not initialized!" in
+    // Starts the store purchase of one product, bound to the signed-in account. False with "IAP Service is not initialized!" in
     // error when the store has not started; nothing is raised then.
     bool BuyProductID(const std::string& productId, std::string* error = nullptr);
     // The store has started and handed over its controller.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "store/AccountBinding.h"
 #include "store/ReceiptSigner.h"
 #include "store/SandboxProductList.h"
 #include "store/StoreReceipt.h"
@@ -38,7 +39,7 @@ public:
     }
 
     ProductCollection& products() override { return products_; }
-    void InitiatePurchase(std::string_view productId) override;
+    void InitiatePurchase(std::string_view productId, std::string_view obfuscatedAccountId) override;
     void ConfirmPendingPurchase(Product& product) override;
 
     void Start();
@@ -178,18 +179,22 @@ void SandboxStore::Session::FailLater(Product& product, PurchaseFailureReason re
     Later([p, reason](Session& self) { self.listener_.OnPurchaseFailed(p, reason); });
 }
 
-void SandboxStore::Session::InitiatePurchase(std::string_view productId)
+void SandboxStore::Session::InitiatePurchase(std::string_view productId, std::string_view obfuscatedAccountId)
 {
     Product* product = products_.WithID(productId);
     if (!ready_) return FailLater(product ? *product : Stray(productId), PurchaseFailureReason::PurchasingUnavailable);
     if (!product || !product->availableToPurchase) return FailLater(product ? *product : Stray(productId), PurchaseFailureReason::ProductUnavailable);
     if (store_.Busy(appStore_, product->definition.id)) return FailLater(*product, PurchaseFailureReason::ExistingPurchasePending);
+    if (!obfuscatedAccountId.empty() && !IsObfuscatedAccountId(obfuscatedAccountId)) {
+        StoreLog(engine::LogLevel::Error, "the account id of a purchase must be its SHA-256 in lowercase hex, not the id itself");
+        return FailLater(*product, PurchaseFailureReason::Unknown);
+    }
 
     store_.inFlight_.insert({appStore_, product->definition.id});
     auto purchase = std::make_shared<Purchase>();
     purchase->product = product;
     purchase->productId = product->definition.id;
-    purchase->facts = ReceiptFacts{appStore_, store_.settings_.packageName, product->definition.storeSpecificId, 0};
+    purchase->facts = ReceiptFacts{appStore_, store_.settings_.packageName, product->definition.storeSpecificId, 0, std::string(obfuscatedAccountId)};
     PurchaseRequest request{appStore_, product->definition.id, product->definition.storeSpecificId, product->metadata.localizedTitle,
         product->metadata.localizedPriceString};
     std::weak_ptr<const bool> alive = store_.alive_;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
+#include "store/AccountBinding.h"
 #include "store/Base64.h"
 
 namespace store {
@@ -52,6 +53,7 @@ std::optional<StoreReceipt> GooglePlayReceipt(const ReceiptFacts& facts, const R
     purchase["purchaseTime"] = facts.purchaseTimeMs;
     purchase["purchaseState"] = 0;
     purchase["purchaseToken"] = *token;
+    if (!facts.obfuscatedAccountId.empty()) purchase["obfuscatedAccountId"] = facts.obfuscatedAccountId;
     const std::string purchaseText = purchase.dump();
     auto signature = signer.SignBase64(purchaseText);
     if (!signature) return std::nullopt;
@@ -79,6 +81,7 @@ std::optional<StoreReceipt> AppStoreReceipt(const ReceiptFacts& facts, const Rec
     purchase["bundle_id"] = facts.packageName;
     purchase["purchase_date_ms"] = facts.purchaseTimeMs;
     purchase["quantity"] = 1;
+    if (!facts.obfuscatedAccountId.empty()) purchase["app_account_token"] = *AppAccountToken(facts.obfuscatedAccountId);
     const std::string purchaseText = purchase.dump();
     auto signature = signer.SignBase64(purchaseText);
     if (!signature) return std::nullopt;
@@ -98,6 +101,7 @@ std::optional<StoreReceipt> AppStoreReceipt(const ReceiptFacts& facts, const Rec
 
 std::optional<StoreReceipt> IssueStoreReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
 {
+    if (!facts.obfuscatedAccountId.empty() && !IsObfuscatedAccountId(facts.obfuscatedAccountId)) return std::nullopt;
     try {
         return facts.appStore == AppStore::GooglePlay ? GooglePlayReceipt(facts, signer) : AppStoreReceipt(facts, signer);
     } catch (const nlohmann::json::exception&) {

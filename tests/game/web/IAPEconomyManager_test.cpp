@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fixtures/WebRig.h"
+#include "store/AccountBinding.h"
+#include "store/Base64.h"
 #include "store/Product.h"
 #include "store/TransactionJournal.h"
 
@@ -91,13 +93,20 @@ TEST(IAPEconomyManager, TheReceiptReachesTheBackendAsTheStoreIssuedIt)
         const auto validations = rig.transport().requests(validation);
         ASSERT_EQ(validations.size(), 1u);
         const auto request = nlohmann::json::parse(validations[0]);
+        // Bound to the signed-in account by its hash, never by the id itself.
+        const std::string hash = store::ObfuscatedAccountId(game::UserManager::Get().backendEntityID);
+        ASSERT_FALSE(game::UserManager::Get().backendEntityID.empty());
         if (android) {
             const auto payload = nlohmann::json::parse(receipt["Payload"].get<std::string>());
             EXPECT_EQ(request["ReceiptJson"], payload["json"]);
             EXPECT_EQ(request["Signature"], payload["signature"]);
+            EXPECT_EQ(nlohmann::json::parse(payload["json"].get<std::string>())["obfuscatedAccountId"], hash);
         } else {
             EXPECT_EQ(request["ReceiptData"], receipt["Payload"]);
+            const auto document = nlohmann::json::parse(*store::Base64Decode(receipt["Payload"].get<std::string>()));
+            EXPECT_EQ(nlohmann::json::parse(document["receipt"].get<std::string>())["app_account_token"], *store::AppAccountToken(hash));
         }
+        EXPECT_EQ(receipt.dump().find(game::UserManager::Get().backendEntityID), std::string::npos);
         EXPECT_TRUE(rig.log.Contains("Processing transaction: " + journal.entries()[0].transactionId));
     }
 }

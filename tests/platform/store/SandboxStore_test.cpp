@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "fixtures/TempDirectory.h"
+#include "store/AccountBinding.h"
 #include "store/Base64.h"
 #include "store/ScriptedPurchasePolicy.h"
 #include "store/StorePurchasing.h"
@@ -538,4 +539,48 @@ TEST_F(SandboxStoreTest, ApprovedPurchaseIsOnDiskTheMomentThePolicyApprovesIt)
     Steps();
     EXPECT_EQ(listener.whats().back(), "process:COIN_PACK_S");
     EXPECT_TRUE(OnDisk(Settings().dataDirectory).empty()); // completed: finished at once
+}
+
+TEST_F(SandboxStoreTest, PurchaseBoundToAnAccountCarriesItsHashSignedIntoTheReceiptAcrossARestart)
+{
+    const std::string hash = ObfuscatedAccountId("4A1F0E22C3");
+    {
+        RecordingListener listener;
+        listener.answer = PurchaseProcessingResult::Pending;
+        NewStore();
+        IStoreController& controller = Started(listener);
+        controller.InitiatePurchase("GEM_PACK_S", hash);
+        controller.InitiatePurchase("COIN_PACK_S"); // unbound
+        controller.InitiatePurchase("BUNDLE_STARTER", "4A1F0E22C3"); // the id itself, not its hash
+        Steps();
+        EXPECT_EQ(listener.whats(), (std::vector<std::string>{"initialized", "process:GEM_PACK_S", "process:COIN_PACK_S", "failed:BUNDLE_STARTER:Unknown"}));
+        ASSERT_EQ(listener.processed.size(), 2u);
+        const auto unbound = nlohmann::json::parse(nlohmann::json::parse(nlohmann::json::parse(listener.processed[1].receipt)["Payload"].get<std::string>())["json"].get<std::string>());
+        EXPECT_FALSE(unbound.contains("obfuscatedAccountId"));
+    }
+    // Offered again after a restart, the receipt still names its buyer under the store's signature.
+    auto engine = std::make_unique<engine::Engine>(engine_->settings(), engine::BuildProfile{});
+    engine_.swap(engine);
+    RecordingListener listener;
+    NewStore();
+    Started(listener);
+    ASSERT_EQ(listener.processed.size(), 2u);
+    const auto receipt = nlohmann::json::parse(listener.processed[0].receipt);
+    const auto payload = nlohmann::json::parse(receipt["Payload"].get<std::string>());
+    EXPECT_TRUE(VerifiesWithPublicKey(payload["json"], payload["signature"]));
+    EXPECT_EQ(nlohmann::json::parse(payload["json"].get<std::string>())["obfuscatedAccountId"], hash);
+
+    // The App Store carries it as a UUID token.
+    RecordingListener apple;
+    NewStore();
+    Started(apple, AppStore::AppleAppStore).InitiatePurchase("GEM_PACK_S", hash);
+    Steps();
+    ASSERT_EQ(apple.processed.size(), 1u);
+    const auto decoded = Base64Decode(nlohmann::json::parse(apple.processed[0].receipt)["Payload"].get<std::string>());
+    ASSERT_TRUE(decoded);
+    const auto document = nlohmann::json::parse(*decoded);
+    EXPECT_TRUE(VerifiesWithPublicKey(document["receipt"], document["signature"]));
+    const auto data = nlohmann::json::parse(document["receipt"].get<std::string>());
+    EXPECT_EQ(data["app_account_token"], *AppAccountToken(hash));
+    EXPECT_EQ(data["app_account_token"].get<std::string>().size(), 36u);
 }

@@ -3,9 +3,10 @@
 //
 // Google Play: Payload = {"json": <purchase data text>, "signature": <base64>}, the purchase data
 // being {"orderId", "packageName", "productId", "purchaseTime" (ms), "purchaseState" (0),
-// "purchaseToken"}, signed over its exact bytes.
+// "purchaseToken", "obfuscatedAccountId" (when bound)}, signed over its exact bytes.
 // App Store: Payload = base64 of {"receipt": <purchase text>, "signature": <base64>}, the purchase
-// text being {"transaction_id", "product_id", "bundle_id", "purchase_date_ms" (ms), "quantity" (1)}.
+// text being {"transaction_id", "product_id", "bundle_id", "purchase_date_ms" (ms), "quantity" (1),
+// "app_account_token" (when bound)}.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,13 @@ struct ReceiptFacts {
     std::string packageName;     // package name (Google Play) or bundle id (App Store)
     std::string storeSpecificId; // the product as the store knows it
     std::int64_t purchaseTimeMs = 0;
+    // The buyer's account hash (AccountBinding.h); empty for an unbound receipt.
+    std::string obfuscatedAccountId;
 };
 
 // A fresh random transaction id ("GPA.1234-5678-9012-34567" on Google Play, fifteen digits on
-// the App Store) and the signed receipt; nullopt when randomness or signing fails.
+// the App Store) and the signed receipt; nullopt when randomness or signing fails, or the account
+// hash is not one.
 std::optional<StoreReceipt> IssueStoreReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer);
 
 } // namespace store
