@@ -82,6 +82,20 @@ std::vector<Triangle> Plane()
     return t;
 }
 
+// A fan around the centre, facing up.
+std::vector<Triangle> Disc()
+{
+    std::vector<Triangle> t;
+    constexpr int kDiscSides = 2 * kSides;
+    for (int side = 0; side < kDiscSides; ++side) {
+        const float a0 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(side) / kDiscSides;
+        const float a1 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(side + 1) / kDiscSides;
+        t.push_back({Vector3{0, 0, 0}, Vector3{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)},
+            Vector3{0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)}});
+    }
+    return t;
+}
+
 } // namespace
 
 const std::vector<Triangle>& PrimitiveMesh(ModelPrimitive primitive)
@@ -91,12 +105,14 @@ const std::vector<Triangle>& PrimitiveMesh(ModelPrimitive primitive)
     static const std::vector<Triangle> cylinder = Cylinder(0.5f);
     static const std::vector<Triangle> cone = Cylinder(0.0f);
     static const std::vector<Triangle> plane = Plane();
+    static const std::vector<Triangle> disc = Disc();
     switch (primitive) {
     case ModelPrimitive::Box: return box;
     case ModelPrimitive::Sphere: return sphere;
     case ModelPrimitive::Cylinder: return cylinder;
     case ModelPrimitive::Cone: return cone;
     case ModelPrimitive::Plane: return plane;
+    case ModelPrimitive::Disc: return disc;
     }
     return box;
 }

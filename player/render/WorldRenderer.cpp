@@ -2,6 +2,8 @@
 #include "player/render/WorldRenderer.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -29,6 +31,9 @@ using engine::render::ModelPartRole;
 constexpr float kPi = std::numbers::pi_v<float>;
 const char* const kAnimationParameter = "Animation";
 constexpr float kRoomNearPlane = 0.3f;
+constexpr float kPreviewPulse = 1.2f;     // breaths a second of the arena's previewed outline
+constexpr float kPreviewRingWidth = 0.06f; // of the outline, against its radius
+constexpr float kRoomFrontReach = 8.0f; // how far the room reaches back from the table, behind the camera
 
 float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -62,6 +67,67 @@ void ForEachShownInWorld(const engine::Engine& engine, const F& visit)
 {
     for (const engine::GameObject* root : engine.RootObjects()) ForEachShown(*root, visit);
 }
+
+// Furniture of the simulated room: centres from the floor (y) and the back wall (z), metres.
+struct RoomFurniture {
+    Vector3 centre;
+    Vector3 size;
+    Color color;
+};
+constexpr std::array<RoomFurniture, 8> kRoomFurniture{{
+    {{-0.9f, 0.22f, -0.5f}, {2.0f, 0.44f, 0.8f}, {0.3f, 0.42f, 0.55f, 1}},   // sofa seat
+    {{-0.9f, 0.55f, -0.14f}, {2.0f, 0.7f, 0.22f}, {0.27f, 0.38f, 0.5f, 1}},  // its back
+    {{-1.95f, 0.34f, -0.5f}, {0.16f, 0.68f, 0.8f}, {0.25f, 0.36f, 0.48f, 1}}, // its arms
+    {{0.15f, 0.34f, -0.5f}, {0.16f, 0.68f, 0.8f}, {0.25f, 0.36f, 0.48f, 1}},
+    {{-1.4f, 0.56f, -0.38f}, {0.5f, 0.36f, 0.14f}, {0.86f, 0.62f, 0.3f, 1}}, // cushions
+    {{-0.4f, 0.56f, -0.38f}, {0.5f, 0.36f, 0.14f}, {0.78f, 0.36f, 0.3f, 1}},
+    {{1.5f, 0.42f, -0.28f}, {1.1f, 0.84f, 0.5f}, {0.5f, 0.34f, 0.22f, 1}},   // sideboard
+    {{1.5f, 1.0f, -0.28f}, {0.3f, 0.32f, 0.3f}, {0.2f, 0.5f, 0.28f, 1}},     // a plant on it
+}};
+
+// The simulated outdoor place around the life-size arena, in metres from the arena's spot on
+// the ground (x right, z away from the camera).
+struct OutdoorProp {
+    Vector3 position;
+    Vector3 size;
+    Color color;
+    bool cone = false;
+};
+
+struct OutdoorPlace {
+    Color zenith{0.29f, 0.52f, 0.86f, 1};
+    Color haze{0.80f, 0.88f, 0.95f, 1};
+    Color field{0.42f, 0.58f, 0.30f, 1};
+    Color grass{0.36f, 0.62f, 0.27f, 1};
+    Color trunk{0.40f, 0.27f, 0.16f, 1};
+    Color leaves{0.18f, 0.42f, 0.2f, 1};
+    float skyDistance = 1000.0f;
+    float groundReach = 600.0f;
+    float tileSize = 4.0f;
+    int tilesAcross = 30;
+    float treeHeight = 6.0f;
+    std::array<OutdoorProp, 7> hills{{
+        {{-140, -20, 260}, {260, 90, 120}, {0.45f, 0.6f, 0.42f, 1}},
+        {{120, -25, 230}, {240, 100, 110}, {0.42f, 0.57f, 0.4f, 1}},
+        {{0, -30, 320}, {300, 110, 120}, {0.5f, 0.64f, 0.5f, 1}},
+        {{-60, 0, 520}, {300, 110, 200}, {0.66f, 0.74f, 0.84f, 1}, true},
+        {{110, 0, 560}, {340, 95, 200}, {0.68f, 0.75f, 0.85f, 1}, true},
+        {{-230, 0, 500}, {260, 80, 160}, {0.7f, 0.77f, 0.86f, 1}, true},
+        {{40, -6, 90}, {70, 16, 40}, {0.34f, 0.52f, 0.28f, 1}},
+    }};
+    std::array<OutdoorProp, 4> clouds{{
+        {{-120, 150, 480}, {120, 22, 30}, {0.97f, 0.98f, 1.0f, 0.9f}},
+        {{60, 190, 520}, {160, 26, 30}, {0.97f, 0.98f, 1.0f, 0.85f}},
+        {{180, 130, 470}, {90, 18, 30}, {0.97f, 0.98f, 1.0f, 0.9f}},
+        {{-30, 230, 560}, {110, 20, 30}, {0.97f, 0.98f, 1.0f, 0.8f}},
+    }};
+    // Trees: none nearer the arena than its mat, so no fighter ever stands in one.
+    std::array<Vector3, 12> trees{{
+        {-11, 0, 14}, {-15, 0, 22}, {-8, 0, 31}, {12, 0, 17}, {17, 0, 27}, {9, 0, 36},
+        {-24, 0, 40}, {26, 0, 44}, {-3, 0, 48}, {-18, 0, 8}, {19, 0, 6}, {4, 0, 58},
+    }};
+};
+const OutdoorPlace kOutdoors;
 
 // How a model stands this frame, from its animator.
 struct Pose {
@@ -247,7 +313,7 @@ void WorldRenderer::EmitPart(std::vector<Tri>& out, const ModelPart& part) const
     Surface s;
     s.color = part.color;
     s.emissive = part.emissive;
-    s.twoSided = part.primitive == engine::render::ModelPrimitive::Plane;
+    s.twoSided = engine::render::IsFlat(part.primitive);
     s.inside = place({0, 0, 0});
     for (const Triangle& tri : PrimitiveMesh(part.primitive)) {
         const Vector3 w[3] = {place(tri[0]), place(tri[1]), place(tri[2])};
@@ -263,6 +329,10 @@ void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::Engine& engine
         if (auto* v = o.GetComponent<engine::render::SimulatedCameraView>(); v && v->isActiveAndEnabled()) room = v;
     });
     if (!room) return;
+    if (room->kind == engine::render::SimulatedPlace::Outdoors) {
+        DrawOutdoors(out, *room);
+        return;
+    }
 
     auto box = [&](Vector3 centre, Vector3 size, Color color) {
         for (const Triangle& tri : PrimitiveMesh(engine::render::ModelPrimitive::Box)) {
@@ -282,15 +352,22 @@ void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::Engine& engine
     const float z = room->tableDistance;
     const float back = z + 3.5f;
     const float wallTop = floorY + 3.2f;
+    const float front = z - kRoomFrontReach; // behind the camera: the floor reaches the screen's bottom
     // Floor boards in two tones, walls, a window of daylight, a rug, then the table.
     for (int i = -6; i < 6; ++i) {
         const float x0 = static_cast<float>(i) * 0.5f, x1 = x0 + 0.5f;
         const Color wood = (i & 1) ? Color{0.47f, 0.33f, 0.22f, 1} : Color{0.43f, 0.30f, 0.2f, 1};
-        quad({x0, floorY, z - 4.0f}, {x1, floorY, z - 4.0f}, {x1, floorY, back}, {x0, floorY, back}, wood);
+        quad({x0, floorY, front}, {x1, floorY, front}, {x1, floorY, back}, {x0, floorY, back}, wood);
     }
     quad({-3, floorY, back}, {3, floorY, back}, {3, wallTop, back}, {-3, wallTop, back}, {0.78f, 0.74f, 0.66f, 1});
-    quad({-3, floorY, z - 4.0f}, {-3, floorY, back}, {-3, wallTop, back}, {-3, wallTop, z - 4.0f}, {0.72f, 0.69f, 0.62f, 1});
-    quad({3, floorY, z - 4.0f}, {3, floorY, back}, {3, wallTop, back}, {3, wallTop, z - 4.0f}, {0.72f, 0.69f, 0.62f, 1});
+    quad({-3, floorY, front}, {-3, floorY, back}, {-3, wallTop, back}, {-3, wallTop, front}, {0.72f, 0.69f, 0.62f, 1});
+    quad({3, floorY, front}, {3, floorY, back}, {3, wallTop, back}, {3, wallTop, front}, {0.72f, 0.69f, 0.62f, 1});
+    quad({-3, wallTop, front}, {3, wallTop, front}, {3, wallTop, back}, {-3, wallTop, back}, {0.86f, 0.84f, 0.8f, 1});
+    // A picture beside the window, so the wall above the table is not one flat colour.
+    quad({0.8f, floorY + 1.5f, back - 0.01f}, {1.9f, floorY + 1.5f, back - 0.01f}, {1.9f, floorY + 2.3f, back - 0.01f},
+         {0.8f, floorY + 2.3f, back - 0.01f}, {0.32f, 0.22f, 0.14f, 1});
+    quad({0.88f, floorY + 1.58f, back - 0.015f}, {1.82f, floorY + 1.58f, back - 0.015f}, {1.82f, floorY + 2.22f, back - 0.015f},
+         {0.88f, floorY + 2.22f, back - 0.015f}, {0.36f, 0.56f, 0.42f, 1});
     quad({-1.2f, floorY + 1.2f, back - 0.01f}, {0.3f, floorY + 1.2f, back - 0.01f}, {0.3f, floorY + 2.5f, back - 0.01f},
          {-1.2f, floorY + 2.5f, back - 0.01f}, {0.72f, 0.86f, 0.98f, 1}, true);
     quad({-3, floorY, back - 0.02f}, {3, floorY, back - 0.02f}, {3, floorY + 0.12f, back - 0.02f},
@@ -299,6 +376,9 @@ void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::Engine& engine
          {-1.4f, floorY + 0.005f, z + 1.1f}, {0.55f, 0.18f, 0.2f, 1});
     // The room's flat surfaces lie one over the other: drawn in that order, not by depth.
     Flush(out, false);
+    // Furniture along the back wall, where the phone's view over the table ends.
+    for (const RoomFurniture& piece : kRoomFurniture)
+        box({piece.centre.x, floorY + piece.centre.y, back + piece.centre.z}, piece.size, piece.color);
     const float w = room->tableWidth, d = room->tableDepth;
     const Color tableColor{0.58f, 0.4f, 0.26f, 1};
     box({0, topY - 0.03f, z}, {w, 0.06f, d}, tableColor);
@@ -308,6 +388,82 @@ void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::Engine& engine
             for (int sz = -1; sz <= 1; sz += 2)
                 box({sx * (w * 0.5f - 0.06f), floorY + legH * 0.5f, z + sz * (d * 0.5f - 0.06f)}, {0.07f, legH, 0.07f},
                     {0.45f, 0.3f, 0.19f, 1});
+}
+
+void WorldRenderer::DrawSky()
+{
+    // The horizon is where a level look along the camera's heading meets the screen.
+    const Vector3 heading = view_.inverseRotation.Inverse() * Vector3{0, 0, 1};
+    const Vector3 level = Normalized({heading.x, 0.0f, heading.z});
+    const Vector3 far = view_.inverseRotation * (level * kOutdoors.skyDistance);
+    float horizon = far.z > 1e-3f ? view_.height * 0.5f - far.y / far.z * view_.focal : view_.height;
+    horizon = std::clamp(horizon, 0.0f, view_.height);
+    auto colour = [](Color c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255}; };
+    auto vertex = [](float x, float y, SDL_Color c) { return SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{0, 0}}; };
+    const SDL_Color zenith = colour(kOutdoors.zenith), haze = colour(kOutdoors.haze);
+    const float w = view_.width, h = view_.height;
+    const SDL_Vertex sky[] = {vertex(0, 0, zenith), vertex(w, 0, zenith), vertex(w, horizon, haze),
+                              vertex(0, 0, zenith), vertex(w, horizon, haze), vertex(0, horizon, haze),
+                              vertex(0, horizon, haze), vertex(w, horizon, haze), vertex(w, h, haze),
+                              vertex(0, horizon, haze), vertex(w, h, haze), vertex(0, h, haze)};
+    SDL_RenderGeometry(&renderer_, nullptr, sky, static_cast<int>(std::size(sky)), nullptr, 0);
+}
+
+void WorldRenderer::DrawOutdoors(std::vector<Tri>& out, const engine::render::SimulatedCameraView& place)
+{
+    DrawSky();
+    const float groundY = place.floorHeight;
+    const Vector3 arena{0.0f, groundY, place.tableDistance};
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color) {
+        const Vector3 t1[3] = {a, b, c};
+        const Vector3 t2[3] = {a, c, d};
+        Emit(out, t1, Surface{color, false, true, {}});
+        Emit(out, t2, Surface{color, false, true, {}});
+    };
+    // A shape standing on the ground: what would lie below it is pressed flat onto it, so a
+    // half-sunk hill does not cover the nearer ground.
+    auto shape = [&](engine::render::ModelPrimitive primitive, Vector3 centre, Vector3 size, Color color, bool glow) {
+        auto onGround = [&](Vector3 p) { return Vector3{p.x, std::max(p.y, groundY), p.z}; };
+        for (const Triangle& tri : PrimitiveMesh(primitive)) {
+            const Vector3 w[3] = {onGround(centre + Vector3::Scale(tri[0], size)), onGround(centre + Vector3::Scale(tri[1], size)),
+                                  onGround(centre + Vector3::Scale(tri[2], size))};
+            Emit(out, w, Surface{color, glow, false, centre});
+        }
+    };
+
+    // The ground: a far field in the meadow's colour, then tiles of grass in slightly varied
+    // tones around the arena, all in one plane and drawn in that order.
+    const float reach = kOutdoors.groundReach;
+    quad({-reach, groundY, -reach}, {reach, groundY, -reach}, {reach, groundY, reach}, {-reach, groundY, reach},
+         kOutdoors.field);
+    const float tile = kOutdoors.tileSize;
+    const int tiles = kOutdoors.tilesAcross / 2;
+    for (int i = -tiles; i < tiles; ++i)
+        for (int j = -tiles; j < tiles; ++j) {
+            const float x0 = arena.x + tile * static_cast<float>(i), z0 = arena.z + tile * static_cast<float>(j);
+            // A fixed scatter of tones, the same every frame.
+            const unsigned hash = static_cast<unsigned>((i + 97) * 73856093) ^ static_cast<unsigned>((j + 89) * 19349663);
+            const float tone = 0.95f + 0.1f * static_cast<float>(hash % 101u) / 100.0f;
+            const Color grass{kOutdoors.grass.r * tone, kOutdoors.grass.g * tone, kOutdoors.grass.b * tone, 1};
+            quad({x0, groundY, z0}, {x0 + tile, groundY, z0}, {x0 + tile, groundY, z0 + tile}, {x0, groundY, z0 + tile}, grass);
+        }
+    Flush(out, false);
+
+    // Hills and mountains in the distance, paler the farther they are; clouds; a ring of trees
+    // well clear of the arena.
+    for (const OutdoorProp& hill : kOutdoors.hills)
+        shape(hill.cone ? engine::render::ModelPrimitive::Cone : engine::render::ModelPrimitive::Sphere,
+              arena + Vector3{hill.position.x, hill.position.y, hill.position.z}, hill.size, hill.color, false);
+    for (const OutdoorProp& cloud : kOutdoors.clouds)
+        shape(engine::render::ModelPrimitive::Sphere, arena + cloud.position, cloud.size, cloud.color, true);
+    for (const Vector3& spot : kOutdoors.trees) {
+        const Vector3 base = arena + spot;
+        const float height = kOutdoors.treeHeight * (0.8f + 0.04f * std::fabs(spot.x));
+        shape(engine::render::ModelPrimitive::Cylinder, base + Vector3{0, height * 0.2f, 0},
+              {height * 0.08f, height * 0.4f, height * 0.08f}, kOutdoors.trunk, false);
+        shape(engine::render::ModelPrimitive::Cone, base + Vector3{0, height * 0.62f, 0},
+              {height * 0.45f, height * 0.76f, height * 0.45f}, kOutdoors.leaves, false);
+    }
 }
 
 void WorldRenderer::EmitPlaneFinder(std::vector<Tri>& out, const engine::Engine& engine, bool& scanning) const
@@ -339,6 +495,26 @@ void WorldRenderer::EmitPlaneFinder(std::vector<Tri>& out, const engine::Engine&
             const float x = -hx + 2 * hx * static_cast<float>(i) / 4, zz = -hz + 2 * hz * static_cast<float>(i) / 4;
             quad(x - lw, -hz, x + lw, hz, line, 0.001f);
             quad(-hx, zz - lw, hx, zz + lw, line, 0.001f);
+        }
+        // Where the arena will stand: its outline, breathing, over the plane's centre.
+        if (finder->footprint.x > 0.0f && finder->footprint.y > 0.0f) {
+            const float now = static_cast<float>(o.engine() ? o.engine()->time() : 0.0);
+            const float breath = 0.5f + 0.5f * std::sin(2.0f * kPi * kPreviewPulse * now);
+            const Color ring{1.0f, 1.0f, 1.0f, 0.55f + 0.4f * breath};
+            const float rx = finder->footprint.x * 0.5f, rz = finder->footprint.y * 0.5f;
+            const float width = std::max(rx, rz) * kPreviewRingWidth;
+            const Quaternion turn = o.transform().rotation();
+            constexpr int kSegments = 48;
+            for (int i = 0; i < kSegments; ++i) {
+                const float a0 = 2 * kPi * static_cast<float>(i) / kSegments, a1 = 2 * kPi * static_cast<float>(i + 1) / kSegments;
+                auto at = [&](float a, float inset) {
+                    return c + turn * Vector3{(rx - inset) * std::cos(a), 0.002f, (rz - inset) * std::sin(a)};
+                };
+                const Vector3 t1[3] = {at(a0, 0), at(a1, 0), at(a1, width)};
+                const Vector3 t2[3] = {at(a0, 0), at(a1, width), at(a0, width)};
+                Emit(out, t1, Surface{ring, true, true, {}});
+                Emit(out, t2, Surface{ring, true, true, {}});
+            }
         }
     });
 }
@@ -429,14 +605,18 @@ bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
     Flush(room_);
     bool scanning = false;
     EmitPlaneFinder(plane_, engine, scanning);
-    Flush(plane_);
-    // Flat parts (floors, shadows, markers) lie under the solid ones: sorted with them, one
-    // large floor triangle would often cover a model standing or lying on it.
+    Flush(plane_, false); // emitted layer by layer, all in the plane
+    // Flat parts (floors, mats, shadows, markers) lie under the solid ones: sorted with them, one
+    // large floor triangle would often cover a model standing or lying on it. Seen from above,
+    // a higher flat part always lies over a lower one, so they are drawn lowest first.
+    flats_.clear();
     for (const ModelPart* p : parts)
-        if (p->primitive == engine::render::ModelPrimitive::Plane) EmitPart(models_, *p);
-    Flush(models_);
+        if (engine::render::IsFlat(p->primitive)) flats_.push_back({p, p->transform().TransformPoint(p->offset).y});
+    std::stable_sort(flats_.begin(), flats_.end(), [](const Flat& a, const Flat& b) { return a.height < b.height; });
+    for (const Flat& flat : flats_) EmitPart(models_, *flat.part);
+    Flush(models_, false);
     for (const ModelPart* p : parts)
-        if (p->primitive != engine::render::ModelPrimitive::Plane) EmitPart(models_, *p);
+        if (!engine::render::IsFlat(p->primitive)) EmitPart(models_, *p);
     Flush(models_);
     if (scanning) DrawScanning(engine);
     return true;

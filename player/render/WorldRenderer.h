@@ -21,7 +21,8 @@ class GameObject;
 
 namespace engine::render {
 class ModelPart;
-}
+class SimulatedCameraView;
+} // namespace engine::render
 
 namespace player {
 
@@ -65,14 +66,23 @@ private:
     void Emit(std::vector<Tri>& out, const engine::Vector3 (&world)[3], const Surface& surface) const;
     void EmitPart(std::vector<Tri>& out, const engine::render::ModelPart& part) const;
     void DrawRoom(std::vector<Tri>& out, const engine::Engine& engine);
+    void DrawOutdoors(std::vector<Tri>& out, const engine::render::SimulatedCameraView& place);
+    // A sky from the zenith's blue to the haze at the horizon, straight onto the screen.
+    void DrawSky();
     void EmitPlaneFinder(std::vector<Tri>& out, const engine::Engine& engine, bool& scanning) const;
     void DrawScanning(const engine::Engine& engine);
     // Draws and empties tris, back to front when sorted.
     void Flush(std::vector<Tri>& tris, bool sorted = true);
 
+    struct Flat {
+        const engine::render::ModelPart* part;
+        float height; // world y of its centre
+    };
+
     SDL_Renderer& renderer_;
     ViewSetup view_;
     std::vector<Tri> room_, plane_, models_;
+    std::vector<Flat> flats_;
     std::vector<SDL_Vertex> vertices_;
     std::size_t lastCount_ = 0;
 };

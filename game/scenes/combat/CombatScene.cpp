@@ -16,6 +16,7 @@
 #include "engine/platform/HostSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/ModelPart.h"
 #include "engine/render/PlaneFinderVisual.h"
 #include "engine/render/SimulatedCameraView.h"
 #include "engine/scene/BuildProfile.h"
@@ -33,8 +34,11 @@
 #include "game/common/CommonData.h"
 #include "game/components/ui/combat/CharacterInfoUI.h"
 #include "game/components/ui/combat/CombatSkillBarUI.h"
+#include "game/data/Character_SO.h"
+#include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
+#include "game/scenes/looks/CharacterLooks.h"
 #include "game/views/combat/CombatView.h"
 #include "game/views/combat/GameCombatUI.h"
 
@@ -63,8 +67,30 @@ struct ArenaView {
     Vector2 planeSize;          // of the found plane the host draws
 };
 
-constexpr ArenaView TABLE_TOP{{0.0f, 0.54f, 0.33f}, 38.0f, 6.0f, 0.0f, 0.0f, {0.5f, 0.5f}};
-constexpr ArenaView LIFE_SIZE{{0.0f, 1.7f, -5.0f}, 19.0f, 4.0f, 1.4f, -0.75f, {3.0f, 6.0f}};
+constexpr ArenaView TABLE_TOP{{0.0f, 0.54f, 0.33f}, 38.0f, 6.0f, 0.0f, 0.0f, {0.6f, 0.6f}};
+constexpr ArenaView LIFE_SIZE{{0.0f, 1.7f, -5.0f}, 19.0f, 4.0f, 1.4f, -0.75f, {7.6f, 7.6f}};
+
+// What grounds the arena on the surface: a round mat with a border where the fighters stand,
+// and a soft contact shadow under each fighter.
+struct ArenaGround {
+    float matDiameter = 0.0f;  // world units
+    float borderWidth = 0.0f;  // of the ring around the mat
+    float lineWidth = 0.0f;    // of the line between the two sides
+    float layerStep = 0.0f;    // height between stacked flat layers, so each lies on the last
+};
+
+constexpr ArenaGround TABLE_TOP_GROUND{0.5f, 0.025f, 0.006f, 0.0004f};
+constexpr ArenaGround LIFE_SIZE_GROUND{6.6f, 0.25f, 0.08f, 0.004f};
+constexpr Color MAT_COLOR{0.16f, 0.2f, 0.34f, 1.0f};
+constexpr Color MAT_BORDER_COLOR{0.92f, 0.72f, 0.22f, 1.0f};
+constexpr Color MAT_LINE_COLOR{0.5f, 0.8f, 1.0f, 0.8f};
+// A contact shadow, in the fighter's own units before its scale: an ellipse about as wide as
+// the figure's shoulders, with a fainter halo around it.
+constexpr float SHADOW_WIDTH = 0.95f;
+constexpr float SHADOW_DEPTH = 0.75f;
+constexpr float SHADOW_HALO = 1.45f;
+constexpr Color SHADOW_COLOR{0.0f, 0.0f, 0.0f, 0.45f};
+constexpr Color SHADOW_HALO_COLOR{0.0f, 0.0f, 0.0f, 0.18f};
 constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
 constexpr float CAMERA_NEAR_CLIP = 0.02f;
 
@@ -155,14 +181,53 @@ CharacterInfoUI& FighterPanel(std::string name, GameObject& hud, Vector2 positio
     return info;
 }
 
+engine::render::ModelPart& FlatPart(GameObject& object, engine::render::ModelPrimitive shape, Vector3 size, Color color,
+    float lift)
+{
+    auto& part = object.AddComponent<engine::render::ModelPart>(shape, size, color);
+    part.offset = {0.0f, lift, 0.0f};
+    return part;
+}
+
+// The mat the fighters stand on: a golden ring, the mat and the line between the sides.
+void BuildMat(GameObject& arena, const ArenaGround& ground)
+{
+    using engine::render::ModelPrimitive;
+    GameObject& mat = GameObject::Create("Mat", &arena);
+    const float outer = ground.matDiameter + 2.0f * ground.borderWidth;
+    FlatPart(mat, ModelPrimitive::Disc, {outer, 0.0f, outer}, MAT_BORDER_COLOR, ground.layerStep);
+    FlatPart(mat, ModelPrimitive::Disc, {ground.matDiameter, 0.0f, ground.matDiameter}, MAT_COLOR, 2.0f * ground.layerStep);
+    FlatPart(mat, ModelPrimitive::Plane, {ground.matDiameter * 0.8f, 0.0f, ground.lineWidth}, MAT_LINE_COLOR,
+        3.0f * ground.layerStep)
+        .emissive = true;
+}
+
+// A fighter's contact shadow on its container, sized for the character at the arena's scale.
+void BuildShadow(GameObject& container, const std::string& charID, CombatType type, const ArenaGround& ground)
+{
+    using engine::render::ModelPrimitive;
+    const auto found = ContentManager::Get().characterList.find(charID);
+    if (found == ContentManager::Get().characterList.end() || !found->second) return;
+    const Character_SO& character = *found->second;
+    const float scale = type == CombatType::INDOOR ? character.indoorScale : character.outdoorScale;
+    const float bulk = looks::LookOf(charID).bulk;
+    const Vector3 size{SHADOW_WIDTH * bulk * scale, 0.0f, SHADOW_DEPTH * bulk * scale};
+    GameObject& shadow = GameObject::Create("Shadow", &container);
+    FlatPart(shadow, ModelPrimitive::Disc, size * SHADOW_HALO, SHADOW_HALO_COLOR, 4.0f * ground.layerStep);
+    FlatPart(shadow, ModelPrimitive::Disc, size, SHADOW_COLOR, 5.0f * ground.layerStep);
+}
+
 } // namespace
 
 void BuildCombatScene(engine::Engine& engine)
 {
     const UserManager& user = UserManager::Get();
-    const ArenaView& view = user.combatType == CombatType::OUTDOOR ? LIFE_SIZE : TABLE_TOP;
+    const bool lifeSize = user.combatType == CombatType::OUTDOOR;
+    const ArenaView& view = lifeSize ? LIFE_SIZE : TABLE_TOP;
+    const ArenaGround& ground = lifeSize ? LIFE_SIZE_GROUND : TABLE_TOP_GROUND;
 
-    // The phone's camera over a simulated room; the finder aims with the scan camera inside it.
+    // The phone's camera over a simulated place: a room with a table for the table-top arena,
+    // a meadow for the life-size one; the finder aims with the scan camera inside it.
     GameObject& arCamera = engine.CreateObject(std::string(combat_scene::AR_CAMERA));
     arCamera.transform().SetLocalPosition(view.cameraPosition);
     arCamera.transform().SetLocalEulerAngles({view.cameraPitch, 0.0f, 0.0f});
@@ -170,7 +235,7 @@ void BuildCombatScene(engine::Engine& engine)
     camera.fieldOfView = CAMERA_FIELD_OF_VIEW;
     camera.nearClipPlane = CAMERA_NEAR_CLIP;
     auto& room = arCamera.AddComponent<engine::render::SimulatedCameraView>();
-    room.kind = engine::render::SimulatedPlace::RoomWithTable;
+    room.kind = lifeSize ? engine::render::SimulatedPlace::Outdoors : engine::render::SimulatedPlace::RoomWithTable;
     room.tableTopHeight = TABLE_TOP.surfaceHeight;
     room.floorHeight = LIFE_SIZE.surfaceHeight;
     GameObject& scanCamera = engine.CreateObject("PlaneFinderCamera", &arCamera);
@@ -190,6 +255,7 @@ void BuildCombatScene(engine::Engine& engine)
     finder.surfaceHeight = view.surfaceHeight;
     auto& planeVisual = finderObject.AddComponent<engine::render::PlaneFinderVisual>();
     planeVisual.planeSize = view.planeSize;
+    planeVisual.footprint = {ground.matDiameter, ground.matDiameter};
 
     // The arena: the player's side on its +z, which the anchor turns towards the camera; both
     // fighters face their container's +z, so the player's container turns to face the opponent.
@@ -200,6 +266,9 @@ void BuildCombatScene(engine::Engine& engine)
     GameObject& playerContainer = engine.CreateObject("PlayerContainer", &arena);
     playerContainer.transform().SetLocalEulerAngles({0.0f, HALF_TURN, 0.0f});
     GameObject& opponentContainer = engine.CreateObject("OpponentContainer", &arena);
+    BuildMat(arena, ground);
+    BuildShadow(playerContainer, user.playerCharID, user.combatType, ground);
+    BuildShadow(opponentContainer, user.opponentCharID, user.combatType, ground);
 
     auto& combatControl = engine.CreateObject(std::string(combat_scene::COMBAT_CONTROL)).AddComponent<CombatControl>();
     combatControl.playerContainer = &playerContainer.transform();

@@ -83,4 +83,31 @@ TEST(ArAnchor, FollowsThePlaneWhileTheFinderIsShown)
     ExpectNear(scene.arena.transform().position(), {0.5f, 0.0f, 1.0f});
 }
 
+TEST(ArAnchor, ShowsWhatStandsOnItOnlyOnceItIsPlaced)
+{
+    AnchorScene scene;
+    scene.driver.StepFrames(1);
+    EXPECT_FALSE(scene.container.activeSelf()) << "shown while the kit is still scanning";
+    scene.driver.RunFor(1.1);
+    ASSERT_TRUE(scene.anchor.anchored());
+    EXPECT_FALSE(scene.container.activeSelf()) << "shown while the plane is only previewed";
+    EXPECT_FALSE(scene.anchor.placed());
+
+    scene.finderObject.SetActive(false);
+    scene.driver.StepFrames(1);
+    EXPECT_TRUE(scene.anchor.placed());
+    EXPECT_TRUE(scene.container.activeSelf());
+    ExpectNear(scene.container.transform().position(), {0.0f, 0.0f, 0.8f});
+}
+
+TEST(ArAnchor, ShowsItsContentAtOnceWithoutAFinder)
+{
+    AnchorScene scene;
+    scene.anchor.planeFinder = nullptr;
+    scene.driver.StepFrames(2);
+    EXPECT_TRUE(scene.anchor.placed());
+    EXPECT_TRUE(scene.container.activeSelf());
+    ExpectNear(scene.arena.transform().position(), {5.0f, 5.0f, 5.0f});
+}
+
 } // namespace

@@ -114,5 +114,95 @@ TEST(WorldRenderer, HiddenPartsAreNotDrawn)
     EXPECT_LT(scene.Draw(), shown);
 }
 
+// Counts sampled pixels in the camera's background colour: where the simulated place has a hole.
+int BackgroundPixels(ArScene& scene)
+{
+    const engine::Color bg = engine::render::Camera{}.backgroundColor;
+    int holes = 0;
+    for (int y = 0; y < 800; y += 4)
+        for (int x = 0; x < 450; x += 4) {
+            const SDL_Color c = scene.Pixel(x, y);
+            if (std::abs(c.r - bg.r * 255) < 3 && std::abs(c.g - bg.g * 255) < 3 && std::abs(c.b - bg.b * 255) < 3) ++holes;
+        }
+    return holes;
+}
+
+struct PlaceCase {
+    const char* name;
+    engine::render::SimulatedPlace kind;
+    engine::Vector3 eye;
+    float pitch;
+};
+
+class WorldRendererPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(WorldRendererPlaces, TheSimulatedCameraFillsTheWholeScreen)
+{
+    // The two arenas' eyes: over the table top, and standing on the floor or ground.
+    const PlaceCase c = GetParam();
+    ArScene scene;
+    engine::GameObject* eye = scene.engine->Find("ARCamera");
+    eye->transform().SetLocalPosition(c.eye);
+    eye->transform().SetLocalEulerAngles({c.pitch, 0, 0});
+    eye->GetComponent<engine::render::SimulatedCameraView>()->kind = c.kind;
+    scene.finder->gameObject().SetActive(false);
+    scene.Draw();
+    EXPECT_EQ(BackgroundPixels(scene), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WorldRendererPlaces,
+    ::testing::Values(PlaceCase{"TableTop", engine::render::SimulatedPlace::RoomWithTable, {0, 0.54f, 0.33f}, 38},
+        PlaceCase{"RoomStanding", engine::render::SimulatedPlace::RoomWithTable, {0, 1.7f, -2.0f}, 19},
+        PlaceCase{"Outdoors", engine::render::SimulatedPlace::Outdoors, {0, 1.7f, -5.0f}, 19},
+        PlaceCase{"OutdoorsLookingUp", engine::render::SimulatedPlace::Outdoors, {0, 1.7f, -5.0f}, -20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorldRenderer, OutdoorsShowsSkyAboveAndGrassBelow)
+{
+    ArScene scene;
+    engine::GameObject* eye = scene.engine->Find("ARCamera");
+    eye->transform().SetLocalPosition({0, 1.7f, -5.0f});
+    eye->transform().SetLocalEulerAngles({10, 0, 0});
+    eye->GetComponent<engine::render::SimulatedCameraView>()->kind = engine::render::SimulatedPlace::Outdoors;
+    scene.finder->gameObject().SetActive(false);
+    scene.Draw();
+    int skyPixels = 0; // blue sky or white cloud
+    for (int x = 0; x < 450; x += 10) {
+        const SDL_Color c = scene.Pixel(x, 5);
+        if (c.b > c.r + 40 || (c.r > 200 && c.g > 200 && c.b > 230)) ++skyPixels;
+    }
+    EXPECT_EQ(skyPixels, 45) << "no sky at the top";
+    const SDL_Color grass = scene.Pixel(225, 790);
+    EXPECT_GT(grass.g, grass.r + 30) << "no grass at the bottom";
+    EXPECT_GT(grass.g, grass.b + 30);
+}
+
+TEST(WorldRenderer, AHigherFlatPartLiesOverALowerOne)
+{
+    // A contact shadow on a mat on the table: whatever their triangles' depths, the shadow
+    // shows on top, and the mat over the table.
+    ArScene scene;
+    scene.finder->gameObject().SetActive(false);
+    engine::GameObject& arena = scene.engine->CreateObject("Arena");
+    arena.transform().SetLocalPosition({0, 0, 1.2f});
+    auto& shadow = scene.engine->CreateObject("Shadow", &arena).AddComponent<engine::render::ModelPart>(
+        engine::render::ModelPrimitive::Disc, engine::Vector3{0.3f, 0, 0.3f}, engine::Color{0, 0, 1, 1});
+    shadow.offset = {0, 0.002f, 0};
+    auto& mat = scene.engine->CreateObject("Mat", &arena).AddComponent<engine::render::ModelPart>(
+        engine::render::ModelPrimitive::Disc, engine::Vector3{0.6f, 0, 0.6f}, engine::Color{0, 1, 0, 1});
+    mat.offset = {0, 0.001f, 0};
+    mat.emissive = shadow.emissive = true;
+    scene.Draw();
+    int shadowPixels = 0, matPixels = 0;
+    for (int y = 300; y < 800; y += 4)
+        for (int x = 0; x < 450; x += 4) {
+            const SDL_Color c = scene.Pixel(x, y);
+            if (c.b > 200 && c.g < 60) ++shadowPixels;
+            if (c.g > 200 && c.b < 60) ++matPixels;
+        }
+    EXPECT_GT(shadowPixels, 20) << "the shadow is under the mat";
+    EXPECT_GT(matPixels, shadowPixels) << "the mat is under the table";
+}
+
 } // namespace
 } // namespace player

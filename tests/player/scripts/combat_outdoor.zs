@@ -16,13 +16,24 @@ tap Canvas/ARTypePanel/OutdoorButton
 wait_until_shown Canvas/DeployPanel 10
 wait 0.5
 screenshot 02_scanning
+# Nothing of the arena stands anywhere while the kit scans.
+expect_hidden Arena/PlayerContainer
+expect_hidden Arena/OpponentContainer
+expect_hidden Arena/Mat
 wait_until_usable Canvas/DeployPanel/DeployButton 30
 expect_text Canvas/DeployPanel/Prompt "Surface found. Tap Deploy!"
 screenshot 03_surface_found
+# Only the preview marks the spot until the player deploys.
+expect_hidden Arena/Mat
+expect_hidden Arena/PlayerContainer
 tap Canvas/DeployPanel/DeployButton
 wait_until_shown Canvas/HUD 10
 wait 1
 screenshot 04_deployed
+# Placed: the mat and the fighters on it, each on its shadow.
+expect_shown Arena/Mat
+expect_shown Arena/PlayerContainer/Shadow
+expect_shown Arena/OpponentContainer/Shadow
 wait_until_usable Canvas/HUD/SkillBar/RangedButton 30
 tap Canvas/HUD/SkillBar/RangedButton
 wait_until_usable Canvas/HUD/SettingsButton

@@ -18,7 +18,15 @@ enum class ModelPrimitive {
     Cone,     // as Cylinder, tip at the top
     Plane,    // size.x by size.z, facing up (y); size.y is ignored. Drawn beneath solid parts:
               // floors, shadows, markers
+    Disc,     // as Plane, round: diameters size.x and size.z (mats, rings, contact shadows)
 };
+
+// Flat parts lie on the ground under the solid ones, and the higher of two flat parts lies on
+// top (a shadow on a mat on a floor).
+constexpr bool IsFlat(ModelPrimitive primitive)
+{
+    return primitive == ModelPrimitive::Plane || primitive == ModelPrimitive::Disc;
+}
 
 // What a part is to the model, so that the host can move it with the animator's state: arms
 // swing in attacks, legs step, the head nods. Body parts stay with the model as a whole.

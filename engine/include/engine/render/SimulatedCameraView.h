@@ -9,6 +9,8 @@ namespace engine::render {
 
 enum class SimulatedPlace {
     RoomWithTable, // a room with a table; its top is the table-top arena's plane
+    Outdoors,      // open ground under the sky, hills and trees in the distance; the ground at
+                   // floorHeight is the life-size arena's plane, kept clear around the arena
 };
 
 class SimulatedCameraView final : public ComponentBase<SimulatedCameraView> {
@@ -18,7 +20,7 @@ public:
     float floorHeight = -0.75f;  // world y of the floor (the life-size arena's plane)
     float tableWidth = 1.6f;     // along x
     float tableDepth = 1.0f;     // along z
-    float tableDistance = 1.2f;  // world z of the table's centre
+    float tableDistance = 1.2f;  // world z of the table's centre (outdoors: the arena's spot)
 };
 
 } // namespace engine::render
