@@ -57,6 +57,29 @@ public:
 
     const TitleData& title() const override { return ctx_.title; }
 
+    std::vector<std::string> OperationNames() const override
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, handler] : operations_) names.push_back(name);
+        return names;
+    }
+
+    bool Ready() override
+    {
+        try {
+            auto conn = ctx_.pool.Acquire();
+            return conn->Prepare("SELECT 1").Step();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+    PoolUse DatabasePoolUse() override
+    {
+        const auto use = ctx_.pool.usage();
+        return PoolUse{use.inUse, use.open, use.max};
+    }
+
     Response Handle(std::string_view operation, std::string_view requestJson, std::string_view sessionTicket) override
     {
         try {

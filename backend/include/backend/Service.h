@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/Response.h"
 #include "backend/ServiceSettings.h"
@@ -28,6 +29,20 @@ public:
                             std::string_view sessionTicket) = 0;
 
     virtual const TitleData& title() const = 0;
+
+    // The names Handle answers, for a transport that gives each operation a route of its own.
+    virtual std::vector<std::string> OperationNames() const = 0;
+
+    // True when the database answers a trivial query now (a readiness probe). Never throws.
+    virtual bool Ready() = 0;
+
+    // How many database connections the service holds, and how many of them calls are using.
+    struct PoolUse {
+        int inUse = 0;
+        int open = 0;
+        int capacity = 0;
+    };
+    virtual PoolUse DatabasePoolUse() = 0;
 };
 
 // The entity type of a player account.
