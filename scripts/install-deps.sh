@@ -9,6 +9,8 @@ packages=(
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libsqlite3-dev libssl-dev openssl
 )
+# The backend server (Beast on Asio), its load balancer and its load test.
+packages+=(libboost-dev libboost-system-dev haproxy wrk)
 # The desktop host's window, text, pictures and sound.
 packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core)
 

@@ -1,0 +1,51 @@
+// The server's counters, in the Prometheus text format for GET /metrics. Operation and reason
+// labels come from fixed sets (routes, error codes), never from what a client sends.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "backend/Service.h"
+
+namespace server {
+
+class Metrics {
+public:
+    // One answered request: its operation (route name), status, error code (empty on success).
+    void RecordRequest(std::string_view operation, unsigned status, std::string_view errorCode,
+                       std::chrono::nanoseconds latency);
+    // A purchase's outcome: kind is "virtual_currency" or "store"; reason empty when granted.
+    void RecordPurchase(std::string_view kind, std::string_view refusalReason);
+
+    void ConnectionOpened() { ++openConnections_; }
+    void ConnectionClosed() { --openConnections_; }
+    std::int64_t OpenConnections() const { return openConnections_; }
+
+    std::string Render(const backend::Service::PoolUse& pool) const;
+
+    static constexpr std::array<double, 12> kLatencyBuckets{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                            0.05,   0.1,   0.25,   0.5,   1.0,  2.5};
+
+private:
+    struct Histogram {
+        std::array<std::uint64_t, kLatencyBuckets.size()> buckets{};
+        std::uint64_t count = 0;
+        double sum = 0;
+    };
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::uint64_t, std::less<>> requests_;                         // operation
+    std::map<std::pair<std::string, unsigned>, std::uint64_t, std::less<>> byStatus_;   // operation, status
+    std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> errors_;  // operation, code
+    std::map<std::string, Histogram, std::less<>> latency_;                             // operation
+    std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> purchases_; // kind, reason
+    std::atomic<std::int64_t> openConnections_{0};
+};
+
+} // namespace server

@@ -1,0 +1,50 @@
+// Paths match exactly (a query string is ignored); a known path asked with another method is
+// told which methods it takes.
+#include "Router.h"
+
+#include <nlohmann/json.hpp>
+
+namespace server {
+
+RouteReply ErrorReply(unsigned status, std::string_view code, std::string_view message)
+{
+    nlohmann::ordered_json json;
+    json["Error"] = code;
+    json["ErrorMessage"] = message;
+    json["ErrorDetails"] = nlohmann::ordered_json::object();
+    RouteReply reply;
+    reply.status = status;
+    reply.body = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    reply.errorCode = std::string(code);
+    return reply;
+}
+
+void Router::Add(http::verb method, std::string path, Route route)
+{
+    routes_[std::move(path)].emplace_back(method, std::move(route));
+}
+
+Router::Found Router::Find(http::verb method, std::string_view target) const
+{
+    const std::string_view path = target.substr(0, target.find('?'));
+    Found found;
+    auto it = routes_.find(path);
+    if (it == routes_.end()) {
+        found.refusal = ErrorReply(404, "NotFound", "No such route");
+        return found;
+    }
+    std::string allowed;
+    for (const auto& [verb, route] : it->second) {
+        if (verb == method) {
+            found.route = &route;
+            return found;
+        }
+        if (!allowed.empty()) allowed += ", ";
+        allowed += std::string(http::to_string(verb));
+    }
+    found.refusal = ErrorReply(405, "MethodNotAllowed", "This route takes " + allowed);
+    found.refusal.headers.emplace_back("Allow", allowed);
+    return found;
+}
+
+} // namespace server

@@ -1,0 +1,64 @@
+// Which handler answers a request: one router per listener, so another listener (an operators'
+// port, say) serves its own set of routes from the same program.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/verb.hpp>
+
+namespace server {
+
+namespace http = boost::beast::http;
+using HttpRequest = http::request<http::string_body>;
+
+struct RequestContext {
+    std::string requestId;
+    // The client's address: the peer's, or the one a trusted balancer forwarded.
+    std::string clientAddress;
+};
+
+struct RouteReply {
+    unsigned status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The error code of a refusal, for the request log and the metrics; empty on success.
+    std::string errorCode;
+};
+
+// A refusal in the service's error document form.
+RouteReply ErrorReply(unsigned status, std::string_view code, std::string_view message);
+
+struct Route {
+    // The name in logs and metrics.
+    std::string operation;
+    // True when the handler may wait (on the database): it then runs on a worker thread, never
+    // on a thread that reads and writes connections.
+    bool blocking = true;
+    std::function<RouteReply(const HttpRequest&, const RequestContext&)> handler;
+};
+
+class Router {
+public:
+    void Add(http::verb method, std::string path, Route route);
+
+    struct Found {
+        const Route* route = nullptr;
+        // Set when no route answers: 404 for an unknown path, 405 for a wrong method.
+        RouteReply refusal;
+    };
+    Found Find(http::verb method, std::string_view target) const;
+
+private:
+    std::map<std::string, std::vector<std::pair<http::verb, Route>>, std::less<>> routes_;
+};
+
+} // namespace server

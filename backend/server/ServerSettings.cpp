@@ -1,0 +1,151 @@
+// The server's command line, through CLI11: every flag also reads a ZEPHON_SERVER_* variable
+// and a key of the same name in the --config file.
+#include "ServerSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+#include "backend/ServiceSettings.h"
+
+namespace server {
+namespace {
+
+std::string EnvName(const std::string& flag)
+{
+    std::string name = "ZEPHON_SERVER_";
+    for (char c : flag.substr(2)) name += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// Adds a flag with its environment variable named after it.
+template <class T>
+CLI::Option* Flag(CLI::App& app, const std::string& name, T& value, const std::string& help)
+{
+    return app.add_option(name, value, help)->envname(EnvName(name))->capture_default_str();
+}
+
+} // namespace
+
+ParsedServerSettings ParseServerSettings(const std::vector<std::string>& args)
+{
+    ParsedServerSettings out;
+    ServerSettings& s = out.settings;
+    CLI::App app{"zephon-backend: the game backend service over HTTP/1.1 (and TLS) with JSON bodies."};
+    app.name(args.empty() ? "zephon-backend" : args.front());
+    app.set_config("--config", "", "Read settings from this file (TOML or INI; keys are the flag names)");
+
+    s.contentDir = ZEPHON_CONTENT_DIR;
+    std::string settingsFile;
+    std::string database, googleKey, appleKey, packageName, titleFile;
+    int poolSize = 0, busyTimeoutMs = 0;
+    long long sessionLifetimeSeconds = 0;
+    long long idleMs = s.idleTimeout.count(), headerMs = s.headerTimeout.count(), bodyMs = s.bodyTimeout.count();
+    long long writeMs = s.writeTimeout.count(), shutdownMs = s.shutdownDeadline.count();
+
+    Flag(app, "--listen-address", s.listenAddress, "Address to listen on");
+    Flag(app, "--port", s.port, "TCP port to listen on (0: any free port; see --ready-file)");
+    Flag(app, "--tls-cert", s.tlsCertificateFile, "PEM certificate chain; with --tls-key the listener speaks TLS only")
+        ->check(CLI::ExistingFile);
+    Flag(app, "--tls-key", s.tlsKeyFile, "PEM private key of the certificate")->check(CLI::ExistingFile);
+    Flag(app, "--content-dir", s.contentDir, "The game's content folder (title data, keys, settings.json)")
+        ->check(CLI::ExistingDirectory);
+    Flag(app, "--service-settings", settingsFile,
+         "The service's settings file (default: settings.json in the content folder); the flags below override it");
+    Flag(app, "--database", database, "Database: an SQLite file, or a PostgreSQL connection URL");
+    Flag(app, "--pool-size", poolSize, "Database connections per server process")->check(CLI::PositiveNumber);
+    Flag(app, "--busy-timeout-ms", busyTimeoutMs, "How long a call waits for another writer")->check(CLI::PositiveNumber);
+    Flag(app, "--title-file", titleFile, "The title's catalog file");
+    Flag(app, "--google-play-key", googleKey, "Public key (PEM) that Google Play receipts are signed with");
+    Flag(app, "--app-store-key", appleKey, "Public key (PEM) that App Store receipts are signed with");
+    Flag(app, "--package-name", packageName, "Package name / bundle id that receipts must carry");
+    Flag(app, "--session-lifetime", sessionLifetimeSeconds, "Seconds a session ticket stays valid (0: the service's default)")
+        ->check(CLI::NonNegativeNumber);
+    Flag(app, "--title-ids", s.titleIds,
+         "Title ids the server answers (default: the production and staging ids of the service settings)")
+        ->delimiter(',');
+    Flag(app, "--io-threads", s.ioThreads, "Threads that read and write connections")->check(CLI::Range(1, 256));
+    Flag(app, "--worker-threads", s.workerThreads, "Threads that run service calls")->check(CLI::Range(1, 1024));
+    Flag(app, "--trusted-proxy", s.trustedProxies,
+         "Address of a load balancer whose X-Forwarded-For is believed (repeatable)")
+        ->delimiter(',');
+    Flag(app, "--body-limit", s.bodyLimit, "Largest request body in bytes")->check(CLI::Range(1, 64 * 1024 * 1024));
+    Flag(app, "--header-limit", s.headerLimit, "Largest request header in bytes")->check(CLI::Range(256, 1024 * 1024));
+    Flag(app, "--idle-timeout-ms", idleMs, "How long a kept-alive connection may wait for its next request")
+        ->check(CLI::PositiveNumber);
+    Flag(app, "--header-timeout-ms", headerMs, "How long a client may take to send a request's header")
+        ->check(CLI::PositiveNumber);
+    Flag(app, "--body-timeout-ms", bodyMs, "How long a client may take to send a request's body")->check(CLI::PositiveNumber);
+    Flag(app, "--write-timeout-ms", writeMs, "How long a client may take to read a response")->check(CLI::PositiveNumber);
+    Flag(app, "--shutdown-deadline-ms", shutdownMs, "On SIGTERM, how long requests in flight may take to finish")
+        ->check(CLI::PositiveNumber);
+    Flag(app, "--signin-per-address-per-minute", s.signInPerAddress.perMinute,
+         "Sign-ins allowed per client address per minute (0: unlimited)")
+        ->check(CLI::NonNegativeNumber);
+    Flag(app, "--signin-per-address-burst", s.signInPerAddress.burst, "Sign-ins one address may make at once")
+        ->check(CLI::NonNegativeNumber);
+    Flag(app, "--signin-per-device-per-minute", s.signInPerDevice.perMinute,
+         "Sign-ins allowed per device id per minute (0: unlimited)")
+        ->check(CLI::NonNegativeNumber);
+    Flag(app, "--signin-per-device-burst", s.signInPerDevice.burst, "Sign-ins one device id may make at once")
+        ->check(CLI::NonNegativeNumber);
+    Flag(app, "--request-log", s.requestLog, "Write one line per request to standard output");
+    Flag(app, "--ready-file", s.readyFile, "Write the bound port to this file once listening");
+
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+        if (s.tlsCertificateFile.empty() != s.tlsKeyFile.empty())
+            throw CLI::ValidationError("--tls-cert and --tls-key", "are given together or not at all");
+    } catch (const CLI::ParseError& e) {
+        out.exitCode = app.exit(e);
+        return out;
+    }
+
+    // The service's own settings file first, then what the flags say.
+    const std::filesystem::path file = settingsFile.empty() ? std::filesystem::path(s.contentDir) / "settings.json"
+                                                            : std::filesystem::path(settingsFile);
+    std::string error;
+    if (std::filesystem::exists(file) || !settingsFile.empty()) {
+        auto values = backend::ReadSettingsFile(file, &error);
+        if (!values) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            out.exitCode = 2;
+            return out;
+        }
+        s.serviceValues = std::move(*values);
+    }
+    auto set = [&](std::string_view name, const std::string& value) {
+        if (!value.empty()) s.serviceValues[std::string(name)] = value;
+    };
+    set(backend::kSettingDatabase, database);
+    set(backend::kSettingTitleFile, titleFile);
+    set(backend::kSettingGooglePlayKey, googleKey);
+    set(backend::kSettingAppStoreKey, appleKey);
+    set(backend::kSettingPackageName, packageName);
+    if (poolSize > 0) set(backend::kSettingMaxConnections, std::to_string(poolSize));
+    if (busyTimeoutMs > 0) set(backend::kSettingBusyTimeoutMs, std::to_string(busyTimeoutMs));
+    if (sessionLifetimeSeconds > 0) set("backend.session_lifetime_s", std::to_string(sessionLifetimeSeconds));
+    if (s.titleIds.empty()) {
+        for (const char* key : {"backend.prod_title_id", "backend.stage_title_id"})
+            if (auto it = s.serviceValues.find(key); it != s.serviceValues.end() && !it->second.empty())
+                s.titleIds.push_back(it->second);
+    }
+    if (s.titleIds.empty()) {
+        std::fprintf(stderr, "No title id is configured: give --title-ids.\n");
+        out.exitCode = 2;
+        return out;
+    }
+
+    s.idleTimeout = std::chrono::milliseconds(idleMs);
+    s.headerTimeout = std::chrono::milliseconds(headerMs);
+    s.bodyTimeout = std::chrono::milliseconds(bodyMs);
+    s.writeTimeout = std::chrono::milliseconds(writeMs);
+    s.shutdownDeadline = std::chrono::milliseconds(shutdownMs);
+    return out;
+}
+
+} // namespace server

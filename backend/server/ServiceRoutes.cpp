@@ -1,0 +1,131 @@
+// Each route checks the title id, holds sign-ins to their rate limits, hands the body and the
+// session ticket to the service and answers its document with the status of its code.
+#include "ServiceRoutes.h"
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "HttpStatusTable.h"
+#include "RateLimiter.h"
+
+namespace server {
+namespace {
+
+struct SignIn {
+    // The request field that carries the device id, and the kind that scopes it.
+    const char* deviceField;
+    const char* kind;
+};
+
+std::optional<SignIn> SignInOf(std::string_view operation)
+{
+    if (operation == "LoginWithAndroidDeviceID") return SignIn{"AndroidDeviceId", "android"};
+    if (operation == "LoginWithIOSDeviceID") return SignIn{"DeviceId", "ios"};
+    return std::nullopt;
+}
+
+std::string_view PurchaseKindOf(std::string_view operation)
+{
+    if (operation == "PurchaseItem") return "virtual_currency";
+    if (operation == "ValidateGooglePlayPurchase" || operation == "ValidateIOSReceipt") return "store";
+    return {};
+}
+
+std::string DeviceIdIn(std::string_view body, const char* field)
+{
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object()) return {};
+    const auto it = json.find(field);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+RouteReply TooMany(std::chrono::milliseconds wait, std::string_view what)
+{
+    RouteReply reply = ErrorReply(429, "TooManyRequests", "Too many sign-ins from this " + std::string(what) + "; try again later");
+    const auto seconds = std::max<long long>(1, (wait.count() + 999) / 1000);
+    reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+    return reply;
+}
+
+struct Limits {
+    explicit Limits(const ServerSettings& settings)
+        : perAddress(settings.signInPerAddress)
+        , perDevice(settings.signInPerDevice)
+    {
+    }
+    RateLimiter perAddress;
+    RateLimiter perDevice;
+};
+
+} // namespace
+
+void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metrics, const ServerSettings& settings)
+{
+    auto limits = std::make_shared<Limits>(settings);
+    auto titleIds = std::make_shared<std::vector<std::string>>(settings.titleIds);
+    for (const std::string& name : service.OperationNames()) {
+        Route route;
+        route.operation = name;
+        route.blocking = true;
+        route.handler = [&service, &metrics, limits, titleIds, operation = name](const HttpRequest& request,
+                                                                                const RequestContext& context) {
+            const auto title = request[kTitleIdHeader];
+            if (title.empty())
+                return ErrorReply(400, "InvalidTitleId", "This call needs the title id in the X-Title-Id header");
+            if (std::find(titleIds->begin(), titleIds->end(), std::string_view(title.data(), title.size()))
+                == titleIds->end())
+                return ErrorReply(403, "InvalidTitleId", "This server does not serve that title id");
+
+            if (const auto signIn = SignInOf(operation)) {
+                if (auto wait = limits->perAddress.Take(context.clientAddress); wait.count() > 0)
+                    return TooMany(wait, "address");
+                const std::string deviceId = DeviceIdIn(request.body(), signIn->deviceField);
+                if (!deviceId.empty()) {
+                    if (auto wait = limits->perDevice.Take(std::string(signIn->kind) + ':' + deviceId); wait.count() > 0)
+                        return TooMany(wait, "device");
+                }
+            }
+
+            const auto ticket = request[kSessionTicketHeader];
+            const backend::Response response
+                = service.Handle(operation, request.body(), std::string_view(ticket.data(), ticket.size()));
+            RouteReply reply;
+            reply.body = response.Body();
+            if (response.ok()) {
+                reply.status = 200;
+            } else {
+                reply.status = HttpStatusFor(response.error().code);
+                reply.errorCode = std::string(backend::BackendErrorCodeName(response.error().code));
+            }
+            if (const auto kind = PurchaseKindOf(operation); !kind.empty()) {
+                const bool repeated = response.ok() && reply.body.find("\"AlreadyGranted\":true") != std::string::npos;
+                metrics.RecordPurchase(kind, repeated ? "AlreadyGranted" : reply.errorCode);
+            }
+            return reply;
+        };
+        router.Add(http::verb::post, "/v1/" + name, std::move(route));
+    }
+}
+
+void AddHealthRoutes(Router& router, backend::Service& service, Metrics& metrics, const std::atomic<bool>& draining)
+{
+    router.Add(http::verb::get, "/healthz",
+               Route{"healthz", false, [](const HttpRequest&, const RequestContext&) {
+                         return RouteReply{200, R"({"status":"ok"})", "application/json", {}, {}};
+                     }});
+    router.Add(http::verb::get, "/readyz",
+               Route{"readyz", true, [&service, &draining](const HttpRequest&, const RequestContext&) {
+                         if (draining) return ErrorReply(503, "ServiceUnavailable", "The server is shutting down");
+                         if (!service.Ready()) return ErrorReply(503, "ServiceUnavailable", "The database does not answer");
+                         return RouteReply{200, R"({"status":"ready"})", "application/json", {}, {}};
+                     }});
+    router.Add(http::verb::get, "/metrics",
+               Route{"metrics", false, [&service, &metrics](const HttpRequest&, const RequestContext&) {
+                         return RouteReply{200, metrics.Render(service.DatabasePoolUse()),
+                                           "text/plain; version=0.0.4; charset=utf-8", {}, {}};
+                     }});
+}
+
+} // namespace server

@@ -1,0 +1,27 @@
+// The service's operations as routes (POST /v1/<operation>), and the health, readiness and
+// metrics routes beside them.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string_view>
+
+#include "Metrics.h"
+#include "Router.h"
+#include "ServerSettings.h"
+#include "backend/Service.h"
+
+namespace server {
+
+// The headers a client sends with every call.
+inline constexpr std::string_view kTitleIdHeader = "X-Title-Id";
+inline constexpr std::string_view kSessionTicketHeader = "X-Session-Ticket";
+
+// A route for every operation the service names.
+void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metrics, const ServerSettings& settings);
+
+// /healthz answers while the process runs; /readyz while the database answers and the server
+// is not shutting down (so a balancer stops sending new requests first).
+void AddHealthRoutes(Router& router, backend::Service& service, Metrics& metrics, const std::atomic<bool>& draining);
+
+} // namespace server
