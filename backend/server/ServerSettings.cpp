@@ -128,7 +128,7 @@ ParsedServerSettings ParseServerSettings(const std::vector<std::string>& args)
     set(backend::kSettingPackageName, packageName);
     if (poolSize > 0) set(backend::kSettingMaxConnections, std::to_string(poolSize));
     if (busyTimeoutMs > 0) set(backend::kSettingBusyTimeoutMs, std::to_string(busyTimeoutMs));
-    if (sessionLifetimeSeconds > 0) set("backend.session_lifetime_s", std::to_string(sessionLifetimeSeconds));
+    if (sessionLifetimeSeconds > 0) set(backend::kSettingSessionLifetimeSeconds, std::to_string(sessionLifetimeSeconds));
     if (s.titleIds.empty()) {
         for (const char* key : {"backend.prod_title_id", "backend.stage_title_id"})
             if (auto it = s.serviceValues.find(key); it != s.serviceValues.end() && !it->second.empty())
