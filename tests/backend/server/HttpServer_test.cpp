@@ -157,10 +157,13 @@ TEST(HttpServer, ReportsReadinessAndMetrics)
              "zephon_errors_total{operation=\"PurchaseItem\",code=\"ItemNotFound\"} 1",
              "zephon_request_duration_seconds_count{operation=\"PurchaseItem\"} 1",
              "zephon_purchases_total{kind=\"virtual_currency\",outcome=\"refused\",reason=\"ItemNotFound\"} 1",
-             "zephon_open_connections 1",
              "zephon_db_pool_connections{state=\"capacity\"}",
          })
         EXPECT_NE(metrics.body.find(expected), std::string::npos) << expected << "\n" << metrics.body;
+    // At least the asking connection is open; earlier ones may still be closing on the server's side.
+    const auto gauge = metrics.body.find("\nzephon_open_connections ");
+    ASSERT_NE(gauge, std::string::npos);
+    EXPECT_GE(std::stoi(metrics.body.substr(gauge + 25)), 1);
 }
 
 TEST(HttpServer, FinishesRequestsInFlightOnShutdownAndStopsAccepting)
