@@ -11,6 +11,8 @@ packages=(
 )
 # The backend server (Beast on Asio), its load balancer and its load test.
 packages+=(libboost-dev libboost-system-dev haproxy wrk)
+# The backend's server engine: the client library, and the server the tests start themselves.
+packages+=(libpq-dev postgresql-15)
 # The desktop host's window, text, pictures and sound.
 packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core)
 

@@ -12,7 +12,7 @@
 namespace backend::testing {
 namespace {
 
-TEST_F(ServiceTest, ConcurrentPurchasesOnOneAccountNeverOverspend)
+TEST_P(ServiceTest, ConcurrentPurchasesOnOneAccountNeverOverspend)
 {
     const std::string ticket = SignIn("busy-buyer");
     // Two services on one file stand for two server processes; each also serves several threads.
@@ -51,7 +51,7 @@ TEST_F(ServiceTest, ConcurrentPurchasesOnOneAccountNeverOverspend)
     EXPECT_EQ(inventory["Inventory"].size(), 2u);
 }
 
-TEST_F(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)
+TEST_P(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)
 {
     constexpr int kThreads = 6;
     std::vector<std::string> ids(kThreads);
@@ -67,7 +67,7 @@ TEST_F(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)
     EXPECT_FALSE(ids[0].empty());
 }
 
-TEST_F(ServiceTest, ConcurrentValidationsOfOneReceiptGrantItOnce)
+TEST_P(ServiceTest, ConcurrentValidationsOfOneReceiptGrantItOnce)
 {
     // A client retrying a validation whose answer was slow races its own first attempt.
     const std::string ticket = SignIn("retrying-buyer");

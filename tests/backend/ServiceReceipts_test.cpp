@@ -68,7 +68,7 @@ protected:
     std::string other_;
 };
 
-TEST_F(ReceiptTest, AValidGooglePlayReceiptGrantsTheProductAndItsCurrency)
+TEST_P(ReceiptTest, AValidGooglePlayReceiptGrantsTheProductAndItsCurrency)
 {
     const std::string data = GooglePurchaseData("GPA.1", "COIN_PACK_M");
     auto reply = Google(data, SignWithSandboxKey(data), ticket_);
@@ -79,7 +79,7 @@ TEST_F(ReceiptTest, AValidGooglePlayReceiptGrantsTheProductAndItsCurrency)
     EXPECT_EQ(inventory["Inventory"][0]["ItemId"], "COIN_PACK_M");
 }
 
-TEST_F(ReceiptTest, AValidIOSReceiptGrantsTheProductAndItsCurrencies)
+TEST_P(ReceiptTest, AValidIOSReceiptGrantsTheProductAndItsCurrencies)
 {
     const std::string text = IOSReceiptText("1000000001", "BUNDLE_STARTER");
     auto reply = IOS(IOSReceiptData(text, SignWithSandboxKey(text)), ticket_);
@@ -90,7 +90,7 @@ TEST_F(ReceiptTest, AValidIOSReceiptGrantsTheProductAndItsCurrencies)
     EXPECT_EQ(inventory["Inventory"][0]["ItemId"], "BUNDLE_STARTER");
 }
 
-TEST_F(ReceiptTest, AReplayedTransactionIsGrantedOnlyOnce)
+TEST_P(ReceiptTest, AReplayedTransactionIsGrantedOnlyOnce)
 {
     const std::string data = GooglePurchaseData("GPA.2", "GEM_PACK_S");
     const std::string signature = SignWithSandboxKey(data);
@@ -118,7 +118,7 @@ TEST_F(ReceiptTest, AReplayedTransactionIsGrantedOnlyOnce)
     EXPECT_EQ(IOS(receiptData, other_).code(), "ReceiptAlreadyUsed");
 }
 
-TEST_F(ReceiptTest, BadGooglePlayReceiptsAreRefusedAndGrantNothing)
+TEST_P(ReceiptTest, BadGooglePlayReceiptsAreRefusedAndGrantNothing)
 {
     const std::string good = GooglePurchaseData("GPA.3", "COIN_PACK_S");
     const std::string goodSignature = SignWithSandboxKey(good);
@@ -165,7 +165,7 @@ TEST_F(ReceiptTest, BadGooglePlayReceiptsAreRefusedAndGrantNothing)
     EXPECT_EQ(mistyped.code(), "InvalidRequest");
 }
 
-TEST_F(ReceiptTest, BadIOSReceiptsAreRefusedAndGrantNothing)
+TEST_P(ReceiptTest, BadIOSReceiptsAreRefusedAndGrantNothing)
 {
     const std::string good = IOSReceiptText("3000000003", "GEM_PACK_M");
     const std::string goodSignature = SignWithSandboxKey(good);
@@ -202,6 +202,8 @@ TEST_F(ReceiptTest, BadIOSReceiptsAreRefusedAndGrantNothing)
     }
     EXPECT_EQ(Inventory(ticket_), before);
 }
+
+ZEPHON_ON_BOTH_STORAGE_ENGINES(ReceiptTest);
 
 } // namespace
 } // namespace backend::testing

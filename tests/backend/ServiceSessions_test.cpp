@@ -33,7 +33,7 @@ protected:
     int lifetimeSeconds_ = 0;
 };
 
-TEST_F(SessionsTest, ATicketIsHonouredForADayThenRefusedAsExpired)
+TEST_P(SessionsTest, ATicketIsHonouredForADayThenRefusedAsExpired)
 {
     const std::string ticket = SignIn("device-1");
     Advance(kDayMs - 1);
@@ -48,7 +48,7 @@ TEST_F(SessionsTest, ATicketIsHonouredForADayThenRefusedAsExpired)
     EXPECT_EQ(Inventory(SignIn("device-1"))["VirtualCurrency"]["GM"], 500);
 }
 
-TEST_F(SessionsTest, TheLifetimeIsASettingOfTheService)
+TEST_P(SessionsTest, TheLifetimeIsASettingOfTheService)
 {
     service_.reset();
     lifetimeSeconds_ = 60;
@@ -60,7 +60,7 @@ TEST_F(SessionsTest, TheLifetimeIsASettingOfTheService)
     EXPECT_EQ(InventoryCode(ticket), "SessionExpired");
 }
 
-TEST_F(SessionsTest, AnExpiredTicketIsToldApartFromAnUnknownOne)
+TEST_P(SessionsTest, AnExpiredTicketIsToldApartFromAnUnknownOne)
 {
     const std::string ticket = SignIn("device-1");
     Advance(2 * kDayMs);
@@ -69,7 +69,7 @@ TEST_F(SessionsTest, AnExpiredTicketIsToldApartFromAnUnknownOne)
     EXPECT_EQ(InventoryCode(""), "NotAuthenticated");
 }
 
-TEST_F(SessionsTest, SignInsKeepOnlyTheNewestFiveTicketsOfAnAccount)
+TEST_P(SessionsTest, SignInsKeepOnlyTheNewestFiveTicketsOfAnAccount)
 {
     std::vector<std::string> tickets;
     for (int i = 0; i < 7; ++i) {
@@ -82,14 +82,14 @@ TEST_F(SessionsTest, SignInsKeepOnlyTheNewestFiveTicketsOfAnAccount)
 
 }
 
-TEST_F(SessionsTest, AnotherAccountsSignInsLeaveTheTicketsAlone)
+TEST_P(SessionsTest, AnotherAccountsSignInsLeaveTheTicketsAlone)
 {
     const std::string mine = SignIn("device-1");
     for (int i = 0; i < 6; ++i) SignIn("device-2");
     EXPECT_EQ(InventoryCode(mine), "");
 }
 
-TEST_F(SessionsTest, ANewSignInDropsTheAccountsExpiredTickets)
+TEST_P(SessionsTest, ANewSignInDropsTheAccountsExpiredTickets)
 {
     const std::string old = SignIn("device-1");
     Advance(kDayMs + 1);
@@ -98,6 +98,8 @@ TEST_F(SessionsTest, ANewSignInDropsTheAccountsExpiredTickets)
     EXPECT_EQ(InventoryCode(old), "NotAuthenticated");
     EXPECT_EQ(InventoryCode(fresh), "");
 }
+
+ZEPHON_ON_BOTH_STORAGE_ENGINES(SessionsTest);
 
 } // namespace
 } // namespace backend::testing

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "fixtures/ServiceFixture.h"
@@ -20,7 +21,7 @@ std::vector<std::string> ItemIds(const Json& inventory)
     return ids;
 }
 
-TEST_F(ServiceTest, FirstSignInCreatesAnAccountWithTheStartingWallet)
+TEST_P(ServiceTest, FirstSignInCreatesAnAccountWithTheStartingWallet)
 {
     auto reply = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "phone-1"}, {"CreateAccount", true}});
     ASSERT_TRUE(reply.ok) << reply.body.dump();
@@ -35,7 +36,7 @@ TEST_F(ServiceTest, FirstSignInCreatesAnAccountWithTheStartingWallet)
     EXPECT_TRUE(inventory["Inventory"].empty());
 }
 
-TEST_F(ServiceTest, SigningInAgainReachesTheSameAccountWithANewTicket)
+TEST_P(ServiceTest, SigningInAgainReachesTheSameAccountWithANewTicket)
 {
     auto first = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "phone-1"}, {"CreateAccount", true}});
     auto second = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "phone-1"}, {"CreateAccount", true}});
@@ -48,7 +49,7 @@ TEST_F(ServiceTest, SigningInAgainReachesTheSameAccountWithANewTicket)
     Inventory(second.body["SessionTicket"]);
 }
 
-TEST_F(ServiceTest, AndroidAndIOSDeviceIdsAreSeparateIdentities)
+TEST_P(ServiceTest, AndroidAndIOSDeviceIdsAreSeparateIdentities)
 {
     auto android = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "same-id"}, {"CreateAccount", true}});
     auto ios = Call(*service_, "LoginWithIOSDeviceID", {{"DeviceId", "same-id"}, {"CreateAccount", true}});
@@ -59,7 +60,7 @@ TEST_F(ServiceTest, AndroidAndIOSDeviceIdsAreSeparateIdentities)
     EXPECT_EQ(ios.body["EntityToken"]["Entity"]["Id"], iosAgain.body["EntityToken"]["Entity"]["Id"]);
 }
 
-TEST_F(ServiceTest, UnknownDeviceWithoutCreateAccountIsRefused)
+TEST_P(ServiceTest, UnknownDeviceWithoutCreateAccountIsRefused)
 {
     for (const char* operation : {"LoginWithAndroidDeviceID", "LoginWithIOSDeviceID"}) {
         const char* field = std::string_view(operation) == "LoginWithIOSDeviceID" ? "DeviceId" : "AndroidDeviceId";
@@ -72,7 +73,7 @@ TEST_F(ServiceTest, UnknownDeviceWithoutCreateAccountIsRefused)
     EXPECT_EQ(again.code(), "AccountNotFound");
 }
 
-TEST_F(ServiceTest, MalformedSignInRequestsAreRefusedWithDetails)
+TEST_P(ServiceTest, MalformedSignInRequestsAreRefusedWithDetails)
 {
     struct Case {
         const char* request;
@@ -95,7 +96,7 @@ TEST_F(ServiceTest, MalformedSignInRequestsAreRefusedWithDetails)
     }
 }
 
-TEST_F(ServiceTest, CallsWithoutAValidTicketAreNotAuthenticated)
+TEST_P(ServiceTest, CallsWithoutAValidTicketAreNotAuthenticated)
 {
     const std::string real = SignIn("phone-1");
     std::string forged = real;
@@ -114,7 +115,7 @@ TEST_F(ServiceTest, CallsWithoutAValidTicketAreNotAuthenticated)
     EXPECT_EQ(Inventory(real)["VirtualCurrency"]["GM"], 500);
 }
 
-TEST_F(ServiceTest, SessionTicketsNeverReachTheDatabaseFilesInTheClear)
+TEST_P(ServiceTest, SessionTicketsNeverReachTheDatabaseFilesInTheClear)
 {
     // Whoever reads the database, or a copy of it, must not be able to sign in as the player.
     auto login = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "phone-1"}, {"CreateAccount", true}});
@@ -124,16 +125,19 @@ TEST_F(ServiceTest, SessionTicketsNeverReachTheDatabaseFilesInTheClear)
     Inventory(ticket);
 
     std::string stored;
-    for (const auto& file : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& file : std::filesystem::recursive_directory_iterator(StorageOnDisk())) {
+        if (!file.is_regular_file()) continue;
         std::ifstream in(file.path(), std::ios::binary);
-        stored.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        stored += bytes.str();
     }
     // The account itself is there, so the files were read while holding what was written.
     ASSERT_NE(stored.find(entity), std::string::npos);
     EXPECT_EQ(stored.find(ticket), std::string::npos);
 }
 
-TEST_F(ServiceTest, CatalogListsTheItemsInFileOrderWithAllTheirFields)
+TEST_P(ServiceTest, CatalogListsTheItemsInFileOrderWithAllTheirFields)
 {
     const std::string ticket = SignIn("phone-1");
     auto reply = Call(*service_, "GetCatalogItems", Json::object(), ticket);
@@ -180,7 +184,7 @@ protected:
     std::string ticket_;
 };
 
-TEST_F(PurchaseTest, BuyingACharacterTakesThePriceAndGrantsTheItem)
+TEST_P(PurchaseTest, BuyingACharacterTakesThePriceAndGrantsTheItem)
 {
     auto reply = Buy("GROMMEK", "GM", 300);
     ASSERT_TRUE(reply.ok) << reply.body.dump();
@@ -191,7 +195,7 @@ TEST_F(PurchaseTest, BuyingACharacterTakesThePriceAndGrantsTheItem)
     EXPECT_FALSE(inventory["Inventory"][0]["ItemInstanceId"].get<std::string>().empty());
 }
 
-TEST_F(PurchaseTest, BuyingABundleGrantsItsCurrenciesToo)
+TEST_P(PurchaseTest, BuyingABundleGrantsItsCurrenciesToo)
 {
     ASSERT_TRUE(Buy("BUNDLE_HERO", "GM", 400).ok);
     ASSERT_TRUE(Buy("ZEPHONAR", "CN", 0).ok);
@@ -200,7 +204,7 @@ TEST_F(PurchaseTest, BuyingABundleGrantsItsCurrenciesToo)
     EXPECT_EQ(ItemIds(inventory), (std::vector<std::string>{"BUNDLE_HERO", "ZEPHONAR"}));
 }
 
-TEST_F(PurchaseTest, RefusedPurchasesChangeNeitherWalletNorInventory)
+TEST_P(PurchaseTest, RefusedPurchasesChangeNeitherWalletNorInventory)
 {
     struct Case {
         const char* item;
@@ -230,7 +234,7 @@ TEST_F(PurchaseTest, RefusedPurchasesChangeNeitherWalletNorInventory)
     }
 }
 
-TEST_F(PurchaseTest, TheBalanceCanBeSpentToZeroButNotBelow)
+TEST_P(PurchaseTest, TheBalanceCanBeSpentToZeroButNotBelow)
 {
     ASSERT_TRUE(Buy("SKARNOX", "CN", 500).ok);
     ASSERT_TRUE(Buy("SKARNOX", "CN", 500).ok);
@@ -240,7 +244,7 @@ TEST_F(PurchaseTest, TheBalanceCanBeSpentToZeroButNotBelow)
     EXPECT_EQ(ItemIds(inventory).size(), 2u);
 }
 
-TEST_F(ServiceTest, ARestartOnTheSameDatabaseKeepsAccountsBalancesAndItems)
+TEST_P(ServiceTest, ARestartOnTheSameDatabaseKeepsAccountsBalancesAndItems)
 {
     auto login = Call(*service_, "LoginWithIOSDeviceID", {{"DeviceId", "ios-phone"}, {"CreateAccount", true}});
     ASSERT_TRUE(login.ok);
@@ -292,6 +296,9 @@ TEST(Service, StartUpFailsClearlyOnMissingKeysOrTitle)
     EXPECT_EQ(Service::Create(settings, &error), nullptr);
     EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
 }
+
+ZEPHON_ON_BOTH_STORAGE_ENGINES(ServiceTest);
+ZEPHON_ON_BOTH_STORAGE_ENGINES(PurchaseTest);
 
 } // namespace
 } // namespace backend::testing

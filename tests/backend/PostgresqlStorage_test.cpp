@@ -1,0 +1,181 @@
+// The PostgreSQL driver: placeholders, values both ways, how errors are sorted, and a pool that
+// survives its server going away and coming back.
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Database.h"
+#include "PostgresServer.h"
+#include "SharedPostgres.h"
+#include "storage/PostgresqlSql.h"
+
+namespace backend::db {
+namespace {
+
+using testsupport::PostgresServer;
+using testsupport::SharedPostgres;
+
+TEST(PostgresqlSql, PlaceholdersAreNumberedOutsideQuotesAndComments)
+{
+    struct Case {
+        const char* sql;
+        const char* numbered;
+        int parameters;
+    };
+    const Case cases[] = {
+        {"SELECT 1", "SELECT 1", 0},
+        {"INSERT INTO t (a, b) VALUES (?, ?)", "INSERT INTO t (a, b) VALUES ($1, $2)", 2},
+        {"SELECT '?', \"odd?name\" FROM t WHERE a = ?", "SELECT '?', \"odd?name\" FROM t WHERE a = $1", 1},
+        {"SELECT 'it''s ?' WHERE a = ?", "SELECT 'it''s ?' WHERE a = $1", 1},
+        {"SELECT a -- why?\nFROM t WHERE b = ?", "SELECT a -- why?\nFROM t WHERE b = $1", 1},
+    };
+    for (const auto& c : cases) {
+        const auto out = NumberPlaceholders(c.sql);
+        EXPECT_EQ(out.text, c.numbered);
+        EXPECT_EQ(out.parameters, c.parameters) << c.sql;
+    }
+}
+
+class PostgresqlDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        const std::string url = SharedPostgres::FreshDatabaseUrl(&error);
+        ASSERT_FALSE(url.empty()) << error;
+        target_ = *ParseDatabaseUrl(url, &error);
+        conn_ = OpenConnection(target_, 5000);
+        conn_->Execute("CREATE TABLE t (id BIGINT PRIMARY KEY, label TEXT, bytes BYTEA, amount BIGINT CHECK (amount >= 0))");
+    }
+    DatabaseTarget target_;
+    std::unique_ptr<Connection> conn_;
+};
+
+TEST_F(PostgresqlDriver, ValuesComeBackAsTheyWentIn)
+{
+    const std::vector<unsigned char> bytes{0, 1, 0xFF, 0, 'x'};
+    const std::string label = "Zéphon \"arena\" ' ?";
+    conn_->Prepare("INSERT INTO t (id, label, bytes, amount) VALUES (?, ?, ?, ?)")
+        .Bind(1, std::int64_t{9'000'000'000})
+        .Bind(2, label)
+        .BindBlob(3, bytes)
+        .Bind(4, std::int64_t{5})
+        .Run();
+    conn_->Prepare("INSERT INTO t (id, label, bytes, amount) VALUES (?, ?, ?, ?)")
+        .Bind(1, std::int64_t{2})
+        .BindNull(2)
+        .BindBlob(3, {})
+        .Bind(4, std::int64_t{0})
+        .Run();
+    auto q = conn_->Prepare("SELECT id, label, bytes, amount FROM t ORDER BY id");
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Int(0), 2);
+    EXPECT_TRUE(q.IsNull(1));
+    EXPECT_FALSE(q.IsNull(2));
+    EXPECT_TRUE(q.Blob(2).empty());
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Int(0), 9'000'000'000);
+    EXPECT_EQ(q.Text(1), label);
+    EXPECT_EQ(q.Blob(2), bytes);
+    EXPECT_EQ(q.Int(3), 5);
+    EXPECT_FALSE(q.Step());
+}
+
+TEST_F(PostgresqlDriver, ChangesCountTheRowsAStatementTouched)
+{
+    for (std::int64_t id : {1, 2, 3})
+        conn_->Prepare("INSERT INTO t (id, amount) VALUES (?, 10)").Bind(1, id).Run();
+    auto q = conn_->Prepare("UPDATE t SET amount = amount - ? WHERE id <> ?");
+    q.Bind(1, std::int64_t{4}).Bind(2, std::int64_t{2}).Run();
+    EXPECT_EQ(q.Changes(), 2);
+}
+
+TEST_F(PostgresqlDriver, BrokenRulesAndCutOffTextAreRefused)
+{
+    conn_->Prepare("INSERT INTO t (id, amount) VALUES (?, 1)").Bind(1, std::int64_t{1}).Run();
+    struct Case {
+        const char* sql;
+        std::int64_t id;
+        std::int64_t amount;
+    };
+    for (const Case& c : {Case{"INSERT INTO t (id, amount) VALUES (?, ?)", 1, 1},
+                          Case{"INSERT INTO t (id, amount) VALUES (?, ?)", 7, -1}}) {
+        try {
+            conn_->Prepare(c.sql).Bind(1, c.id).Bind(2, c.amount).Run();
+            ADD_FAILURE() << "accepted id " << c.id << " amount " << c.amount;
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.constraint()) << e.what();
+        }
+    }
+    const std::string withNul("a\0b", 3);
+    try {
+        conn_->Prepare("INSERT INTO t (id, label) VALUES (?, ?)").Bind(1, std::int64_t{8}).Bind(2, withNul).Run();
+        ADD_FAILURE() << "a text with a NUL character was stored";
+    } catch (const DatabaseError& e) {
+        EXPECT_FALSE(e.retryable());
+    }
+}
+
+TEST_F(PostgresqlDriver, TwoWritersOfOneRowMakeOneOfThemRetry)
+{
+    conn_->Execute("INSERT INTO t (id, amount) VALUES (1, 100)");
+    auto other = OpenConnection(target_, 5000);
+    Transaction first(*conn_, Transaction::Kind::Write);
+    Transaction second(*other, Transaction::Kind::Write);
+    auto read = [](Connection& c) {
+        auto q = c.Prepare("SELECT amount FROM t WHERE id = 1");
+        EXPECT_TRUE(q.Step());
+        return q.Int(0);
+    };
+    const auto a = read(*conn_);
+    const auto b = read(*other);
+    conn_->Prepare("UPDATE t SET amount = ? WHERE id = 1").Bind(1, a - 60).Run();
+    first.Commit();
+    try {
+        other->Prepare("UPDATE t SET amount = ? WHERE id = 1").Bind(1, b - 60).Run();
+        second.Commit();
+        FAIL() << "both writers spent the same 100";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.retryable()) << e.what();
+    }
+}
+
+TEST(PostgresqlPool, ALostServerFailsFastAndThePoolRecoversWhenItIsBack)
+{
+    std::string error;
+    auto server = PostgresServer::Start(&error);
+    ASSERT_NE(server, nullptr) << error;
+    ASSERT_TRUE(server->CreateDatabase("game", &error)) << error;
+    ConnectionPool pool(*ParseDatabaseUrl(server->Url("game"), &error), 3000, 4);
+    EXPECT_EQ(pool.usage().max, 4);
+    {
+        auto conn = pool.Acquire();
+        conn->Execute("CREATE TABLE t (v BIGINT)");
+    }
+    ASSERT_TRUE(server->Stop(&error)) << error;
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            auto conn = pool.Acquire();
+            conn->Prepare("INSERT INTO t (v) VALUES (?)").Bind(1, std::int64_t{attempt}).Run();
+            FAIL() << "a write reached a stopped server";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.unavailable()) << e.what();
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // The connection that saw the server go was dropped, not kept for the next caller.
+    EXPECT_EQ(pool.usage().open, 0);
+
+    ASSERT_TRUE(server->Restart(&error)) << error;
+    auto conn = pool.Acquire();
+    conn->Prepare("INSERT INTO t (v) VALUES (?)").Bind(1, std::int64_t{42}).Run();
+    auto q = conn->Prepare("SELECT COUNT(*) FROM t");
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Int(0), 1);
+}
+
+} // namespace
+} // namespace backend::db
