@@ -191,6 +191,8 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::ServiceUnavailable:
     case Code::TitleIdNotSet:
     case Code::ConnectionError:
+    case Code::RequestTimedOut:
+    case Code::Superseded:
     case Code::Unknown: return false;
     }
     return false;

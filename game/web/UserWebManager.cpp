@@ -91,6 +91,11 @@ void UserWebManager::OnLoginSuccess(const backend_client::LoginResult& result)
 
 void UserWebManager::OnLoginFailure(const backend_client::BackendError& error)
 {
+    // The player asked again before this answer came; the newer sign-in reports for both.
+    if (error.Error == backend_client::BackendErrorCode::Superseded) {
+        engine::Debug::Log("UserWebManager: an earlier sign-in was answered after a newer one was sent; ignored");
+        return;
+    }
     engine::Debug::Log(fmt::format("<color=red>OnLoginFailure:</color> {0} {1}", error.GenerateErrorReport(), error.ErrorName()));
     LoginComplete(false);
 }

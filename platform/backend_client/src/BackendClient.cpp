@@ -2,8 +2,14 @@
 // so callbacks run during a later frame whatever thread the transport finished on. Sessions end
 // after a lifetime the backend sets; a call refused for an expired ticket signs in again with
 // the device id of the last sign-in and is repeated once, so the game never sees the expiry.
+//
+// Every call is held here until it completes, and completes exactly once: with the first answer
+// the transport gives, or with RequestTimedOut when its deadline passes first; a second answer,
+// or one after the deadline, is dropped. Only the newest sign-in may set the session.
 #include "backend_client/BackendClient.h"
 
+#include <cstdio>
+#include <map>
 #include <vector>
 
 #include "ModelJson.h"
@@ -22,6 +28,54 @@ struct BackendClient::Session {
     // the renewal worked.
     std::vector<std::function<void(bool renewed)>> waitingForRenewal;
     bool renewing = false;
+    // Counts the sign-ins sent (renewals included); a sign-in's answer sets the session only
+    // while no later one has been sent.
+    std::uint64_t signInsSent = 0;
+
+    // Calls sent and not yet completed, by call number; main thread only.
+    struct Call {
+        std::chrono::steady_clock::time_point deadline;
+        std::function<void(const TransportReply&)> onReply;
+    };
+    std::map<std::uint64_t, Call> calls;
+    std::uint64_t callsSent = 0;
+    bool watching = false;
+    engine::MainThreadPoster mainThread;
+    BackendClient::Clock clock = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::milliseconds callTimeout = BackendClient::kDefaultCallTimeout;
+
+    // Completes call id with reply, unless it has completed already.
+    static void Complete(const std::shared_ptr<Session>& self, std::uint64_t id, const TransportReply& reply)
+    {
+        auto it = self->calls.find(id);
+        if (it == self->calls.end()) return;
+        auto onReply = std::move(it->second.onReply);
+        self->calls.erase(it);
+        if (onReply) onReply(reply);
+    }
+
+    // While calls are outstanding, looks once a frame for those whose deadline has passed.
+    static void Watch(const std::shared_ptr<Session>& self)
+    {
+        if (self->watching || self->calls.empty()) return;
+        self->watching = self->mainThread.Post([self] {
+            self->watching = false;
+            const auto now = self->clock();
+            std::vector<std::uint64_t> late;
+            for (const auto& [id, call] : self->calls)
+                if (call.deadline <= now) late.push_back(id);
+            for (std::uint64_t id : late) Complete(self, id, TimedOut(self->callTimeout));
+            Watch(self);
+        });
+    }
+
+    static TransportReply TimedOut(std::chrono::milliseconds timeout)
+    {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000.0);
+        return TransportReply{false, std::string(R"({"Error":"RequestTimedOut","ErrorMessage":"The backend did not answer within )")
+                                         + seconds + R"( seconds"})"};
+    }
 
     void Forget()
     {
@@ -58,12 +112,18 @@ std::function<void(const TransportReply&)> DeliverLogin(std::shared_ptr<BackendC
                                                         BackendClient::ResultCallback<LoginResult> onSuccess,
                                                         BackendClient::ErrorCallback onError)
 {
-    return [session = std::move(session), renewOperation = std::move(renewOperation),
+    const std::uint64_t serial = ++session->signInsSent;
+    return [session = std::move(session), serial, renewOperation = std::move(renewOperation),
             renewRequestJson = std::move(renewRequestJson), onSuccess = std::move(onSuccess),
             onError = std::move(onError)](const TransportReply& reply) {
         BackendError error;
         LoginResult result;
         std::string ticket;
+        if (serial != session->signInsSent) {
+            error = BackendError{BackendErrorCode::Superseded, "A newer sign-in was started before this one was answered", {}};
+            if (onError) onError(error);
+            return;
+        }
         if (!reply.ok) error = json::ReadError(reply.body);
         if (reply.ok && json::Read(reply.body, result, ticket, error)) {
             session->ticket = std::move(ticket);
@@ -92,6 +152,22 @@ BackendClient::BackendClient(std::unique_ptr<Transport> transport, engine::MainT
     , session_(std::make_shared<Session>())
 {
     session_->owner = this;
+    session_->mainThread = mainThread_;
+}
+
+void BackendClient::SetCallTimeout(std::chrono::milliseconds timeout) { session_->callTimeout = timeout; }
+
+std::chrono::milliseconds BackendClient::CallTimeout() const { return session_->callTimeout; }
+
+void BackendClient::SetClock(Clock clock) { session_->clock = std::move(clock); }
+
+std::chrono::milliseconds BackendClient::CallTimeoutSetting(const engine::HostSettings& host)
+{
+    const std::string text = host.Get(kCallTimeoutSetting);
+    char* end = nullptr;
+    const double seconds = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(seconds > 0.0) || seconds > 3600.0) return kDefaultCallTimeout;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
 }
 
 BackendClient::~BackendClient() { session_->owner = nullptr; }
@@ -108,9 +184,12 @@ void BackendClient::Send(std::string_view operation, std::string requestJson,
         mainThread_.Post([onReply = std::move(onReply), reply = TransportReply{false, body}] { onReply(reply); });
         return;
     }
+    const std::uint64_t id = ++session_->callsSent;
+    session_->calls.emplace(id, Session::Call{session_->clock() + session_->callTimeout, std::move(onReply)});
+    Session::Watch(session_);
     transport_->Send(std::string(operation), std::move(requestJson), session_->ticket,
-                     [mainThread = mainThread_, onReply = std::move(onReply)](TransportReply reply) {
-                         mainThread.Post([onReply, reply = std::move(reply)] { onReply(reply); });
+                     [mainThread = mainThread_, session = session_, id](TransportReply reply) {
+                         mainThread.Post([session, id, reply = std::move(reply)] { Session::Complete(session, id, reply); });
                      });
 }
 
@@ -148,13 +227,15 @@ void BackendClient::RenewThenRepeat(std::string operation, std::string requestJs
     session_->waitingForRenewal.push_back(std::move(repeat));
     if (session_->renewing) return;
     session_->renewing = true;
-    Send(session_->renewOperation, session_->renewRequestJson, [session = session_](const TransportReply& reply) {
+    const std::uint64_t serial = ++session_->signInsSent;
+    Send(session_->renewOperation, session_->renewRequestJson, [session = session_, serial](const TransportReply& reply) {
         session->renewing = false;
         LoginResult result;
         std::string ticket;
         BackendError error;
-        // The device must still lead to the same account, or the game would be talking to another.
-        const bool renewed = reply.ok && json::Read(reply.body, result, ticket, error)
+        // The device must still lead to the same account, or the game would be talking to another;
+        // and a sign-in the game started meanwhile owns the session now.
+        const bool renewed = serial == session->signInsSent && reply.ok && json::Read(reply.body, result, ticket, error)
             && result.EntityToken.Entity.Id == session->entityId;
         if (renewed) session->ticket = std::move(ticket);
         auto waiting = std::move(session->waitingForRenewal);

@@ -7,7 +7,7 @@
 namespace backend_client {
 namespace {
 
-constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 15> kNames{{
+constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 17> kNames{{
     {BackendErrorCode::InvalidRequest, "InvalidRequest"},
     {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
     {BackendErrorCode::SessionExpired, "SessionExpired"},
@@ -22,6 +22,8 @@ constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 15> kNames{{
     {BackendErrorCode::ServiceUnavailable, "ServiceUnavailable"},
     {BackendErrorCode::TitleIdNotSet, "TitleIdNotSet"},
     {BackendErrorCode::ConnectionError, "ConnectionError"},
+    {BackendErrorCode::RequestTimedOut, "RequestTimedOut"},
+    {BackendErrorCode::Superseded, "Superseded"},
     {BackendErrorCode::Unknown, "Unknown"},
 }};
 

@@ -35,7 +35,9 @@ std::unique_ptr<BackendClient> MakeEmbeddedClient(const engine::HostSettings& ho
         if (error) *error = "the embedded backend did not start: " + why;
         return nullptr;
     }
-    return std::make_unique<BackendClient>(std::make_unique<InProcessTransport>(std::move(service)), std::move(mainThread));
+    auto client = std::make_unique<BackendClient>(std::make_unique<InProcessTransport>(std::move(service)), std::move(mainThread));
+    client->SetCallTimeout(BackendClient::CallTimeoutSetting(host));
+    return client;
 }
 
 } // namespace backend_client

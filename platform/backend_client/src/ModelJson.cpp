@@ -66,6 +66,23 @@ ItemInstance ReadInstance(const Json& j)
     return ItemInstance{String(j, "ItemId"), String(j, "ItemInstanceId"), String(j, "DisplayName")};
 }
 
+// The items a purchase granted: a result without its list is not a purchase's result (an error
+// document sent as a success, say), and must not finish a paid purchase as if it were.
+std::vector<ItemInstance> Granted(const Json& result)
+{
+    std::vector<ItemInstance> items;
+    for (const Json& item : Array(result, "Items")) items.push_back(ReadInstance(item));
+    return items;
+}
+
+bool AlreadyGranted(const Json& result)
+{
+    const Json& v = Field(result, "AlreadyGranted");
+    if (v.is_null()) return false;
+    if (!v.is_boolean()) throw Malformed{"AlreadyGranted is not true or false"};
+    return v.get<bool>();
+}
+
 template <class Fill>
 bool Parse(const std::string& body, BackendError& error, Fill fill)
 {
@@ -182,9 +199,7 @@ bool Read(const std::string& body, PurchaseItemResult& out, BackendError& error)
 {
     return Parse(body, error, [&](const Json& j) {
         PurchaseItemResult r;
-        const Json& items = Field(j, "Items");
-        if (items.is_array())
-            for (const Json& item : items) r.Items.push_back(ReadInstance(item));
+        r.Items = Granted(j);
         out = std::move(r);
     });
 }
@@ -192,16 +207,20 @@ bool Read(const std::string& body, PurchaseItemResult& out, BackendError& error)
 bool Read(const std::string& body, ValidateGooglePlayPurchaseResult& out, BackendError& error)
 {
     return Parse(body, error, [&](const Json& j) {
-        if (!j.is_object()) throw Malformed{"expected an object"};
-        out = {};
+        ValidateGooglePlayPurchaseResult r;
+        r.Items = Granted(j);
+        r.AlreadyGranted = AlreadyGranted(j);
+        out = std::move(r);
     });
 }
 
 bool Read(const std::string& body, ValidateIOSReceiptResult& out, BackendError& error)
 {
     return Parse(body, error, [&](const Json& j) {
-        if (!j.is_object()) throw Malformed{"expected an object"};
-        out = {};
+        ValidateIOSReceiptResult r;
+        r.Items = Granted(j);
+        r.AlreadyGranted = AlreadyGranted(j);
+        out = std::move(r);
     });
 }
 

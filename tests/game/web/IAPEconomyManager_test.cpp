@@ -2,6 +2,8 @@
 // receipt validation, what is finished and what is kept for the next start.
 #include "game/web/IAPEconomyManager.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -138,6 +140,48 @@ TEST(IAPEconomyManager, AValidationThatNeverGotThroughIsOfferedAgainAtTheNextSta
         EXPECT_EQ(next.Owned("COIN_PACK_S"), 1);
         EXPECT_EQ(Unfinished(data.path()), 0u);
         EXPECT_TRUE(next.policy().requests().empty()); // nobody paid twice
+    }
+}
+
+TEST(IAPEconomyManager, AValidationAnsweredWithNothingUsableStaysPendingAndIsGrantedAtTheNextStart)
+{
+    struct Case {
+        std::string name;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"ok with an error document", "BuyItemComplete:false:The backend's answer could not be read: Items is not a list"},
+        {"no answer before the deadline", "BuyItemComplete:false:The backend did not answer within 15 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory data;
+        {
+            WebRig rig(data.path());
+            ASSERT_TRUE(rig.SignIn());
+            auto now = std::chrono::steady_clock::now();
+            rig.client().SetClock([&now] { return now; });
+            if (c.name == "ok with an error document")
+                rig.transport().okWith = {{kGoogleValidation, R"({"Error":"InvalidReceipt","ErrorMessage":"no"})"}};
+            else
+                rig.transport().failWith = {{kGoogleValidation, RecordingTransport::kNoAnswer}};
+            std::string outcome = rig.Buy("COIN_PACK_S", "RM", 99);
+            if (outcome.empty()) {
+                now += std::chrono::seconds(15);
+                rig.Settle();
+                const auto events = rig.events.events;
+                outcome = events.empty() ? std::string() : events.back();
+            }
+            EXPECT_EQ(outcome, c.outcome);
+            EXPECT_EQ(rig.Balance("CN"), 1000);
+            EXPECT_EQ(rig.Owned("COIN_PACK_S"), 0);
+            EXPECT_EQ(Unfinished(data.path()), 1u); // paid, not granted: the store offers it again
+        }
+        WebRig next(data.path());
+        ASSERT_TRUE(next.SignIn());
+        EXPECT_TRUE(next.events.Has("PurchaseComplete:true"));
+        EXPECT_EQ(next.Balance("CN"), 2000);
+        EXPECT_EQ(Unfinished(data.path()), 0u);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/web/UserWebManager.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -307,4 +308,37 @@ TEST(UserWebManager, APurchaseAfterTheSessionExpiredSignsInAgainUnseenAndGoesThr
     EXPECT_EQ(rig.user().backendEntityID, entity);
     EXPECT_EQ(rig.Owned("GROMMEK"), 1);
     EXPECT_EQ(rig.Balance("GM"), 200);
+}
+
+TEST(UserWebManager, ASignInTheBackendNeverAnswersEndsWithFalseOnceItsDeadlinePasses)
+{
+    TempDirectory data;
+    WebRig rig(data.path());
+    auto now = std::chrono::steady_clock::now();
+    rig.client().SetClock([&now] { return now; });
+    rig.transport().failWith = {{"LoginWithAndroidDeviceID", RecordingTransport::kNoAnswer}};
+    EXPECT_FALSE(rig.SignIn());
+    EXPECT_FALSE(rig.events.Has("LoginComplete:false")); // still waiting
+    now += std::chrono::seconds(15);
+    rig.Settle();
+    EXPECT_EQ(rig.events.Count("LoginComplete:false"), 1);
+    EXPECT_TRUE(rig.log.Contains("The backend did not answer within 15 seconds"));
+    EXPECT_FALSE(rig.web().isLogin);
+
+    // The player can try again, and this time the backend answers.
+    rig.transport().failWith.clear();
+    EXPECT_TRUE(rig.SignIn());
+}
+
+TEST(UserWebManager, ASecondSignInBeforeTheFirstIsAnsweredCompletesOnceAsTheNewest)
+{
+    TempDirectory data;
+    WebRig rig(data.path());
+    rig.web().OnLoginAndroidID();
+    EXPECT_TRUE(rig.SignIn());
+    EXPECT_EQ(rig.events.Count("LoginStart"), 2);
+    EXPECT_EQ(rig.events.Count("LoginComplete:true"), 1);
+    EXPECT_FALSE(rig.events.Has("LoginComplete:false"));
+    EXPECT_EQ(rig.transport().requests("GetCatalogItems").size(), 1u);
+    EXPECT_FALSE(rig.web().isLogin);
 }

@@ -1,8 +1,10 @@
 // The game's face of the backend: the title id, the signed-in session and the seven
 // operations. Every result and error arrives as a callback on the engine's main thread during
-// a later frame, never inside the call that sent it. Use it from the main thread only.
+// a later frame, never inside the call that sent it, and exactly once: a call the backend does
+// not answer in time ends in RequestTimedOut. Use it from the main thread only.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "backend_client/BackendModels.h"
 #include "backend_client/Transport.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/platform/HostSettings.h"
 
 namespace backend_client {
 
@@ -20,6 +23,15 @@ public:
     template <class Result>
     using ResultCallback = std::function<void(const Result&)>;
     using ErrorCallback = std::function<void(const BackendError&)>;
+    // What deadlines are measured on. Wall time, not game time: a headless run steps frames far
+    // faster than a network answers.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    static constexpr std::chrono::milliseconds kDefaultCallTimeout{15000};
+    // Seconds a call may wait for its answer (a decimal number).
+    static constexpr const char* kCallTimeoutSetting = "backend.call_timeout_seconds";
+    // The setting's value from host, or the default when it is unset or not a positive number.
+    static std::chrono::milliseconds CallTimeoutSetting(const engine::HostSettings& host);
 
     BackendClient(std::unique_ptr<Transport> transport, engine::MainThreadPoster mainThread);
     ~BackendClient();
@@ -31,6 +43,12 @@ public:
     const std::string& TitleId() const { return titleId_; }
     // True once a sign-in has succeeded; later calls carry its session.
     bool IsSignedIn() const;
+
+    // How long each call waits for its answer, from when it is sent; applies to calls sent later.
+    void SetCallTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds CallTimeout() const;
+    // Tests step a clock of their own; the default is the steady clock.
+    void SetClock(Clock clock);
 
     void LoginWithAndroidDeviceID(const LoginWithAndroidDeviceIDRequest& request, ResultCallback<LoginResult> onSuccess,
                                   ErrorCallback onError);

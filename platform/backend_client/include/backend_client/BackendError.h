@@ -28,6 +28,11 @@ enum class BackendErrorCode {
     TitleIdNotSet,
     // Client side: the backend could not be reached.
     ConnectionError,
+    // Client side: no answer came before the call's deadline; a later one is ignored.
+    RequestTimedOut,
+    // Client side: a newer sign-in was sent before this one's answer came, so this one counts
+    // for nothing; the newer one reports.
+    Superseded,
     // A code this client does not know.
     Unknown,
 };

@@ -87,7 +87,11 @@ struct ValidateGooglePlayPurchaseRequest {
     std::string Signature;
 };
 
-struct ValidateGooglePlayPurchaseResult {};
+// What the backend granted for the receipt; AlreadyGranted when an earlier validation had.
+struct ValidateGooglePlayPurchaseResult {
+    std::vector<ItemInstance> Items;
+    bool AlreadyGranted = false;
+};
 
 struct ValidateIOSReceiptRequest {
     std::string ReceiptData;
@@ -95,6 +99,9 @@ struct ValidateIOSReceiptRequest {
     std::int32_t PurchasePrice = 0;
 };
 
-struct ValidateIOSReceiptResult {};
+struct ValidateIOSReceiptResult {
+    std::vector<ItemInstance> Items;
+    bool AlreadyGranted = false;
+};
 
 } // namespace backend_client
