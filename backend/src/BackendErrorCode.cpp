@@ -7,7 +7,7 @@
 namespace backend {
 namespace {
 
-constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 12> kNames{{
+constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 14> kNames{{
     {BackendErrorCode::InvalidRequest, "InvalidRequest"},
     {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
     {BackendErrorCode::SessionExpired, "SessionExpired"},
@@ -18,6 +18,8 @@ constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 12> kNames{{
     {BackendErrorCode::InsufficientFunds, "InsufficientFunds"},
     {BackendErrorCode::InvalidReceipt, "InvalidReceipt"},
     {BackendErrorCode::ReceiptAlreadyUsed, "ReceiptAlreadyUsed"},
+    {BackendErrorCode::InvalidRecoveryCode, "InvalidRecoveryCode"},
+    {BackendErrorCode::TooManyAttempts, "TooManyAttempts"},
     {BackendErrorCode::InternalError, "InternalError"},
     {BackendErrorCode::ServiceUnavailable, "ServiceUnavailable"},
 }};

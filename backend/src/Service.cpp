@@ -45,6 +45,7 @@ public:
         AddInventoryOperations(operations_);
         AddVirtualPurchaseOperations(operations_);
         AddStoreReceiptOperations(operations_);
+        AddAccountOperations(operations_);
     }
 
     void MigrateSchema()

@@ -18,6 +18,17 @@ void UserManager::BackendDataSetup(const std::string& _entityID, const std::stri
     backendEntityType = _entityType;
 }
 
+void UserManager::ClearPlayerData()
+{
+    backendEntityID.clear();
+    backendEntityType.clear();
+    playerWallet.clear();
+    playerItems = std::make_shared<std::vector<std::string>>();
+    playerCharID.clear();
+    playerCharPoseID.clear();
+    opponentCharID.clear();
+}
+
 void UserManager::PlayerSetupWallet(const OrderedMap<std::string, std::int32_t>& _virutalCurrency)
 {
     for (const auto& [code, amount] : _virutalCurrency) playerWallet.Set(code, amount);

@@ -48,6 +48,9 @@ public:
     // Signed in: the backend gave an entity id.
     bool IsPlayerLogged() const;
     void BackendDataSetup(const std::string& _entityID, const std::string& _entityType);
+    // Forgets the player: identity, wallet, items and menu choices; raises nothing. After it the
+    // player counts as signed out.
+    void ClearPlayerData();
     // Overwrites or adds each code in the given order, keeps the others; always raises
     // UpdatedWallet_Event.
     void PlayerSetupWallet(const OrderedMap<std::string, std::int32_t>& _virutalCurrency);

@@ -186,6 +186,8 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::ReceiptAlreadyUsed: return true;
     case Code::NotAuthenticated:
     case Code::SessionExpired:
+    case Code::InvalidRecoveryCode:
+    case Code::TooManyAttempts:
     case Code::AccountNotFound:
     case Code::InternalError:
     case Code::ServiceUnavailable:

@@ -243,4 +243,74 @@ void UserWebManager::PurchaseItemWithRealMoneyError(const Payload* obj)
     BuyItemComplete_Event.Raise([&] { return Payload{false, message}; });
 }
 
+// The account: recovery codes, recovery on another device, deletion.
+
+void UserWebManager::ShowRecoveryCode()
+{
+    backend_client::Client().CreateRecoveryCode({}, Bound(&UserWebManager::RecoveryCodeSuccess),
+                                                Bound(&UserWebManager::RecoveryCodeFailure));
+}
+
+void UserWebManager::RecoveryCodeSuccess(const backend_client::CreateRecoveryCodeResult& _result)
+{
+    // The code itself stays out of the log: it is as good as the account.
+    engine::Debug::Log("<color=green>RecoveryCodeSuccess</color>");
+    RecoveryCodeComplete_Event.Raise([&] { return Payload{true, _result.RecoveryCode}; });
+}
+
+void UserWebManager::RecoveryCodeFailure(const backend_client::BackendError& error)
+{
+    engine::Debug::Log(fmt::format("<color=red>RecoveryCodeFailure</color> {0} {1}", error.ErrorMessage, error.ErrorName()));
+    RecoveryCodeComplete_Event.Raise([&] { return Payload{false, error.ErrorMessage}; });
+}
+
+void UserWebManager::RecoverAccount(const std::string& _code, bool _keepOtherDevices)
+{
+    backend_client::RecoverAccountRequest request;
+    request.RecoveryCode = _code;
+    // The same id the sign-in of this platform sends.
+    if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer)
+        request.DeviceId = engine::SystemInfo::deviceUniqueIdentifier();
+    else
+        request.AndroidDeviceId = engine::SystemInfo::deviceUniqueIdentifier();
+    request.KeepOtherDevices = _keepOtherDevices;
+    backend_client::Client().RecoverAccount(request, Bound(&UserWebManager::RecoverAccountSuccess),
+                                            Bound(&UserWebManager::RecoverAccountFailure));
+}
+
+void UserWebManager::RecoverAccountSuccess(const backend_client::LoginResult& _result)
+{
+    engine::Debug::Log("<color=green>RecoverAccountSuccess</color>");
+    RecoverAccountComplete_Event.Raise([] { return Payload{true}; });
+    // The recovered account replaces the player's state as a sign-in would.
+    StartLogin();
+    OnLoginSuccess(_result);
+}
+
+void UserWebManager::RecoverAccountFailure(const backend_client::BackendError& error)
+{
+    engine::Debug::Log(fmt::format("<color=red>RecoverAccountFailure</color> {0} {1}", error.ErrorMessage, error.ErrorName()));
+    RecoverAccountComplete_Event.Raise([&] { return Payload{false, error.ErrorMessage}; });
+}
+
+void UserWebManager::DeleteAccount()
+{
+    backend_client::Client().DeleteAccount({}, Bound(&UserWebManager::DeleteAccountSuccess),
+                                           Bound(&UserWebManager::DeleteAccountFailure));
+}
+
+void UserWebManager::DeleteAccountSuccess(const backend_client::DeleteAccountResult& _result)
+{
+    (void)_result;
+    engine::Debug::Log("<color=green>DeleteAccountSuccess</color>");
+    UserManager::Get().ClearPlayerData();
+    DeleteAccountComplete_Event.Raise([] { return Payload{true}; });
+}
+
+void UserWebManager::DeleteAccountFailure(const backend_client::BackendError& error)
+{
+    engine::Debug::Log(fmt::format("<color=red>DeleteAccountFailure</color> {0} {1}", error.ErrorMessage, error.ErrorName()));
+    DeleteAccountComplete_Event.Raise([&] { return Payload{false, error.ErrorMessage}; });
+}
+
 } // namespace game

@@ -30,6 +30,15 @@ public:
     static inline EventChannel<UserWebManager> BuyItemComplete_Event;
     // No payload: an inventory download outside a sign-in ended, well or not.
     static inline EventChannel<UserWebManager> GetInventoryComplete_Event;
+    // Payload: element 0 bool; on true element 1 the new recovery code, on false the message
+    // to show (both std::string).
+    static inline EventChannel<UserWebManager> RecoveryCodeComplete_Event;
+    // Payload: element 0 bool; on false element 1 the message to show. On true the recovered
+    // account's sign-in follows, with LoginStart_Event and LoginComplete_Event.
+    static inline EventChannel<UserWebManager> RecoverAccountComplete_Event;
+    // Payload: element 0 bool; on false element 1 the message to show. On true the player is
+    // signed out.
+    static inline EventChannel<UserWebManager> DeleteAccountComplete_Event;
 
     void Initialized() override;
 
@@ -38,6 +47,14 @@ public:
     void OnLoginIOSID();
     // Buys _itemID for _price of _virtualCurrency; "RM" buys it with real money through the store.
     void AddPlayerInventory(const std::string& _itemID, const std::string& _virtualCurrency, std::int32_t _price);
+
+    // A new recovery code for the account, replacing the one shown before.
+    void ShowRecoveryCode();
+    // Moves the account of _code onto this device; the account's other devices stay linked when
+    // _keepOtherDevices is true.
+    void RecoverAccount(const std::string& _code, bool _keepOtherDevices);
+    // Deletes the signed-in account for good.
+    void DeleteAccount();
 
 protected:
     void Start() override;
@@ -62,6 +79,13 @@ private:
     void PurchaseItemWithVirtualCurrency(const std::string& _itemID, const std::string& _virtualCurrency, std::int32_t _price);
     void AddPlayerInventorySuccess(const backend_client::PurchaseItemResult& _result);
     void AddPlayerInventoryFailure(const backend_client::BackendError& error);
+
+    void RecoveryCodeSuccess(const backend_client::CreateRecoveryCodeResult& _result);
+    void RecoveryCodeFailure(const backend_client::BackendError& error);
+    void RecoverAccountSuccess(const backend_client::LoginResult& _result);
+    void RecoverAccountFailure(const backend_client::BackendError& error);
+    void DeleteAccountSuccess(const backend_client::DeleteAccountResult& _result);
+    void DeleteAccountFailure(const backend_client::BackendError& error);
 
     void PurchaseItemWithRealMoney(const std::string& _itemID);
     void IAPGoogleManager_PurchaseComplete_Event(const Payload* obj);

@@ -23,5 +23,7 @@ void AddInventoryOperations(OperationTable& table);
 void AddVirtualPurchaseOperations(OperationTable& table);
 // Purchases paid in a phone store, proven by a signed receipt.
 void AddStoreReceiptOperations(OperationTable& table);
+// The player's own account: recovery codes, moving the account to another device, deletion.
+void AddAccountOperations(OperationTable& table);
 
 } // namespace backend

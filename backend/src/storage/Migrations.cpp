@@ -92,8 +92,47 @@ CREATE TABLE store_receipts (
 );
 )sql";
 
+// 2: an index to prune an account's sessions, recovery codes (hashes only), the rate limits that
+// every server shares, and the times accounts were deleted.
+constexpr const char* kRecoverySqlite = R"sql(
+CREATE INDEX sessions_by_account ON sessions (account_id, created_at);
+CREATE TABLE recovery_codes (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    code_hash BLOB NOT NULL UNIQUE,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE rate_limits (
+    bucket TEXT PRIMARY KEY,
+    window_start INTEGER NOT NULL,
+    attempts INTEGER NOT NULL
+);
+CREATE TABLE account_deletions (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    deleted_at INTEGER NOT NULL
+);
+)sql";
+
+constexpr const char* kRecoveryPostgresql = R"sql(
+CREATE INDEX sessions_by_account ON sessions (account_id, created_at);
+CREATE TABLE recovery_codes (
+    account_id BIGINT PRIMARY KEY REFERENCES accounts(id),
+    code_hash BYTEA NOT NULL UNIQUE,
+    created_at BIGINT NOT NULL
+);
+CREATE TABLE rate_limits (
+    bucket TEXT PRIMARY KEY,
+    window_start BIGINT NOT NULL,
+    attempts BIGINT NOT NULL
+);
+CREATE TABLE account_deletions (
+    account_id BIGINT PRIMARY KEY REFERENCES accounts(id),
+    deleted_at BIGINT NOT NULL
+);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
+    {2, kRecoverySqlite, kRecoveryPostgresql},
 };
 
 std::int64_t NowMs()

@@ -295,4 +295,34 @@ void BackendClient::ValidateIOSReceipt(const ValidateIOSReceiptRequest& request,
          Deliver<ValidateIOSReceiptResult>(std::move(onSuccess), std::move(onError)));
 }
 
+void BackendClient::CreateRecoveryCode(const CreateRecoveryCodeRequest& request,
+                                       ResultCallback<CreateRecoveryCodeResult> onSuccess, ErrorCallback onError)
+{
+    SendSigned("CreateRecoveryCode", json::Write(request),
+               Deliver<CreateRecoveryCodeResult>(std::move(onSuccess), std::move(onError)));
+}
+
+void BackendClient::RecoverAccount(const RecoverAccountRequest& request, ResultCallback<LoginResult> onSuccess,
+                                   ErrorCallback onError)
+{
+    // The device keeps renewing with its own sign-in, which now leads to the recovered account.
+    // Its answer counts as the newest sign-in when it arrives, so a renewal on the way does not
+    // make it stale.
+    SendSigned("RecoverAccount", json::Write(request),
+               [session = session_, onSuccess = std::move(onSuccess), onError = std::move(onError)](const TransportReply& reply) {
+                   DeliverLogin(session, {}, {}, onSuccess, onError)(reply);
+               });
+}
+
+void BackendClient::DeleteAccount(const DeleteAccountRequest& request, ResultCallback<DeleteAccountResult> onSuccess,
+                                  ErrorCallback onError)
+{
+    SendSigned("DeleteAccount", json::Write(request),
+               [session = session_, deliver = Deliver<DeleteAccountResult>(std::move(onSuccess), std::move(onError))](
+                   const TransportReply& reply) {
+                   if (reply.ok) session->Forget();
+                   deliver(reply);
+               });
+}
+
 } // namespace backend_client

@@ -138,6 +138,19 @@ std::string Write(const ValidateIOSReceiptRequest& r)
     return Dump(Json{{"ReceiptData", r.ReceiptData}, {"CurrencyCode", r.CurrencyCode}, {"PurchasePrice", r.PurchasePrice}});
 }
 
+std::string Write(const CreateRecoveryCodeRequest&) { return "{}"; }
+
+std::string Write(const RecoverAccountRequest& r)
+{
+    Json j{{"RecoveryCode", r.RecoveryCode}};
+    if (!r.AndroidDeviceId.empty()) j["AndroidDeviceId"] = r.AndroidDeviceId;
+    if (!r.DeviceId.empty()) j["DeviceId"] = r.DeviceId;
+    j["KeepOtherDevices"] = r.KeepOtherDevices;
+    return Dump(j);
+}
+
+std::string Write(const DeleteAccountRequest&) { return "{}"; }
+
 bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error)
 {
     return Parse(body, error, [&](const Json& j) {
@@ -221,6 +234,24 @@ bool Read(const std::string& body, ValidateIOSReceiptResult& out, BackendError& 
         r.Items = Granted(j);
         r.AlreadyGranted = AlreadyGranted(j);
         out = std::move(r);
+    });
+}
+
+bool Read(const std::string& body, CreateRecoveryCodeResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        CreateRecoveryCodeResult r;
+        r.RecoveryCode = String(j, "RecoveryCode");
+        if (r.RecoveryCode.empty()) throw Malformed{"the answer carries no recovery code"};
+        out = std::move(r);
+    });
+}
+
+bool Read(const std::string& body, DeleteAccountResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        if (!j.is_object()) throw Malformed{"expected an object"};
+        out = {};
     });
 }
 

@@ -17,6 +17,9 @@ std::string Write(const GetCatalogItemsRequest& r);
 std::string Write(const PurchaseItemRequest& r);
 std::string Write(const ValidateGooglePlayPurchaseRequest& r);
 std::string Write(const ValidateIOSReceiptRequest& r);
+std::string Write(const CreateRecoveryCodeRequest& r);
+std::string Write(const RecoverAccountRequest& r);
+std::string Write(const DeleteAccountRequest& r);
 
 // Each fills out from a result document, or error with the reason.
 bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error);
@@ -25,6 +28,8 @@ bool Read(const std::string& body, GetCatalogItemsResult& out, BackendError& err
 bool Read(const std::string& body, PurchaseItemResult& out, BackendError& error);
 bool Read(const std::string& body, ValidateGooglePlayPurchaseResult& out, BackendError& error);
 bool Read(const std::string& body, ValidateIOSReceiptResult& out, BackendError& error);
+bool Read(const std::string& body, CreateRecoveryCodeResult& out, BackendError& error);
+bool Read(const std::string& body, DeleteAccountResult& out, BackendError& error);
 
 // An error document; one that cannot be read becomes an InternalError saying so.
 BackendError ReadError(const std::string& body);

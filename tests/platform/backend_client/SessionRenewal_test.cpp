@@ -203,5 +203,62 @@ TEST_F(RenewalTest, ARenewalLandingAfterTheClientIsGoneIsHarmless)
     EXPECT_TRUE(called); // told of the expiry: nothing is left to repeat it with
 }
 
+TEST_F(RenewalTest, ARecoveredAccountsSessionIsRenewedWithThisDevicesSignIn)
+{
+    Script("RecoverAccount", true, LoginReply("TICKET-R", "E9"));
+    std::string entity;
+    client->RecoverAccount({"ABCD-EFGH", "device-1", "", false}, [&](const LoginResult& r) { entity = r.EntityToken.Entity.Id; },
+                           {});
+    Settle();
+    EXPECT_EQ(entity, "E9");
+    ASSERT_EQ(transport->sent.size(), 1u);
+    EXPECT_EQ(transport->sent[0].requestJson, R"({"RecoveryCode":"ABCD-EFGH","AndroidDeviceId":"device-1","KeepOtherDevices":false})");
+    EXPECT_EQ(transport->sent[0].sessionTicket, "TICKET-1");
+
+    Script("GetUserInventory", false, kExpired);
+    Script("LoginWithAndroidDeviceID", true, LoginReply("TICKET-R2", "E9"));
+    Script("GetUserInventory", true, R"({"Inventory":[],"VirtualCurrency":{}})");
+    bool answered = false;
+    client->GetUserInventory({}, [&](const GetUserInventoryResult&) { answered = true; }, {});
+    Settle();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(transport->sent[1].sessionTicket, "TICKET-R");
+    EXPECT_EQ(transport->sent[3].sessionTicket, "TICKET-R2");
+}
+
+TEST_F(RenewalTest, ARecoveryRefusedForAnExpiredTicketIsRepeatedAndStillTakesEffect)
+{
+    Script("RecoverAccount", false, kExpired);
+    Script("LoginWithAndroidDeviceID", true, LoginReply("TICKET-2"));
+    Script("RecoverAccount", true, LoginReply("TICKET-R", "E9"));
+    std::string entity;
+    client->RecoverAccount({"ABCD", "device-1", "", true}, [&](const LoginResult& r) { entity = r.EntityToken.Entity.Id; },
+                           [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
+    Settle();
+    EXPECT_EQ(entity, "E9");
+    Script("GetUserInventory", true, R"({"Inventory":[],"VirtualCurrency":{}})");
+    client->GetUserInventory({}, {}, {});
+    Settle();
+    EXPECT_EQ(transport->sent.back().sessionTicket, "TICKET-R");
+}
+
+TEST_F(RenewalTest, ADeletedAccountsSessionEndsAndIsNeverRenewed)
+{
+    Script("DeleteAccount", true, "{}");
+    bool deleted = false;
+    client->DeleteAccount({}, [&](const DeleteAccountResult&) { deleted = true; }, {});
+    Settle();
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(client->IsSignedIn());
+
+    Script("GetUserInventory", false, kExpired);
+    std::optional<BackendError> error;
+    client->GetUserInventory({}, {}, [&](const BackendError& e) { error = e; });
+    Settle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(transport->operations(), (std::vector<std::string>{"DeleteAccount", "GetUserInventory"}));
+    EXPECT_EQ(transport->sent[1].sessionTicket, "");
+}
+
 } // namespace
 } // namespace backend_client

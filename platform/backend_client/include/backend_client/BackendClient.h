@@ -64,6 +64,13 @@ public:
                                     ResultCallback<ValidateGooglePlayPurchaseResult> onSuccess, ErrorCallback onError);
     void ValidateIOSReceipt(const ValidateIOSReceiptRequest& request, ResultCallback<ValidateIOSReceiptResult> onSuccess,
                             ErrorCallback onError);
+    void CreateRecoveryCode(const CreateRecoveryCodeRequest& request, ResultCallback<CreateRecoveryCodeResult> onSuccess,
+                            ErrorCallback onError);
+    // On success the session is the recovered account's, renewed later with this device's id.
+    void RecoverAccount(const RecoverAccountRequest& request, ResultCallback<LoginResult> onSuccess, ErrorCallback onError);
+    // On success the session ends; nothing is renewed until the next sign-in.
+    void DeleteAccount(const DeleteAccountRequest& request, ResultCallback<DeleteAccountResult> onSuccess,
+                       ErrorCallback onError);
 
     struct Session;
 

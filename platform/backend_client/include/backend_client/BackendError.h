@@ -22,6 +22,10 @@ enum class BackendErrorCode {
     InsufficientFunds,
     InvalidReceipt,
     ReceiptAlreadyUsed,
+    // The recovery code names no account (the answer never says whether any account exists).
+    InvalidRecoveryCode,
+    // Too many wrong tries in a row; the caller must wait.
+    TooManyAttempts,
     InternalError,
     ServiceUnavailable,
     // Client side: no title id is set, so nothing is sent.

@@ -104,4 +104,26 @@ struct ValidateIOSReceiptResult {
     bool AlreadyGranted = false;
 };
 
+// A new recovery code for the signed-in account; the one shown before stops working.
+struct CreateRecoveryCodeRequest {};
+
+struct CreateRecoveryCodeResult {
+    std::string RecoveryCode;
+};
+
+// Moves the account a recovery code belongs to onto this device (one of the two ids is set);
+// the account's other devices keep their link only when KeepOtherDevices is true. Its result is
+// a sign-in's: the client's session becomes the recovered account's.
+struct RecoverAccountRequest {
+    std::string RecoveryCode;
+    std::string AndroidDeviceId;
+    std::string DeviceId;
+    bool KeepOtherDevices = false;
+};
+
+// Deletes the signed-in account for good; the client's session ends with it.
+struct DeleteAccountRequest {};
+
+struct DeleteAccountResult {};
+
 } // namespace backend_client

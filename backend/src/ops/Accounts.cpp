@@ -1,0 +1,237 @@
+// The player's own account: a recovery code that moves the account to another device, and
+// deletion. Codes are long and random, shown once and stored only as their hash; wrong codes
+// count against the trying device in the database, so every server sees the same count.
+#include <array>
+#include <cctype>
+
+#include "Operations.h"
+#include "RequestReader.h"
+#include "Sessions.h"
+#include "backend/Service.h"
+
+namespace backend {
+namespace {
+
+// Crockford's base32: no I, L, O or U, so a code read aloud or copied by hand survives.
+constexpr std::string_view kCodeAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+// 15 random bytes are 120 bits: 24 characters, shown in groups of four.
+constexpr std::size_t kCodeBytes = 15;
+constexpr std::size_t kCodeLength = 24;
+constexpr std::size_t kCodeGroup = 4;
+constexpr std::size_t kMaxCodeInput = 64;
+constexpr std::size_t kMaxDeviceIdLength = 256;
+constexpr std::size_t kEntityIdBytes = 8;
+
+struct Device {
+    std::string kind;
+    std::string id;
+};
+
+std::string NewRecoveryCode()
+{
+    auto random = crypto::RandomBytes(kCodeBytes);
+    if (!random) throw std::runtime_error("no secure random bytes");
+    std::string code;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (unsigned char byte : *random) {
+        buffer = (buffer << 8) | byte;
+        bits += 8;
+        while (bits >= 5) {
+            bits -= 5;
+            code += kCodeAlphabet[(buffer >> bits) & 31u];
+        }
+    }
+    return code;
+}
+
+// The code as shown: groups of four joined by dashes.
+std::string Grouped(const std::string& code)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (i > 0 && i % kCodeGroup == 0) shown += '-';
+        shown += code[i];
+    }
+    return shown;
+}
+
+// What a player typed, as the code it names: case, blanks and dashes ignored, and the letters
+// people mistake for digits read as those digits. Empty when it cannot be a code.
+std::string NormalisedCode(std::string_view typed)
+{
+    std::string code;
+    for (char c : typed) {
+        if (c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == 'O') c = '0';
+        if (c == 'I' || c == 'L') c = '1';
+        if (kCodeAlphabet.find(c) == std::string_view::npos) return {};
+        code += c;
+    }
+    return code.size() == kCodeLength ? code : std::string();
+}
+
+std::int64_t WindowMs(const ServiceContext& ctx) { return static_cast<std::int64_t>(ctx.settings.recoveryWindowSeconds) * 1000; }
+
+// How many wrong codes the bucket has shown in the current window.
+std::int64_t FailedAttempts(db::Connection& conn, const std::string& bucket, std::int64_t now, std::int64_t windowMs)
+{
+    auto q = conn.Prepare("SELECT window_start, attempts FROM rate_limits WHERE bucket = ?");
+    q.Bind(1, bucket);
+    if (!q.Step() || q.Int(0) + windowMs <= now) return 0;
+    return q.Int(1);
+}
+
+void CountFailedAttempt(db::Connection& conn, const std::string& bucket, std::int64_t now, std::int64_t windowMs)
+{
+    // A window that has run out starts again with this attempt.
+    conn.Prepare("INSERT INTO rate_limits (bucket, window_start, attempts) VALUES (?, ?, 1) "
+                 "ON CONFLICT (bucket) DO UPDATE SET "
+                 "attempts = CASE WHEN rate_limits.window_start <= ? THEN 1 ELSE rate_limits.attempts + 1 END, "
+                 "window_start = CASE WHEN rate_limits.window_start <= ? THEN excluded.window_start "
+                 "ELSE rate_limits.window_start END")
+        .Bind(1, bucket)
+        .Bind(2, now)
+        .Bind(3, now - windowMs)
+        .Bind(4, now - windowMs)
+        .Run();
+}
+
+// The account a device is linked to; 0 when none.
+std::int64_t LinkedAccount(db::Connection& conn, const Device& device)
+{
+    auto q = conn.Prepare("SELECT account_id FROM device_logins WHERE kind = ? AND device_id = ?");
+    q.Bind(1, device.kind).Bind(2, device.id);
+    return q.Step() ? q.Int(0) : 0;
+}
+
+Response CreateRecoveryCode(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+{
+    RequestReader request(requestJson);
+    if (!request.ok()) return Response::Failure(request.error());
+    auto conn = ctx.pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Write);
+    ServiceError error;
+    auto account = Authenticate(ctx, *conn, ticket, error);
+    if (!account) return Response::Failure(error);
+
+    const std::string code = NewRecoveryCode();
+    // One code per account: a new one replaces the old, which stops working at once.
+    conn->Prepare("INSERT INTO recovery_codes (account_id, code_hash, created_at) VALUES (?, ?, ?) "
+                  "ON CONFLICT (account_id) DO UPDATE SET code_hash = excluded.code_hash, created_at = excluded.created_at")
+        .Bind(1, account->rowId)
+        .BindBlob(2, crypto::Sha256(code))
+        .Bind(3, ctx.Now())
+        .Run();
+    tx.Commit();
+    Json result;
+    result["RecoveryCode"] = Grouped(code);
+    return Response::Success(Dump(result));
+}
+
+Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+{
+    RequestReader request(requestJson);
+    const std::string typed = request.String("RecoveryCode", true);
+    const std::string android = request.String("AndroidDeviceId", false);
+    const std::string ios = request.String("DeviceId", false);
+    const bool keepOtherDevices = request.Bool("KeepOtherDevices");
+    if (!request.ok()) return Response::Failure(request.error());
+    if (android.empty() == ios.empty())
+        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
+                                     .AddDetail("AndroidDeviceId", "exactly one of AndroidDeviceId and DeviceId is required"));
+    const Device device{android.empty() ? "ios" : "android", android.empty() ? ios : android};
+    if (device.id.size() > kMaxDeviceIdLength || typed.size() > kMaxCodeInput)
+        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
+                                     .AddDetail(android.empty() ? "DeviceId" : "AndroidDeviceId", "is too long"));
+
+    auto conn = ctx.pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Write);
+    ServiceError error;
+    auto caller = Authenticate(ctx, *conn, ticket, error);
+    if (!caller) return Response::Failure(error);
+    // Only the caller's own device, or one linked to no account, can be moved.
+    const std::int64_t linked = LinkedAccount(*conn, device);
+    if (linked != 0 && linked != caller->rowId)
+        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "This device is not the one signed in"));
+
+    const std::int64_t now = ctx.Now();
+    const std::string bucket = "recovery:" + device.kind + ":" + device.id;
+    if (FailedAttempts(*conn, bucket, now, WindowMs(ctx)) >= ctx.settings.recoveryAttempts)
+        return Response::Failure(Error(BackendErrorCode::TooManyAttempts,
+                                       "Too many wrong recovery codes; wait a few minutes and try again"));
+
+    std::optional<Account> recovered;
+    if (const std::string code = NormalisedCode(typed); !code.empty()) {
+        auto q = conn->Prepare("SELECT a.id, a.entity_id FROM recovery_codes r JOIN accounts a ON a.id = r.account_id "
+                               "WHERE r.code_hash = ?");
+        q.BindBlob(1, crypto::Sha256(code));
+        if (q.Step()) recovered = Account{q.Int(0), q.Text(1)};
+    }
+    if (!recovered) {
+        CountFailedAttempt(*conn, bucket, now, WindowMs(ctx));
+        tx.Commit();
+        // The same words whether no account has the code or there is no such account at all.
+        return Response::Failure(Error(BackendErrorCode::InvalidRecoveryCode, "That recovery code is not valid"));
+    }
+
+    if (!keepOtherDevices) {
+        conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, recovered->rowId).Run();
+        sessions::EndAll(*conn, recovered->rowId);
+    }
+    conn->Prepare("DELETE FROM device_logins WHERE kind = ? AND device_id = ?").Bind(1, device.kind).Bind(2, device.id).Run();
+    conn->Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)")
+        .Bind(1, device.kind)
+        .Bind(2, device.id)
+        .Bind(3, recovered->rowId)
+        .Run();
+    // This device now speaks for the recovered account only; its code has been used up.
+    conn->Prepare("DELETE FROM sessions WHERE ticket_hash = ?").BindBlob(1, crypto::Sha256(ticket)).Run();
+    conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, recovered->rowId).Run();
+    conn->Prepare("DELETE FROM rate_limits WHERE bucket = ?").Bind(1, bucket).Run();
+    const std::string newTicket = sessions::Issue(*conn, recovered->rowId, now, ctx.settings);
+    tx.Commit();
+
+    Json result;
+    result["SessionTicket"] = newTicket;
+    result["NewlyCreated"] = false;
+    result["EntityToken"]["Entity"]["Id"] = recovered->entityId;
+    result["EntityToken"]["Entity"]["Type"] = kPlayerEntityType;
+    return Response::Success(Dump(result));
+}
+
+Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+{
+    RequestReader request(requestJson);
+    if (!request.ok()) return Response::Failure(request.error());
+    auto conn = ctx.pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Write);
+    ServiceError error;
+    auto account = Authenticate(ctx, *conn, ticket, error);
+    if (!account) return Response::Failure(error);
+
+    const std::int64_t id = account->rowId;
+    conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, id).Run();
+    sessions::EndAll(*conn, id);
+    conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, id).Run();
+    conn->Prepare("DELETE FROM item_instances WHERE account_id = ?").Bind(1, id).Run();
+    conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();
+    // The row stays for the purchase records that point at it, under a new random id that
+    // nobody holds, so nothing leads from a player to them any more.
+    conn->Prepare("UPDATE accounts SET entity_id = ? WHERE id = ?").Bind(1, RandomHex(kEntityIdBytes)).Bind(2, id).Run();
+    conn->Prepare("INSERT INTO account_deletions (account_id, deleted_at) VALUES (?, ?)").Bind(1, id).Bind(2, ctx.Now()).Run();
+    tx.Commit();
+    return Response::Success("{}");
+}
+
+} // namespace
+
+void AddAccountOperations(OperationTable& table)
+{
+    table["CreateRecoveryCode"] = CreateRecoveryCode;
+    table["RecoverAccount"] = RecoverAccount;
+    table["DeleteAccount"] = DeleteAccount;
+}
+
+} // namespace backend
