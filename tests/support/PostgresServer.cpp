@@ -156,11 +156,15 @@ bool PostgresServer::Initialise(const Options& options, std::string* error)
               "--no-sync"},
              folder_ / "initdb.log", error))
         return false;
+    // Tests kill servers, not machines: what a killed server wrote stays in the system's cache,
+    // so fsync is never needed; a commit that must survive a kill needs synchronous_commit.
     std::string settings = "listen_addresses = '127.0.0.1'\n"
                            "unix_socket_directories = ''\n"
                            "shared_buffers = 32MB\n"
-                           "max_connections = 200\n";
-    if (!options.durable) settings += "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n";
+                           "max_connections = 200\n"
+                           "fsync = off\n"
+                           "full_page_writes = off\n";
+    if (!options.durable) settings += "synchronous_commit = off\n";
     return Configure(settings, error);
 }
 
@@ -180,14 +184,14 @@ bool PostgresServer::Control(std::initializer_list<std::string> arguments, std::
     return Run(folder_, std::move(argv), folder_ / "pg_ctl.log", error);
 }
 
-bool PostgresServer::StartOnFreePort(std::string* error)
+bool PostgresServer::StartOnFreePort(std::string* error, bool wait)
 {
     // Another test may take the port between our look and the server's bind: try a few.
     std::string why;
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = FreePort();
         if (!Configure("port = " + std::to_string(port_) + "\n", error)) return false;
-        if (Control({"-l", (folder_ / "server.log").string(), "-w", "-t", "60", "start"}, &why)) {
+        if (Control({"-l", (folder_ / "server.log").string(), wait ? "-w" : "-W", "-t", "60", "start"}, &why)) {
             running_ = true;
             return true;
         }
@@ -283,28 +287,35 @@ std::unique_ptr<PostgresServer> PostgresServer::StartStandby(bool synchronous, s
             return nullptr;
         }
     }
+    // A hot standby takes connections only once the primary logs a snapshot, which can take
+    // seconds; streaming starts well before, and that is what the tests need.
     if (!standby->Configure("primary_conninfo = 'host=127.0.0.1 port=" + std::to_string(port_) + " user=" + kSuperuser
                                 + " application_name=" + name + "'\nhot_standby = on\n",
                             error)
-        || !standby->StartOnFreePort(error))
+        || !standby->StartOnFreePort(error, false))
         return nullptr;
-    if (!synchronous) return standby;
 
     std::string why;
-    Query("postgres", "ALTER SYSTEM SET synchronous_standby_names = '" + name + "'", &why);
-    if (why.empty()) Query("postgres", "SELECT pg_reload_conf()", &why);
-    if (!why.empty()) {
-        Fail(error, "cannot make the standby synchronous: " + why);
-        return nullptr;
+    if (synchronous) {
+        Query("postgres", "ALTER SYSTEM SET synchronous_standby_names = '" + name + "'", &why);
+        if (why.empty()) Query("postgres", "SELECT pg_reload_conf()", &why);
+        if (!why.empty()) {
+            Fail(error, "cannot make the standby synchronous: " + why);
+            return nullptr;
+        }
     }
+    const std::string wanted = synchronous ? "sync" : "async";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Query("postgres", "SELECT sync_state FROM pg_stat_replication WHERE application_name = '" + name + "'", &why)
-            == "sync")
+        if (Query("postgres",
+                  "SELECT sync_state FROM pg_stat_replication WHERE state = 'streaming' AND application_name = '" + name + "'",
+                  &why)
+            == wanted)
             return standby;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    Fail(error, "the standby did not become synchronous within 30 s");
+    Fail(error, "the standby did not start streaming (" + wanted + ") within 30 s; its log:\n"
+                    + Tail(standby->folder_ / "server.log"));
     return nullptr;
 }
 

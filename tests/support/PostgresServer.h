@@ -14,8 +14,9 @@ namespace testsupport {
 class PostgresServer {
 public:
     struct Options {
-        // Keep every commit on disk (and wait for a synchronous standby when there is one).
-        // Off by default: tests that do not kill the server need no durability and run faster.
+        // A commit is answered only once it is written (and, with a synchronous standby, once
+        // the standby has it), so it survives the server being killed. Off by default: tests
+        // that do not kill the server run faster without.
         bool durable = false;
     };
 
@@ -58,7 +59,7 @@ private:
     PostgresServer() = default;
     bool Initialise(const Options& options, std::string* error);
     bool Configure(const std::string& extra, std::string* error);
-    bool StartOnFreePort(std::string* error);
+    bool StartOnFreePort(std::string* error, bool wait = true);
     bool Control(std::initializer_list<std::string> arguments, std::string* error);
 
     std::filesystem::path folder_;  // temporary folder holding data/ and the logs
