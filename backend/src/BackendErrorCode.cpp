@@ -7,7 +7,7 @@
 namespace backend {
 namespace {
 
-constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 14> kNames{{
+constexpr std::pair<BackendErrorCode, std::string_view> kNames[] = {
     {BackendErrorCode::InvalidRequest, "InvalidRequest"},
     {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
     {BackendErrorCode::SessionExpired, "SessionExpired"},
@@ -22,7 +22,15 @@ constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 14> kNames{{
     {BackendErrorCode::TooManyAttempts, "TooManyAttempts"},
     {BackendErrorCode::InternalError, "InternalError"},
     {BackendErrorCode::ServiceUnavailable, "ServiceUnavailable"},
-}};
+    {BackendErrorCode::RequestTooLarge, "RequestTooLarge"},
+    {BackendErrorCode::ItemAlreadyOwned, "ItemAlreadyOwned"},
+    {BackendErrorCode::WalletCapExceeded, "WalletCapExceeded"},
+    {BackendErrorCode::ReceiptNotForThisAccount, "ReceiptNotForThisAccount"},
+    {BackendErrorCode::ReceiptQuantityNotAllowed, "ReceiptQuantityNotAllowed"},
+    {BackendErrorCode::ReceiptPriceMismatch, "ReceiptPriceMismatch"},
+    {BackendErrorCode::ReceiptOutsideTimeWindow, "ReceiptOutsideTimeWindow"},
+    {BackendErrorCode::ReceiptProductMismatch, "ReceiptProductMismatch"},
+};
 
 } // namespace
 
@@ -38,6 +46,13 @@ std::optional<BackendErrorCode> ParseBackendErrorCode(std::string_view name)
     for (const auto& [c, n] : kNames)
         if (n == name) return c;
     return std::nullopt;
+}
+
+std::vector<BackendErrorCode> AllBackendErrorCodes()
+{
+    std::vector<BackendErrorCode> codes;
+    for (const auto& [c, name] : kNames) codes.push_back(c);
+    return codes;
 }
 
 } // namespace backend

@@ -59,6 +59,18 @@ std::optional<std::string> Base64Decode(std::string_view text)
             return std::nullopt;
         }
     }
+    // The bits of the last data character that no output byte uses must be zero; otherwise
+    // several texts would decode to the same bytes ("Y9a=" like "Y9Y=").
+    if (padding) {
+        const char last = text[text.size() - padding - 1];
+        const int value = last >= 'A' && last <= 'Z' ? last - 'A'
+            : last >= 'a' && last <= 'z'             ? last - 'a' + 26
+            : last >= '0' && last <= '9'             ? last - '0' + 52
+            : last == '+'                            ? 62
+                                                     : 63;
+        const int unusedBits = padding == 1 ? 0x3 : 0xF;
+        if (value & unusedBits) return std::nullopt;
+    }
     std::string out(text.size() / 4 * 3, '\0');
     const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                   reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));

@@ -16,7 +16,8 @@ std::optional<std::vector<unsigned char>> RandomBytes(std::size_t count);
 std::string ToHex(const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> Sha256(std::string_view data);
 
-// Standard base64 with padding, no whitespace; nullopt on anything else.
+// Standard base64 in its one canonical form: padding, no whitespace, unused bits zero;
+// nullopt on anything else.
 std::optional<std::string> Base64Decode(std::string_view text);
 
 struct PublicKeyDeleter {

@@ -1,13 +1,28 @@
-// Grants of catalog items to a player, shared by every kind of purchase.
+// Grants of catalog items to a player, shared by every kind of purchase: the rules of what a
+// player may hold (a character once, a balance up to the wallet's cap) are kept here.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "ServiceContext.h"
 
 namespace backend {
 
+// The most one balance holds.
+inline constexpr std::int64_t kWalletCap = 2147483647;
+
+// True for items a player owns at most once (characters).
+bool IsOwnedOnce(const CatalogItem& item);
+
+// The refusal when the player may not be granted the item now: an owned-once item already owned.
+std::optional<ServiceError> RefuseIfOwned(const ServiceContext& ctx, db::Connection& conn, const Account& account,
+                                          const CatalogItem& item);
+
 // Adds one instance of the item and its bundled currencies; part of the caller's transaction.
-Json GrantItem(ServiceContext& ctx, db::Connection& conn, const Account& account, const CatalogItem& item, std::int64_t now);
+// Nullopt with the refusal (and the transaction to be dropped) when the player already owns it
+// and may own it once, or a balance would pass the cap.
+std::optional<Json> GrantItem(const ServiceContext& ctx, db::Connection& conn, const Account& account,
+                              const CatalogItem& item, std::int64_t now, ServiceError& refusal);
 
 } // namespace backend

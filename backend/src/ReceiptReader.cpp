@@ -5,16 +5,6 @@
 
 namespace backend {
 
-std::optional<Json> ParseObject(std::string_view text)
-{
-    try {
-        auto json = Json::parse(text);
-        if (json.is_object()) return json;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 std::string ReceiptFields::String(const char* key)
 {
     auto it = json_.find(key);

@@ -1,5 +1,5 @@
-// Reads a store's signed purchase document: the JSON object itself and its fields, gathering
-// missing or mistyped fields as details.
+// Reads the fields of a store's signed purchase document, gathering missing or mistyped fields
+// as details.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 #include "ServiceContext.h"
 
 namespace backend {
-
-// The JSON object in text; nullopt when the text is not one.
-std::optional<Json> ParseObject(std::string_view text);
 
 class ReceiptFields {
 public:

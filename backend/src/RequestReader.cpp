@@ -1,26 +1,29 @@
 // Request field reading.
 #include "RequestReader.h"
 
+#include "JsonDocument.h"
+
 namespace backend {
 
 RequestReader::RequestReader(std::string_view text)
 {
-    if (text.empty()) {
-        json_ = Json::object();
+    json_ = Json::object();
+    if (text.empty()) return;
+    if (text.size() > kMaxRequestBytes) {
+        tooLarge_ = true;
+        error_.AddDetail("request", "must be at most " + std::to_string(kMaxRequestBytes / 1024) + " KB");
         return;
     }
-    try {
-        json_ = Json::parse(text);
-    } catch (const std::exception&) {
-        json_ = Json();
+    std::string why;
+    auto json = ParseJsonObject(text, &why);
+    if (!json) {
+        error_.AddDetail("request", why);
+        return;
     }
-    if (!json_.is_object()) {
-        error_.AddDetail("request", "must be a JSON object");
-        json_ = Json::object();
-    }
+    json_ = std::move(*json);
 }
 
-std::string RequestReader::String(const char* key, bool required)
+std::string RequestReader::String(const char* key, bool required, std::size_t maxCharacters)
 {
     auto it = json_.find(key);
     if (it == json_.end() || it->is_null()) {
@@ -33,6 +36,10 @@ std::string RequestReader::String(const char* key, bool required)
     }
     auto value = it->get<std::string>();
     if (required && value.empty()) error_.AddDetail(key, "must not be empty");
+    if (CharacterCount(value) > maxCharacters) {
+        error_.AddDetail(key, "must be at most " + std::to_string(maxCharacters) + " characters");
+        return {};
+    }
     return value;
 }
 
@@ -67,8 +74,8 @@ bool RequestReader::Bool(const char* key)
 ServiceError RequestReader::error() const
 {
     ServiceError e = error_;
-    e.code = BackendErrorCode::InvalidRequest;
-    e.message = "The request is not valid";
+    e.code = tooLarge_ ? BackendErrorCode::RequestTooLarge : BackendErrorCode::InvalidRequest;
+    e.message = tooLarge_ ? "The request is too large" : "The request is not valid";
     return e;
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "JsonDocument.h"
 #include "ServiceContext.h"
 #include "ops/Operations.h"
 #include "storage/Migrations.h"
@@ -87,7 +88,7 @@ public:
             const auto found = operations_.find(operation);
             if (found == operations_.end())
                 return Response::Failure(Error(BackendErrorCode::InvalidRequest, "Unknown operation")
-                                             .AddDetail("operation", std::string(operation)));
+                                             .AddDetail("operation", ShortText(operation)));
             return RetryingRaces([&] { return found->second(ctx_, requestJson, sessionTicket); });
         } catch (const db::DatabaseError& e) {
             if (e.unavailable())

@@ -13,6 +13,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// One store purchase never grants more than this many of a product.
+constexpr std::int64_t kMaxStoreQuantity = 100;
+
 struct Fault {
     std::string text;
 };
@@ -108,6 +111,11 @@ TitleData Read(const Json& root)
                     if (!codes.count(code))
                         throw Fault{where + ".Bundle.BundledVirtualCurrencies." + code + " is not a currency of the title"};
             }
+        }
+        if (const Json* quantity = Member(j, "MaxStoreQuantity")) {
+            if (!quantity->is_number_integer() || quantity->get<std::int64_t>() < 1 || quantity->get<std::int64_t>() > kMaxStoreQuantity)
+                throw Fault{where + ".MaxStoreQuantity must be a number from 1 to " + std::to_string(kMaxStoreQuantity)};
+            item.maxStoreQuantity = quantity->get<std::int64_t>();
         }
         title.items.push_back(std::move(item));
     }

@@ -183,7 +183,15 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::WrongVirtualCurrency:
     case Code::InsufficientFunds:
     case Code::InvalidReceipt:
-    case Code::ReceiptAlreadyUsed: return true;
+    case Code::ReceiptAlreadyUsed:
+    case Code::RequestTooLarge:
+    case Code::ItemAlreadyOwned:
+    case Code::WalletCapExceeded:
+    case Code::ReceiptNotForThisAccount:
+    case Code::ReceiptQuantityNotAllowed:
+    case Code::ReceiptPriceMismatch:
+    case Code::ReceiptOutsideTimeWindow:
+    case Code::ReceiptProductMismatch: return true;
     case Code::NotAuthenticated:
     case Code::SessionExpired:
     case Code::InvalidRecoveryCode:

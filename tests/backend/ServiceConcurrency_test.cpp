@@ -30,9 +30,9 @@ TEST_P(ServiceTest, ConcurrentPurchasesOnOneAccountNeverOverspend)
         threads.emplace_back([&, t] {
             Service& service = *services[t % 2];
             for (int i = 0; i < kAttemptsEach; ++i) {
-                // 1000 coins buy exactly two of these at 500.
+                // 500 gems buy exactly five of these at 100.
                 auto reply = Call(service, "PurchaseItem",
-                                  {{"ItemId", "SKARNOX"}, {"VirtualCurrency", "CN"}, {"Price", 500},
+                                  {{"ItemId", "COIN_PACK_GEMS"}, {"VirtualCurrency", "GM"}, {"Price", 100},
                                    {"CatalogVersion", "Items"}},
                                   ticket);
                 if (reply.ok) ++bought;
@@ -43,12 +43,13 @@ TEST_P(ServiceTest, ConcurrentPurchasesOnOneAccountNeverOverspend)
     }
     for (auto& t : threads) t.join();
 
-    EXPECT_EQ(bought.load(), 2);
+    EXPECT_EQ(bought.load(), 5);
     EXPECT_EQ(unexpected.load(), 0);
     EXPECT_EQ(bought + refused + unexpected, kThreads * kAttemptsEach);
     auto inventory = Inventory(ticket);
-    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 0);
-    EXPECT_EQ(inventory["Inventory"].size(), 2u);
+    EXPECT_EQ(inventory["VirtualCurrency"]["GM"], 0);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 1000 + 5 * 3000);
+    EXPECT_EQ(inventory["Inventory"].size(), 5u);
 }
 
 TEST_P(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)
@@ -75,7 +76,7 @@ TEST_P(ServiceTest, ConcurrentValidationsOfOneReceiptGrantItOnce)
     ASSERT_NE(second, nullptr);
     Service* services[] = {service_.get(), second.get()};
     const nlohmann::json data = {{"orderId", "GPA.RACE"}, {"packageName", "com.zephonarena.game"},
-                                 {"productId", "COIN_PACK_S"}, {"purchaseTime", 1766476800000},
+                                 {"productId", "COIN_PACK_S"}, {"purchaseTime", NowMs()},
                                  {"purchaseState", 0}, {"purchaseToken", "token-race"}};
     const std::string receipt = data.dump();
     const nlohmann::json request = {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},

@@ -1,6 +1,9 @@
 // Store receipts: signature, product, package and replay checks, and what an accepted one grants.
 #include "backend/Service.h"
 
+#include <fstream>
+#include <tuple>
+
 #include "fixtures/ServiceFixture.h"
 
 namespace backend::testing {
@@ -15,15 +18,15 @@ std::string GooglePurchaseData(const std::string& orderId, const std::string& pr
     data["orderId"] = orderId;
     data["packageName"] = package;
     data["productId"] = productId;
-    data["purchaseTime"] = 1766476800000;
+    data["purchaseTime"] = NowMs();
     data["purchaseState"] = state;
     data["purchaseToken"] = "token-" + orderId;
     return data.dump();
 }
 
-Json GoogleRequest(const std::string& receiptJson, const std::string& signature)
+Json GoogleRequest(const std::string& receiptJson, const std::string& signature, std::int64_t price)
 {
-    return {{"CurrencyCode", "USD"}, {"PurchasePrice", 199}, {"ReceiptJson", receiptJson}, {"Signature", signature}};
+    return {{"CurrencyCode", "USD"}, {"PurchasePrice", price}, {"ReceiptJson", receiptJson}, {"Signature", signature}};
 }
 
 std::string IOSReceiptText(const std::string& transactionId, const std::string& productId,
@@ -33,7 +36,7 @@ std::string IOSReceiptText(const std::string& transactionId, const std::string& 
     receipt["transaction_id"] = transactionId;
     receipt["product_id"] = productId;
     receipt["bundle_id"] = bundle;
-    receipt["purchase_date_ms"] = 1766476800000;
+    receipt["purchase_date_ms"] = NowMs();
     receipt["quantity"] = 1;
     return receipt.dump();
 }
@@ -43,9 +46,9 @@ std::string IOSReceiptData(const std::string& receiptText, const std::string& si
     return Base64(Json{{"receipt", receiptText}, {"signature", signature}}.dump());
 }
 
-Json IOSRequest(const std::string& receiptData)
+Json IOSRequest(const std::string& receiptData, std::int64_t price)
 {
-    return {{"ReceiptData", receiptData}, {"CurrencyCode", "USD"}, {"PurchasePrice", 199}};
+    return {{"ReceiptData", receiptData}, {"CurrencyCode", "USD"}, {"PurchasePrice", price}};
 }
 
 class ReceiptTest : public ServiceTest {
@@ -56,13 +59,21 @@ protected:
         ticket_ = SignIn("buyer");
         other_ = SignIn("someone-else");
     }
+    // The store's price of the product named in a receipt, as the game reports it.
+    std::int64_t PriceOf(const std::string& receiptText, const char* productKey)
+    {
+        const auto receipt = Json::parse(receiptText, nullptr, false);
+        if (!receipt.is_object() || !receipt.contains(productKey) || !receipt[productKey].is_string()) return 199;
+        const CatalogItem* item = service_->title().FindItem(receipt[productKey].get<std::string>());
+        return item && !item->prices.empty() ? item->prices.front().second : 199;
+    }
     Reply Google(const std::string& data, const std::string& signature, const std::string& ticket)
     {
-        return Call(*service_, "ValidateGooglePlayPurchase", GoogleRequest(data, signature), ticket);
+        return Call(*service_, "ValidateGooglePlayPurchase", GoogleRequest(data, signature, PriceOf(data, "productId")), ticket);
     }
-    Reply IOS(const std::string& receiptData, const std::string& ticket)
+    Reply IOS(const std::string& receiptData, const std::string& ticket, std::int64_t price = 199)
     {
-        return Call(*service_, "ValidateIOSReceipt", IOSRequest(receiptData), ticket);
+        return Call(*service_, "ValidateIOSReceipt", IOSRequest(receiptData, price), ticket);
     }
     std::string ticket_;
     std::string other_;
@@ -82,7 +93,7 @@ TEST_P(ReceiptTest, AValidGooglePlayReceiptGrantsTheProductAndItsCurrency)
 TEST_P(ReceiptTest, AValidIOSReceiptGrantsTheProductAndItsCurrencies)
 {
     const std::string text = IOSReceiptText("1000000001", "BUNDLE_STARTER");
-    auto reply = IOS(IOSReceiptData(text, SignWithSandboxKey(text)), ticket_);
+    auto reply = IOS(IOSReceiptData(text, SignWithSandboxKey(text)), ticket_, 499);
     ASSERT_TRUE(reply.ok) << reply.body.dump();
     auto inventory = Inventory(ticket_);
     EXPECT_EQ(inventory["VirtualCurrency"].dump(), R"({"CN":6000,"GM":700})");
@@ -203,6 +214,168 @@ TEST_P(ReceiptTest, BadIOSReceiptsAreRefusedAndGrantNothing)
     EXPECT_EQ(Inventory(ticket_), before);
 }
 
+// A Google Play purchase of one product, bought now; fields can be changed or added before signing.
+Json GoogleData(const std::string& orderId, const std::string& productId)
+{
+    return Json::parse(GooglePurchaseData(orderId, productId));
+}
+
+// The same base64 with the unused low bits of its last character set: decodes to the same bytes.
+std::string NonCanonical(std::string base64)
+{
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::size_t padding = base64.size() - base64.find_last_not_of('=') - 1;
+    EXPECT_GT(padding, 0u) << "only padded base64 has unused bits";
+    char& last = base64[base64.size() - padding - 1];
+    last = kAlphabet[kAlphabet.find(last) | 1];
+    return base64;
+}
+
+TEST_P(ReceiptTest, NonCanonicalBase64IsRefused)
+{
+    const std::string data = GooglePurchaseData("GPA.B64", "COIN_PACK_S");
+    EXPECT_EQ(Google(data, NonCanonical(SignWithSandboxKey(data)), ticket_).code(), "InvalidReceipt");
+
+    const std::string text = IOSReceiptText("4000000001", "GEM_PACK_S");
+    std::string document = Json{{"receipt", text}, {"signature", SignWithSandboxKey(text)}}.dump();
+    while (document.size() % 3 == 0) document += ' '; // so that its base64 has padding
+    EXPECT_EQ(IOS(NonCanonical(Base64(document)), ticket_).code(), "InvalidReceipt");
+    const std::string signature = SignWithSandboxKey(text);
+    EXPECT_EQ(IOS(IOSReceiptData(text, NonCanonical(signature)), ticket_).code(), "InvalidReceipt");
+    EXPECT_EQ(Inventory(ticket_)["Inventory"].size(), 0u);
+    // The canonical forms of the same bytes are accepted.
+    EXPECT_TRUE(IOS(Base64(document), ticket_).ok);
+}
+
+TEST_P(ReceiptTest, ReceiptsNamingAKeyTwiceAreRefused)
+{
+    // The signer and a lenient reader would disagree on which product was bought.
+    std::string data = GooglePurchaseData("GPA.DUP", "COIN_PACK_S");
+    data.insert(data.size() - 1, R"(,"productId":"GEM_PACK_M")");
+    auto google = Google(data, SignWithSandboxKey(data), ticket_);
+    EXPECT_EQ(google.code(), "InvalidReceipt");
+    EXPECT_NE(google.message().find("productId"), std::string::npos) << google.message();
+
+    std::string text = IOSReceiptText("4000000002", "COIN_PACK_S");
+    text.insert(text.size() - 1, R"(,"product_id":"GEM_PACK_M")");
+    EXPECT_EQ(IOS(IOSReceiptData(text, SignWithSandboxKey(text)), ticket_).code(), "InvalidReceipt");
+
+    const std::string good = IOSReceiptText("4000000003", "GEM_PACK_S");
+    const std::string twoReceipts = R"({"receipt":)" + Json(good).dump() + R"(,"signature":)"
+        + Json(SignWithSandboxKey(good)).dump() + R"(,"receipt":"{}"})";
+    EXPECT_EQ(IOS(Base64(twoReceipts), ticket_).code(), "InvalidReceipt");
+    EXPECT_EQ(Inventory(ticket_)["Inventory"].size(), 0u);
+}
+
+TEST_P(ReceiptTest, TheProductsQuantityPriceAndPurchaseTimeAreChecked)
+{
+    struct Case {
+        const char* what;
+        Json data;
+        std::int64_t price;
+        const char* currency;
+        const char* code;
+    };
+    auto with = [](Json data, const char* key, Json value) {
+        data[key] = std::move(value);
+        return data;
+    };
+    const std::int64_t day = 24LL * 60 * 60 * 1000;
+    const Case cases[] = {
+        {"two packs in one purchase", with(GoogleData("GPA.Q2", "COIN_PACK_S"), "quantity", 2), 99, "USD", "ReceiptQuantityNotAllowed"},
+        {"no pack at all", with(GoogleData("GPA.Q0", "COIN_PACK_S"), "quantity", 0), 99, "USD", "InvalidReceipt"},
+        {"paid less", GoogleData("GPA.P1", "COIN_PACK_M"), 99, "USD", "ReceiptPriceMismatch"},
+        {"paid in another currency", GoogleData("GPA.P2", "COIN_PACK_M"), 199, "EUR", "ReceiptPriceMismatch"},
+        {"bought eight days ago", with(GoogleData("GPA.T1", "COIN_PACK_S"), "purchaseTime", NowMs() - 8 * day), 99, "USD",
+         "ReceiptOutsideTimeWindow"},
+        {"bought an hour from now", with(GoogleData("GPA.T2", "COIN_PACK_S"), "purchaseTime", NowMs() + day / 24), 99, "USD",
+         "ReceiptOutsideTimeWindow"},
+    };
+    for (const auto& c : cases) {
+        const std::string data = c.data.dump();
+        auto reply = Call(*service_, "ValidateGooglePlayPurchase",
+                          {{"CurrencyCode", c.currency}, {"PurchasePrice", c.price}, {"ReceiptJson", data},
+                           {"Signature", SignWithSandboxKey(data)}},
+                          ticket_);
+        EXPECT_EQ(reply.code(), c.code) << c.what << ": " << reply.body.dump();
+        EXPECT_FALSE(reply.message().empty()) << c.what;
+    }
+    EXPECT_EQ(Inventory(ticket_)["Inventory"].size(), 0u);
+
+    // The App Store's quantity is held to the same rule.
+    Json ios = Json::parse(IOSReceiptText("5000000001", "COIN_PACK_S"));
+    ios["quantity"] = 5;
+    const std::string text = ios.dump();
+    EXPECT_EQ(IOS(IOSReceiptData(text, SignWithSandboxKey(text)), ticket_, 99).code(), "ReceiptQuantityNotAllowed");
+    // A missing price or currency is not taken for the right one.
+    const std::string data = GooglePurchaseData("GPA.NOPRICE", "COIN_PACK_S");
+    EXPECT_EQ(Call(*service_, "ValidateGooglePlayPurchase", {{"ReceiptJson", data}, {"Signature", SignWithSandboxKey(data)}}, ticket_)
+                  .code(),
+              "InvalidRequest");
+
+    // Six days old is within the window.
+    const std::string recent = with(GoogleData("GPA.T3", "COIN_PACK_S"), "purchaseTime", NowMs() - 6 * day).dump();
+    EXPECT_TRUE(Google(recent, SignWithSandboxKey(recent), ticket_).ok);
+}
+
+TEST_P(ReceiptTest, AProductThatAllowsMoreIsGrantedTheReceiptsQuantity)
+{
+    // The same title with the small coin pack sold up to three at a time.
+    auto title = Json::parse(std::ifstream(ContentPath("title/catalog.json")));
+    for (auto& item : title["items"])
+        if (item["ItemId"] == "COIN_PACK_S") item["MaxStoreQuantity"] = 3;
+    const auto titleFile = dir_ / "title.json";
+    std::ofstream(titleFile) << title.dump();
+    ServiceSettings settings = SettingsFor(databaseUrl_);
+    settings.titleFile = titleFile;
+    std::string error;
+    auto service = Service::Create(settings, &error);
+    ASSERT_NE(service, nullptr) << error;
+    const std::string ticket = SignIn("multi-buyer", service.get());
+
+    for (const auto& [order, quantity, code] : {std::tuple{"GPA.M3", 3, ""}, std::tuple{"GPA.M4", 4, "ReceiptQuantityNotAllowed"}}) {
+        Json data = GoogleData(order, "COIN_PACK_S");
+        data["quantity"] = quantity;
+        const std::string text = data.dump();
+        auto reply = Call(*service, "ValidateGooglePlayPurchase",
+                          {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text}, {"Signature", SignWithSandboxKey(text)}},
+                          ticket);
+        EXPECT_EQ(reply.code(), code) << order;
+    }
+    auto inventory = Call(*service, "GetUserInventory", Json::object(), ticket).body;
+    EXPECT_EQ(inventory["Inventory"].size(), 3u);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 1000 + 3 * 1000);
+}
+
+TEST_P(ReceiptTest, AnOrderIdReusedForAnotherProductIsRefused)
+{
+    const std::string first = GooglePurchaseData("GPA.REUSED", "COIN_PACK_S");
+    ASSERT_TRUE(Google(first, SignWithSandboxKey(first), ticket_).ok);
+    const auto granted = Inventory(ticket_);
+
+    for (const std::string* ticket : {&ticket_, &other_}) {
+        const std::string second = GooglePurchaseData("GPA.REUSED", "COIN_PACK_M");
+        auto reply = Google(second, SignWithSandboxKey(second), *ticket);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.code(), "ReceiptProductMismatch");
+    }
+    EXPECT_EQ(Inventory(ticket_), granted);
+}
+
+TEST_P(ReceiptTest, AGrantPastTheWalletCapIsRefusedAndRecordsNothing)
+{
+    SetBalance("buyer", "CN", 2147483647 - 1000);
+    const auto before = Inventory(ticket_);
+    const std::string data = GooglePurchaseData("GPA.CAP", "COIN_PACK_M");
+    const std::string signature = SignWithSandboxKey(data);
+    auto reply = Google(data, signature, ticket_);
+    EXPECT_EQ(reply.code(), "WalletCapExceeded");
+    EXPECT_EQ(Inventory(ticket_), before);
+    // Nothing of the refused purchase was kept: with room in the wallet it is granted.
+    SetBalance("buyer", "CN", 1000);
+    EXPECT_TRUE(Google(data, signature, ticket_).ok);
+    EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["CN"], 3500);
+}
 ZEPHON_ON_BOTH_STORAGE_ENGINES(ReceiptTest);
 
 } // namespace

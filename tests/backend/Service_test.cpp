@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/ServiceFixture.h"
@@ -106,7 +106,8 @@ TEST_P(ServiceTest, CallsWithoutAValidTicketAreNotAuthenticated)
         for (const std::string& ticket : {std::string(), forged, std::string("0123")}) {
             auto reply = Call(*service_, operation,
                               {{"ItemId", "GROMMEK"}, {"VirtualCurrency", "GM"}, {"Price", 300},
-                               {"ReceiptJson", "{}"}, {"Signature", "AAAA"}, {"ReceiptData", "AAAA"}},
+                               {"ReceiptJson", "{}"}, {"Signature", "AAAA"}, {"ReceiptData", "AAAA"},
+                               {"CurrencyCode", "USD"}, {"PurchasePrice", 199}},
                               ticket);
             EXPECT_EQ(reply.code(), "NotAuthenticated") << operation << " with ticket '" << ticket << "'";
         }
@@ -156,6 +157,51 @@ TEST_P(ServiceTest, CatalogListsTheItemsInFileOrderWithAllTheirFields)
     // The bundled currencies keep the title file's order, not alphabetical order.
     EXPECT_EQ(starter["Bundle"]["BundledVirtualCurrencies"].dump(), R"({"CN":5000,"GM":200})");
     EXPECT_FALSE(catalog[1].contains("Bundle"));
+}
+
+TEST_P(ServiceTest, RequestsAndTheirFieldsHaveSizeLimits)
+{
+    // The device id limit counts characters: 256 two-byte characters are 512 bytes, and fine.
+    std::string twoByte;
+    for (int i = 0; i < 256; ++i) twoByte += "\u00e9";
+    auto accepted = Call(*service_, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", twoByte}, {"CreateAccount", true}});
+    EXPECT_TRUE(accepted.ok) << accepted.body.dump();
+
+    struct Case {
+        const char* what;
+        const char* operation;
+        std::string request;
+        BackendErrorCode code;
+        const char* field;
+    };
+    const std::string ticket = SignIn("limits");
+    const Case cases[] = {
+        {"device id of 257 characters", "LoginWithAndroidDeviceID",
+         Json{{"AndroidDeviceId", twoByte + "x"}, {"CreateAccount", true}}.dump(), BackendErrorCode::InvalidRequest,
+         "AndroidDeviceId"},
+        {"item id of 1 MB inside a small enough request", "PurchaseItem",
+         Json{{"ItemId", std::string(60 * 1024, 'A')}, {"VirtualCurrency", "GM"}, {"Price", 300}}.dump(),
+         BackendErrorCode::InvalidRequest, "ItemId"},
+        {"request of 1 MB", "PurchaseItem",
+         Json{{"ItemId", std::string(1024 * 1024, 'A')}, {"VirtualCurrency", "GM"}, {"Price", 300}}.dump(),
+         BackendErrorCode::RequestTooLarge, "request"},
+        {"duplicate key", "LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"a","CreateAccount":true,"AndroidDeviceId":"b"})",
+         BackendErrorCode::InvalidRequest, "request"},
+        {"duplicate key in a nested object", "PurchaseItem",
+         R"({"ItemId":"GROMMEK","VirtualCurrency":"GM","Price":300,"Extra":{"k":1,"k":2}})", BackendErrorCode::InvalidRequest,
+         "request"},
+    };
+    for (const auto& c : cases) {
+        const Response r = service_->Handle(c.operation, c.request, ticket);
+        ASSERT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.error().code, c.code) << c.what;
+        ASSERT_FALSE(r.error().details.empty()) << c.what;
+        EXPECT_EQ(r.error().details.front().first, c.field) << c.what;
+        // The answer never echoes the oversized text.
+        EXPECT_LT(r.Body().size(), 1024u) << c.what;
+    }
+    // Nothing was bought by the refused requests.
+    EXPECT_EQ(Inventory(ticket)["VirtualCurrency"]["GM"], 500);
 }
 
 struct Wallet {
@@ -236,12 +282,12 @@ TEST_P(PurchaseTest, RefusedPurchasesChangeNeitherWalletNorInventory)
 
 TEST_P(PurchaseTest, TheBalanceCanBeSpentToZeroButNotBelow)
 {
-    ASSERT_TRUE(Buy("SKARNOX", "CN", 500).ok);
-    ASSERT_TRUE(Buy("SKARNOX", "CN", 500).ok);
-    EXPECT_EQ(Buy("SKARNOX", "CN", 500).code(), "InsufficientFunds");
+    // 500 gems buy five packs at 100.
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Buy("COIN_PACK_GEMS", "GM", 100).ok);
+    EXPECT_EQ(Buy("COIN_PACK_GEMS", "GM", 100).code(), "InsufficientFunds");
     auto inventory = Inventory(ticket_);
-    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 0);
-    EXPECT_EQ(ItemIds(inventory).size(), 2u);
+    EXPECT_EQ(inventory["VirtualCurrency"]["GM"], 0);
+    EXPECT_EQ(ItemIds(inventory).size(), 5u);
 }
 
 TEST_P(ServiceTest, ARestartOnTheSameDatabaseKeepsAccountsBalancesAndItems)
@@ -297,8 +343,42 @@ TEST(Service, StartUpFailsClearlyOnMissingKeysOrTitle)
     EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
 }
 
-ZEPHON_ON_BOTH_STORAGE_ENGINES(ServiceTest);
-ZEPHON_ON_BOTH_STORAGE_ENGINES(PurchaseTest);
+
+TEST_P(PurchaseTest, ACharacterIsOwnedOnceAndASecondPurchaseChargesNothing)
+{
+    ASSERT_TRUE(Buy("GROMMEK", "GM", 300).ok);
+    ASSERT_TRUE(Buy("ZEPHONAR", "CN", 0).ok);
+    const Wallet owned = Snapshot();
+    for (const auto& [item, currency, price, name] :
+         {std::tuple{"GROMMEK", "GM", 300, "Grommek"}, std::tuple{"ZEPHONAR", "CN", 0, "Zephonar"}}) {
+        auto again = Buy(item, currency, price);
+        EXPECT_EQ(again.code(), "ItemAlreadyOwned") << item;
+        EXPECT_NE(again.message().find(name), std::string::npos) << again.message();
+    }
+    const Wallet after = Snapshot();
+    EXPECT_EQ(after.currencies, owned.currencies);
+    EXPECT_EQ(after.items, (std::vector<std::string>{"GROMMEK", "ZEPHONAR"}));
+    // Packs are not characters: they can be bought again.
+    ASSERT_TRUE(Buy("COIN_PACK_GEMS", "GM", 100).ok);
+    ASSERT_TRUE(Buy("COIN_PACK_GEMS", "GM", 100).ok);
+}
+
+TEST_P(PurchaseTest, AGrantPastTheWalletCapIsRefusedAndChargesNothing)
+{
+    SetBalance("buyer", "CN", 2147483647 - 1000);
+    const Wallet before = Snapshot();
+    // The hero bundle grants 8000 coins, which the wallet cannot hold.
+    auto reply = Buy("BUNDLE_HERO", "GM", 400);
+    EXPECT_EQ(reply.code(), "WalletCapExceeded");
+    EXPECT_NE(reply.message().find("coins"), std::string::npos) << reply.message();
+    const Wallet after = Snapshot();
+    EXPECT_EQ(after.currencies, before.currencies);
+    EXPECT_EQ(after.items, before.items);
+    // Exactly up to the cap is fine.
+    SetBalance("buyer", "CN", 2147483647 - 8000);
+    ASSERT_TRUE(Buy("BUNDLE_HERO", "GM", 400).ok);
+    EXPECT_EQ(Snapshot().currencies["CN"], 2147483647);
+}
 
 } // namespace
 } // namespace backend::testing

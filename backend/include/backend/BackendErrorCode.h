@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace backend {
 
@@ -24,9 +25,27 @@ enum class BackendErrorCode {
     TooManyAttempts,
     InternalError,
     ServiceUnavailable,
+    // The request text, or one of its fields, is longer than the service reads.
+    RequestTooLarge,
+    // The player already owns the item, which is owned once (a character).
+    ItemAlreadyOwned,
+    // The grant would take a balance past the most a wallet holds (2^31-1).
+    WalletCapExceeded,
+    // The receipt is bound to another account, or to none.
+    ReceiptNotForThisAccount,
+    // The receipt's quantity is more than the product allows.
+    ReceiptQuantityNotAllowed,
+    // The price or currency paid is not the product's registered price.
+    ReceiptPriceMismatch,
+    // The purchase time is too long ago or in the future.
+    ReceiptOutsideTimeWindow,
+    // The store transaction was already granted for another product.
+    ReceiptProductMismatch,
 };
 
 std::string_view BackendErrorCodeName(BackendErrorCode code);
 std::optional<BackendErrorCode> ParseBackendErrorCode(std::string_view name);
+// Every code, in declaration order.
+std::vector<BackendErrorCode> AllBackendErrorCodes();
 
 } // namespace backend

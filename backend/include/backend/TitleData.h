@@ -31,6 +31,9 @@ struct CatalogItem {
     CurrencyAmounts prices;
     // Present when the item is a bundle; its currencies may themselves be absent.
     std::optional<CatalogBundle> bundle;
+    // How many the phone store may sell in one purchase ("MaxStoreQuantity"; 1 unless the
+    // title allows more).
+    std::int64_t maxStoreQuantity = 1;
 
     // The price in one code, if the item carries one.
     std::optional<std::uint32_t> PriceIn(std::string_view code) const;

@@ -9,17 +9,14 @@ namespace backend {
 namespace {
 
 constexpr std::size_t kEntityIdBytes = 8;
-constexpr std::size_t kMaxDeviceIdLength = 256;
+constexpr std::size_t kMaxDeviceIdCharacters = 256;
 
 Response Login(ServiceContext& ctx, std::string_view requestJson, const char* idField, std::string_view kind)
 {
     RequestReader request(requestJson);
-    const std::string deviceId = request.String(idField, true);
+    const std::string deviceId = request.String(idField, true, kMaxDeviceIdCharacters);
     const bool createAccount = request.Bool("CreateAccount");
     if (!request.ok()) return Response::Failure(request.error());
-    if (deviceId.size() > kMaxDeviceIdLength)
-        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
-                                     .AddDetail(idField, "must be at most 256 characters"));
 
     auto conn = ctx.pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Write);

@@ -1,38 +1,85 @@
 // Purchases paid in a phone store: the receipt's signature is checked with the store's key, its
-// purchase fields are read, and the product is granted once per store transaction.
+// purchase fields are read and checked against the product (quantity, price, purchase time),
+// and the product is granted once per store transaction.
 #include <limits>
 
 #include "Grants.h"
+#include "JsonDocument.h"
 #include "Operations.h"
 #include "ReceiptReader.h"
 #include "RequestReader.h"
+#include "Wording.h"
 
 namespace backend {
 namespace {
 
-constexpr std::int64_t kMaxReceiptQuantity = 100;
 constexpr std::string_view kGooglePlayStore = "google_play";
 constexpr std::string_view kAppStore = "app_store";
 constexpr std::string_view kRealMoney = "RM";
+// Real-money prices in the catalog are hundredths of a US dollar.
+constexpr std::string_view kRealMoneyCurrency = "USD";
+// A receipt is honoured for a week after its purchase (the stores refund an unacknowledged
+// purchase after three days, a pending one may clear later), and a little ahead of this
+// clock, for phones and stores whose clocks run fast.
+constexpr std::int64_t kMaxReceiptAgeMs = 7LL * 24 * 60 * 60 * 1000;
+constexpr std::int64_t kMaxClockAheadMs = 10LL * 60 * 1000;
+// Field limits of the validation requests, in characters.
+constexpr std::size_t kMaxReceiptJsonCharacters = 8 * 1024;
+constexpr std::size_t kMaxSignatureCharacters = 2 * 1024;
+constexpr std::size_t kMaxReceiptDataCharacters = 32 * 1024;
 
-// The facts of a store purchase once its receipt has been verified.
+// The facts of a store purchase once its receipt has been verified, and what the game said was paid.
 struct VerifiedPurchase {
     std::string_view store;
     std::string transactionId;
     std::string productId;
     std::int64_t quantity = 1;
+    std::int64_t purchaseTimeMs = 0;
+    std::string currencyCode;
+    std::int64_t paidPrice = 0;
 };
+
+Response Refuse(BackendErrorCode code, std::string message) { return Response::Failure(Error(code, std::move(message))); }
+Response Refuse(std::string message) { return Refuse(BackendErrorCode::InvalidReceipt, std::move(message)); }
+
+// The refusal of a purchase that breaks the product's rules (quantity, price); nullopt when it keeps them.
+std::optional<Response> CheckAgainstProduct(const ServiceContext& ctx, const VerifiedPurchase& purchase, const CatalogItem& item)
+{
+    const std::string name = ItemName(ctx.title, item.itemId);
+    if (purchase.quantity < 1)
+        return Refuse("The receipt's quantity " + std::to_string(purchase.quantity) + " is not a number of products");
+    if (purchase.quantity > item.maxStoreQuantity)
+        return Refuse(BackendErrorCode::ReceiptQuantityNotAllowed,
+                      "The receipt is for " + std::to_string(purchase.quantity) + " of " + name + ", but "
+                          + (item.maxStoreQuantity == 1 ? std::string("it is sold one at a time.")
+                                                        : "at most " + std::to_string(item.maxStoreQuantity) + " are sold at once."));
+    const std::int64_t price = item.prices.front().second;
+    if (purchase.currencyCode != kRealMoneyCurrency || purchase.paidPrice != price)
+        return Refuse(BackendErrorCode::ReceiptPriceMismatch,
+                      "The store charged " + MoneyText(purchase.paidPrice, ShortText(purchase.currencyCode)) + ", but " + name
+                          + " costs " + MoneyText(price, kRealMoneyCurrency) + "; nothing was granted.");
+    return std::nullopt;
+}
+
+// The refusal of a purchase made too long ago or dated ahead of this clock.
+std::optional<Response> CheckPurchaseTime(const VerifiedPurchase& purchase, std::int64_t now)
+{
+    if (purchase.purchaseTimeMs < now - kMaxReceiptAgeMs)
+        return Refuse(BackendErrorCode::ReceiptOutsideTimeWindow,
+                      "This store purchase is more than 7 days old and can no longer be redeemed.");
+    if (purchase.purchaseTimeMs > now + kMaxClockAheadMs)
+        return Refuse(BackendErrorCode::ReceiptOutsideTimeWindow, "This store purchase is dated in the future.");
+    return std::nullopt;
+}
 
 // Grants a verified store purchase once; a replay by the same account changes nothing.
 Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::string_view ticket)
 {
     const CatalogItem* item = ctx.title.FindItem(purchase.productId);
-    if (!item)
-        return Response::Failure(
-            Error(BackendErrorCode::InvalidReceipt, "Product " + purchase.productId + " is not in the catalog"));
+    if (!item) return Refuse("Product " + ShortText(purchase.productId) + " is not in the catalog");
     if (item->prices.empty() || item->prices.front().first != kRealMoney)
-        return Response::Failure(
-            Error(BackendErrorCode::InvalidReceipt, "Product " + purchase.productId + " is not sold for real money"));
+        return Refuse("Product " + purchase.productId + " is not sold for real money");
+    if (auto refused = CheckAgainstProduct(ctx, purchase, *item)) return *refused;
 
     auto conn = ctx.pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
@@ -43,17 +90,22 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
     Json result;
     auto& items = result["Items"] = Json::array();
     {
-        auto q = conn->Prepare("SELECT account_id FROM store_receipts WHERE store = ? AND transaction_id = ?");
+        auto q = conn->Prepare("SELECT account_id, product_id FROM store_receipts WHERE store = ? AND transaction_id = ?");
         q.Bind(1, purchase.store).Bind(2, purchase.transactionId);
         if (q.Step()) {
+            if (q.Text(1) != purchase.productId)
+                return Refuse(BackendErrorCode::ReceiptProductMismatch,
+                              "This store transaction was for " + ItemName(ctx.title, q.Text(1)) + ", not for "
+                                  + ItemName(ctx.title, purchase.productId) + "; nothing was granted.");
             if (q.Int(0) != account->rowId)
-                return Response::Failure(Error(BackendErrorCode::ReceiptAlreadyUsed,
-                                               "This store transaction was already granted to another player"));
+                return Refuse(BackendErrorCode::ReceiptAlreadyUsed, "This store transaction was already granted to another player");
             result["AlreadyGranted"] = true;
             return Response::Success(Dump(result));
         }
     }
+    // After the replay check: a purchase granted long ago and offered again is still answered as granted.
     const std::int64_t now = ctx.Now();
+    if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
     conn->Prepare("INSERT INTO store_receipts (store, transaction_id, account_id, product_id, granted_at) "
                   "VALUES (?, ?, ?, ?, ?)")
         .Bind(1, purchase.store)
@@ -62,21 +114,33 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
         .Bind(4, purchase.productId)
         .Bind(5, now)
         .Run();
-    for (std::int64_t i = 0; i < purchase.quantity; ++i) items.push_back(GrantItem(ctx, *conn, *account, *item, now));
+    for (std::int64_t i = 0; i < purchase.quantity; ++i) {
+        auto granted = GrantItem(ctx, *conn, *account, *item, now, error);
+        if (!granted) return Response::Failure(error);
+        items.push_back(std::move(*granted));
+    }
     tx.Commit();
     result["AlreadyGranted"] = false;
     return Response::Success(Dump(result));
 }
 
-Response Refuse(std::string message) { return Response::Failure(Error(BackendErrorCode::InvalidReceipt, std::move(message))); }
+// The signed document as a JSON object; nullopt with the refusal when it is not one.
+std::optional<Json> ReadSigned(std::string_view text, std::string_view what, std::optional<Response>& refusal)
+{
+    std::string why;
+    auto json = ParseJsonObject(text, &why);
+    if (!json) refusal = Refuse("The " + std::string(what) + " " + why);
+    return json;
+}
 
 Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
 {
     RequestReader request(requestJson);
-    request.String("CurrencyCode", false);
-    request.Int("PurchasePrice", 0, std::numeric_limits<std::uint32_t>::max(), false);
-    const std::string receiptJson = request.String("ReceiptJson", true);
-    const std::string signatureText = request.String("Signature", true);
+    VerifiedPurchase purchase;
+    purchase.currencyCode = request.String("CurrencyCode", true);
+    purchase.paidPrice = request.Int("PurchasePrice", 0, std::numeric_limits<std::uint32_t>::max(), true).value_or(0);
+    const std::string receiptJson = request.String("ReceiptJson", true, kMaxReceiptJsonCharacters);
+    const std::string signatureText = request.String("Signature", true, kMaxSignatureCharacters);
     if (!request.ok()) return Response::Failure(request.error());
     {
         // A caller without a session learns nothing about receipts.
@@ -89,21 +153,22 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     if (!signature) return Refuse("The receipt signature is not valid base64");
     if (!crypto::VerifyRsaSha256(*ctx.googleKey, receiptJson, *signature))
         return Refuse("The receipt signature does not match the receipt");
-    const auto data = ParseObject(receiptJson);
-    if (!data) return Refuse("The receipt is not a JSON object");
+    std::optional<Response> refusal;
+    const auto data = ReadSigned(receiptJson, "receipt", refusal);
+    if (!data) return *refusal;
 
     ReceiptFields fields(*data);
-    VerifiedPurchase purchase;
     purchase.store = kGooglePlayStore;
     purchase.transactionId = fields.String("orderId");
     const std::string packageName = fields.String("packageName");
     purchase.productId = fields.String("productId");
-    fields.Int("purchaseTime");
+    purchase.purchaseTimeMs = fields.Int("purchaseTime");
     const std::int64_t state = fields.Int("purchaseState");
     fields.String("purchaseToken");
+    purchase.quantity = fields.Int("quantity", 1);
     if (!fields.ok()) return Response::Failure(fields.error());
     if (packageName != ctx.settings.packageName)
-        return Refuse("The receipt is for the package " + packageName + ", not for this game");
+        return Refuse("The receipt is for the package " + ShortText(packageName) + ", not for this game");
     if (state != 0) return Refuse("The purchase is not completed (purchase state " + std::to_string(state) + ")");
     return Fulfil(ctx, purchase, ticket);
 }
@@ -111,10 +176,11 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
 Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
 {
     RequestReader request(requestJson);
-    const std::string receiptData = request.String("ReceiptData", true);
-    request.String("CurrencyCode", false);
-    request.Int("PurchasePrice", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                false);
+    VerifiedPurchase purchase;
+    const std::string receiptData = request.String("ReceiptData", true, kMaxReceiptDataCharacters);
+    purchase.currencyCode = request.String("CurrencyCode", true);
+    purchase.paidPrice = request.Int("PurchasePrice", std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max(), true).value_or(0);
     if (!request.ok()) return Response::Failure(request.error());
     {
         auto conn = ctx.pool.Acquire();
@@ -124,8 +190,9 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
 
     const auto decoded = crypto::Base64Decode(receiptData);
     if (!decoded) return Refuse("The receipt data is not valid base64");
-    const auto document = ParseObject(*decoded);
-    if (!document) return Refuse("The receipt data is not a JSON document");
+    std::optional<Response> refusal;
+    const auto document = ReadSigned(*decoded, "receipt data", refusal);
+    if (!document) return *refusal;
     const auto receipt = document->find("receipt");
     const auto signatureText = document->find("signature");
     if (receipt == document->end() || !receipt->is_string() || signatureText == document->end()
@@ -136,22 +203,19 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     if (!signature) return Refuse("The receipt signature is not valid base64");
     if (!crypto::VerifyRsaSha256(*ctx.appleKey, receiptText, *signature))
         return Refuse("The receipt signature does not match the receipt");
-    const auto data = ParseObject(receiptText);
-    if (!data) return Refuse("The receipt is not a JSON object");
+    const auto data = ReadSigned(receiptText, "receipt", refusal);
+    if (!data) return *refusal;
 
     ReceiptFields fields(*data);
-    VerifiedPurchase purchase;
     purchase.store = kAppStore;
     purchase.transactionId = fields.String("transaction_id");
     purchase.productId = fields.String("product_id");
     const std::string bundleId = fields.String("bundle_id");
-    fields.Int("purchase_date_ms");
+    purchase.purchaseTimeMs = fields.Int("purchase_date_ms");
     purchase.quantity = fields.Int("quantity", 1);
     if (!fields.ok()) return Response::Failure(fields.error());
     if (bundleId != ctx.settings.packageName)
-        return Refuse("The receipt is for the bundle " + bundleId + ", not for this game");
-    if (purchase.quantity < 1 || purchase.quantity > kMaxReceiptQuantity)
-        return Refuse("The receipt's quantity " + std::to_string(purchase.quantity) + " is out of range");
+        return Refuse("The receipt is for the bundle " + ShortText(bundleId) + ", not for this game");
     return Fulfil(ctx, purchase, ticket);
 }
 

@@ -1,5 +1,5 @@
 // Purchases paid in virtual currency: the price is checked against the catalog and taken from
-// the wallet in the same write transaction that grants the item.
+// the wallet in the same write transaction that grants the item, so a refused grant charges nothing.
 #include <limits>
 
 #include "Grants.h"
@@ -42,6 +42,8 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
                                        "Item " + itemId + " costs " + std::to_string(*catalogPrice) + " "
                                            + currency + ", not " + std::to_string(*price)));
 
+    if (auto owned = RefuseIfOwned(ctx, *conn, *account, *item)) return Response::Failure(std::move(*owned));
+
     std::int64_t balance = 0;
     {
         auto q = conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
@@ -56,8 +58,10 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
         auto q = conn->Prepare("UPDATE balances SET amount = amount - ? WHERE account_id = ? AND currency = ?");
         q.Bind(1, *price).Bind(2, account->rowId).Bind(3, currency).Run();
     }
+    auto granted = GrantItem(ctx, *conn, *account, *item, ctx.Now(), error);
+    if (!granted) return Response::Failure(error); // nothing was charged: the transaction is dropped
     Json result;
-    result["Items"] = Json::array({GrantItem(ctx, *conn, *account, *item, ctx.Now())});
+    result["Items"] = Json::array({std::move(*granted)});
     tx.Commit();
     return Response::Success(Dump(result));
 }

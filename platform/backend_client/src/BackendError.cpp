@@ -7,7 +7,7 @@
 namespace backend_client {
 namespace {
 
-constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 19> kNames{{
+constexpr std::pair<BackendErrorCode, std::string_view> kNames[] = {
     {BackendErrorCode::InvalidRequest, "InvalidRequest"},
     {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
     {BackendErrorCode::SessionExpired, "SessionExpired"},
@@ -22,12 +22,20 @@ constexpr std::array<std::pair<BackendErrorCode, std::string_view>, 19> kNames{{
     {BackendErrorCode::TooManyAttempts, "TooManyAttempts"},
     {BackendErrorCode::InternalError, "InternalError"},
     {BackendErrorCode::ServiceUnavailable, "ServiceUnavailable"},
+    {BackendErrorCode::RequestTooLarge, "RequestTooLarge"},
+    {BackendErrorCode::ItemAlreadyOwned, "ItemAlreadyOwned"},
+    {BackendErrorCode::WalletCapExceeded, "WalletCapExceeded"},
+    {BackendErrorCode::ReceiptNotForThisAccount, "ReceiptNotForThisAccount"},
+    {BackendErrorCode::ReceiptQuantityNotAllowed, "ReceiptQuantityNotAllowed"},
+    {BackendErrorCode::ReceiptPriceMismatch, "ReceiptPriceMismatch"},
+    {BackendErrorCode::ReceiptOutsideTimeWindow, "ReceiptOutsideTimeWindow"},
+    {BackendErrorCode::ReceiptProductMismatch, "ReceiptProductMismatch"},
     {BackendErrorCode::TitleIdNotSet, "TitleIdNotSet"},
     {BackendErrorCode::ConnectionError, "ConnectionError"},
     {BackendErrorCode::RequestTimedOut, "RequestTimedOut"},
     {BackendErrorCode::Superseded, "Superseded"},
     {BackendErrorCode::Unknown, "Unknown"},
-}};
+};
 
 } // namespace
 

@@ -233,6 +233,25 @@ TEST(IAPEconomyManager, AReceiptTheBackendRefusesIsFinishedAndReported)
     }
 }
 
+TEST(IAPEconomyManager, TheBackendsRefusalsOnAReceiptsMeritsFinishThePurchase)
+{
+    // Asking again would get the same answer, and a purchase left unfinished would block its product.
+    for (const std::string code : {"WalletCapExceeded", "ItemAlreadyOwned", "RequestTooLarge", "ReceiptNotForThisAccount",
+                                   "ReceiptQuantityNotAllowed", "ReceiptPriceMismatch", "ReceiptOutsideTimeWindow",
+                                   "ReceiptProductMismatch"}) {
+        SCOPED_TRACE(code);
+        TempDirectory data;
+        WebRig rig(data.path());
+        ASSERT_TRUE(rig.SignIn());
+        rig.transport().failWith = {{kGoogleValidation, code}};
+        EXPECT_EQ(rig.Buy("COIN_PACK_S", "RM", 99), "BuyItemComplete:false:The backend could not be reached");
+        EXPECT_EQ(Unfinished(data.path()), 0u);
+        // The product can be bought again at once.
+        rig.transport().failWith.clear();
+        EXPECT_EQ(rig.Buy("COIN_PACK_S", "RM", 99), "BuyItemComplete:true");
+    }
+}
+
 TEST(IAPEconomyManager, ValidationPricesAreHundredthsWithTheFractionCutOff)
 {
     struct Case {
@@ -254,7 +273,8 @@ TEST(IAPEconomyManager, ValidationPricesAreHundredthsWithTheFractionCutOff)
         SCOPED_TRACE(c.product);
         EXPECT_EQ(game::IAPEconomyManager::ValidationPrice(c.price), c.hundredths);
         const std::size_t sent = rig.transport().requests(kGoogleValidation).size();
-        EXPECT_EQ(rig.Buy(c.product, "RM", 0), "BuyItemComplete:true");
+        // The backend refuses prices other than the catalog's; what is checked here is what was sent.
+        rig.Buy(c.product, "RM", 0);
         const auto validations = rig.transport().requests(kGoogleValidation);
         ASSERT_EQ(validations.size(), sent + 1);
         EXPECT_EQ(nlohmann::json::parse(validations.back())["PurchasePrice"], c.hundredths);

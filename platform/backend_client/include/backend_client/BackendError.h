@@ -28,6 +28,14 @@ enum class BackendErrorCode {
     TooManyAttempts,
     InternalError,
     ServiceUnavailable,
+    RequestTooLarge,
+    ItemAlreadyOwned,
+    WalletCapExceeded,
+    ReceiptNotForThisAccount,
+    ReceiptQuantityNotAllowed,
+    ReceiptPriceMismatch,
+    ReceiptOutsideTimeWindow,
+    ReceiptProductMismatch,
     // Client side: no title id is set, so nothing is sent.
     TitleIdNotSet,
     // Client side: the backend could not be reached.
