@@ -19,6 +19,15 @@ unsigned HttpStatusFor(backend::BackendErrorCode code)
     case BackendErrorCode::ReceiptAlreadyUsed: return 409;
     case BackendErrorCode::InternalError: return 500;
     case BackendErrorCode::ServiceUnavailable: return 503;
+    case BackendErrorCode::SessionExpired: return 401;
+    case BackendErrorCode::RequestTooLarge: return 413;
+    case BackendErrorCode::ItemAlreadyOwned: return 409;
+    case BackendErrorCode::WalletCapExceeded: return 409;
+    case BackendErrorCode::ReceiptNotForThisAccount: return 403;
+    case BackendErrorCode::ReceiptQuantityNotAllowed: return 422;
+    case BackendErrorCode::ReceiptPriceMismatch: return 422;
+    case BackendErrorCode::ReceiptOutsideTimeWindow: return 422;
+    case BackendErrorCode::ReceiptProductMismatch: return 409;
     }
     return 500;
 }
