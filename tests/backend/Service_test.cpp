@@ -380,5 +380,8 @@ TEST_P(PurchaseTest, AGrantPastTheWalletCapIsRefusedAndChargesNothing)
     EXPECT_EQ(Snapshot().currencies["CN"], 2147483647);
 }
 
+ZEPHON_ON_BOTH_STORAGE_ENGINES(ServiceTest);
+ZEPHON_ON_BOTH_STORAGE_ENGINES(PurchaseTest);
+
 } // namespace
 } // namespace backend::testing
