@@ -48,11 +48,4 @@ std::optional<BackendErrorCode> ParseBackendErrorCode(std::string_view name)
     return std::nullopt;
 }
 
-std::vector<BackendErrorCode> AllBackendErrorCodes()
-{
-    std::vector<BackendErrorCode> codes;
-    for (const auto& [c, name] : kNames) codes.push_back(c);
-    return codes;
-}
-
 } // namespace backend

@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace backend {
 
@@ -45,7 +44,5 @@ enum class BackendErrorCode {
 
 std::string_view BackendErrorCodeName(BackendErrorCode code);
 std::optional<BackendErrorCode> ParseBackendErrorCode(std::string_view name);
-// Every code, in declaration order.
-std::vector<BackendErrorCode> AllBackendErrorCodes();
 
 } // namespace backend
