@@ -13,6 +13,8 @@ packages=(
 packages+=(libboost-dev libboost-system-dev haproxy wrk)
 # The backend's server engine: the client library, and the server the tests start themselves.
 packages+=(libpq-dev postgresql-15)
+# The fuzz targets (libFuzzer and the sanitizers' runtimes) and the ThreadSanitizer build.
+packages+=(clang-14 libclang-rt-14-dev llvm-14)
 # The desktop host's window, text, pictures and sound.
 packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core)
 
