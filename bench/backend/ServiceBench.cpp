@@ -73,7 +73,7 @@ std::filesystem::path RichTitle()
 {
     const auto file = ScratchFile("rich-title.json");
     std::ofstream(file) << R"({"catalogVersion":"Items","currencies":[{"code":"CN","initialBalance":2000000000}],)"
-                           R"("items":[{"ItemId":"BENCH_ITEM","DisplayName":"Bench","Tags":["CHARACTER"],)"
+                           R"("items":[{"ItemId":"BENCH_ITEM","DisplayName":"Bench","Tags":["BUNDLE"],)"
                            R"("VirtualCurrencyPrices":{"CN":1}}]})";
     return file;
 }

@@ -238,10 +238,11 @@ TEST_P(AccountsTest, ADeletedAccountCannotSignInAndOnlyItsAnonymousPurchaseRecor
     const std::string entity = EntityOf("phone-A");
     ASSERT_TRUE(Buy(ticket, "GROMMEK", "GM", 300).ok);
     const std::string receipt = R"({"orderId":"GPA.1","packageName":"com.zephonarena.game","productId":"COIN_PACK_S",)"
-                                R"("purchaseTime":1766476800000,"purchaseState":0,"purchaseToken":"token-1"})";
+                                R"("purchaseTime":)" + std::to_string(now_->load()) + R"(,"purchaseState":0,"purchaseToken":"token-1"})";
     const json google{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
                       {"Signature", SignWithSandboxKey(receipt)}};
-    ASSERT_TRUE(Call(*service_, "ValidateGooglePlayPurchase", google, ticket).ok);
+    const Reply validated = Call(*service_, "ValidateGooglePlayPurchase", google, ticket);
+    ASSERT_TRUE(validated.ok) << validated.body.dump();
     Code(ticket);
     Inspect inspect(databaseUrl_);
     const std::int64_t accountId = inspect.AccountOf(entity);

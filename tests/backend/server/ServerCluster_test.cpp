@@ -32,7 +32,8 @@ HttpReply Exchange(std::uint16_t port, http::request<http::string_body> request)
     }
 }
 
-const char* kSkarnox = R"({"ItemId":"SKARNOX","VirtualCurrency":"CN","Price":500,"CatalogVersion":"Items"})";
+// A pack that can be bought again and again: 100 gems for 3000 coins.
+const char* kCoinsForGems = R"({"ItemId":"COIN_PACK_GEMS","VirtualCurrency":"GM","Price":100,"CatalogVersion":"Items"})";
 
 // Server processes in a temporary folder that holds their logs.
 class Cluster {
@@ -88,7 +89,7 @@ private:
 std::string SignedGooglePlayRequest(const std::string& orderId)
 {
     const std::string receipt = nlohmann::json{{"orderId", orderId}, {"packageName", "com.zephonarena.game"},
-                                               {"productId", "COIN_PACK_S"}, {"purchaseTime", 1766476800000},
+                                               {"productId", "COIN_PACK_S"}, {"purchaseTime", backend::testing::NowMs()},
                                                {"purchaseState", 0}, {"purchaseToken", "token-" + orderId}}
                                     .dump();
     return nlohmann::json{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
@@ -106,7 +107,7 @@ TEST(ServerCluster, ThreeServersGrantOneAccountsPurchasesExactlyAsItsBalanceAllo
     const std::string ticket = cluster.SignIn(0, "shared-buyer");
     ASSERT_FALSE(ticket.empty());
 
-    // 1000 coins buy exactly two characters at 500, whichever servers the attempts reach.
+    // 500 gems buy exactly five packs at 100, whichever servers the attempts reach.
     constexpr int kThreads = 12;
     constexpr int kAttemptsEach = 4;
     std::atomic<int> bought{0}, refused{0}, unexpected{0};
@@ -114,18 +115,19 @@ TEST(ServerCluster, ThreeServersGrantOneAccountsPurchasesExactlyAsItsBalanceAllo
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kAttemptsEach; ++i) {
-                const auto reply = Exchange(cluster.port(t), Post("PurchaseItem", kSkarnox, ticket));
+                const auto reply = Exchange(cluster.port(t), Post("PurchaseItem", kCoinsForGems, ticket));
                 if (reply.status == 200) ++bought;
                 else if (reply.Error() == "InsufficientFunds") ++refused;
                 else ++unexpected;
             }
         });
     for (auto& t : threads) t.join();
-    EXPECT_EQ(bought.load(), 2);
+    EXPECT_EQ(bought.load(), 5);
     EXPECT_EQ(unexpected.load(), 0);
     auto inventory = cluster.Inventory(1, ticket);
-    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 0);
-    EXPECT_EQ(inventory["Inventory"].size(), 2u);
+    EXPECT_EQ(inventory["VirtualCurrency"]["GM"], 0);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 16000);
+    EXPECT_EQ(inventory["Inventory"].size(), 5u);
 
     // One store receipt presented through every server at once is granted once.
     const std::string receipt = SignedGooglePlayRequest("GPA.CLUSTER-1");
@@ -138,8 +140,8 @@ TEST(ServerCluster, ThreeServersGrantOneAccountsPurchasesExactlyAsItsBalanceAllo
     for (auto& t : threads) t.join();
     EXPECT_EQ(accepted.load(), 9);
     inventory = cluster.Inventory(2, ticket);
-    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 1000);
-    EXPECT_EQ(inventory["Inventory"].size(), 3u);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 17000);
+    EXPECT_EQ(inventory["Inventory"].size(), 6u);
 
     // Another player replaying it through any server is refused and given nothing.
     const std::string other = cluster.SignIn(2, "replaying-player");
@@ -178,7 +180,7 @@ TEST(ServerCluster, WhileTheDatabaseIsDownCallsFailFastAndTheServersRecoverWhenI
     for (std::size_t s = 0; s < 2; ++s) {
         for (int i = 0; i < 3; ++i) {
             const auto start = Clock::now();
-            const auto reply = Exchange(cluster.port(s), Post("PurchaseItem", kSkarnox, ticket));
+            const auto reply = Exchange(cluster.port(s), Post("PurchaseItem", kCoinsForGems, ticket));
             EXPECT_EQ(reply.status, 503u) << reply.body;
             EXPECT_EQ(reply.Error(), "ServiceUnavailable") << reply.body;
             EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
@@ -192,9 +194,9 @@ TEST(ServerCluster, WhileTheDatabaseIsDownCallsFailFastAndTheServersRecoverWhenI
     for (std::size_t s = 0; s < 2; ++s)
         EXPECT_TRUE(WaitUntil([&] { return Exchange(cluster.port(s), Get("/readyz")).status == 200; }, std::chrono::seconds(15)));
     // Nothing was charged while it was down; the session from before still works.
-    EXPECT_EQ(Exchange(cluster.port(1), Post("PurchaseItem", kSkarnox, ticket)).status, 200u);
+    EXPECT_EQ(Exchange(cluster.port(1), Post("PurchaseItem", kCoinsForGems, ticket)).status, 200u);
     const auto inventory = cluster.Inventory(0, ticket);
-    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 500);
+    EXPECT_EQ(inventory["VirtualCurrency"]["GM"], 400);
     EXPECT_EQ(inventory["Inventory"].size(), 1u);
 }
 
@@ -216,7 +218,7 @@ TEST(ServerCluster, AfterAFailoverToTheSynchronousStandbyNoAnsweredPurchaseIsMis
     // A wallet no stream of one-coin purchases can empty.
     const auto title = cluster.folder() / "title.json";
     std::ofstream(title) << R"({"catalogVersion":"Items","currencies":[{"code":"CN","initialBalance":2000000000}],)"
-                            R"("items":[{"ItemId":"PEBBLE","DisplayName":"Pebble","Tags":["CHARACTER"],)"
+                            R"("items":[{"ItemId":"PEBBLE","DisplayName":"Pebble","Tags":["BUNDLE"],)"
                             R"("VirtualCurrencyPrices":{"CN":1}}]})";
     const std::string url = "postgresql://zephon@127.0.0.1:" + std::to_string(primary->port()) + ",127.0.0.1:"
         + std::to_string(standby->port()) + "/game?target_session_attrs=read-write&connect_timeout=2";
