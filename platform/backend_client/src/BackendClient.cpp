@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <map>
+#include <random>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "ModelJson.h"
 
@@ -142,6 +145,13 @@ std::function<void(const TransportReply&)> DeliverLogin(std::shared_ptr<BackendC
 bool RefusedAsExpired(const TransportReply& reply)
 {
     return !reply.ok && json::ReadError(reply.body).Error == BackendErrorCode::SessionExpired;
+}
+
+// 128 random bits in hex: unique per purchase attempt, whichever client sends it.
+std::string NewIdempotencyKey()
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    return fmt::format("{:016x}{:016x}", random(), random());
 }
 
 } // namespace
@@ -277,7 +287,9 @@ void BackendClient::GetCatalogItems(const GetCatalogItemsRequest& request,
 void BackendClient::PurchaseItem(const PurchaseItemRequest& request, ResultCallback<PurchaseItemResult> onSuccess,
                                  ErrorCallback onError)
 {
-    SendSigned("PurchaseItem", json::Write(request), Deliver<PurchaseItemResult>(std::move(onSuccess), std::move(onError)));
+    PurchaseItemRequest attempt = request;
+    if (attempt.IdempotencyKey.empty()) attempt.IdempotencyKey = NewIdempotencyKey();
+    SendSigned("PurchaseItem", json::Write(attempt), Deliver<PurchaseItemResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::ValidateGooglePlayPurchase(const ValidateGooglePlayPurchaseRequest& request,

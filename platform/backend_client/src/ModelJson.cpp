@@ -120,8 +120,10 @@ std::string Write(const GetCatalogItemsRequest& r)
 
 std::string Write(const PurchaseItemRequest& r)
 {
-    return Dump(Json{{"ItemId", r.ItemId}, {"VirtualCurrency", r.VirtualCurrency}, {"Price", r.Price},
-                     {"CatalogVersion", r.CatalogVersion}});
+    Json j{{"ItemId", r.ItemId}, {"VirtualCurrency", r.VirtualCurrency}, {"Price", r.Price},
+           {"CatalogVersion", r.CatalogVersion}};
+    if (!r.IdempotencyKey.empty()) j["IdempotencyKey"] = r.IdempotencyKey;
+    return Dump(j);
 }
 
 std::string Write(const ValidateGooglePlayPurchaseRequest& r)

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "fixtures/WebRig.h"
 
@@ -215,8 +216,13 @@ TEST(UserWebManager, ACharacterBoughtForGemsIsOwnedAfterTheRefresh)
     // The completion goes out before the refresh it starts.
     EXPECT_EQ(rig.events.Since(from), (std::vector<std::string>{"BuyItemStart", "BuyItemComplete:true", "UpdatedWallet",
                                                                "UpdatedItems", "GetInventoryComplete"}));
-    EXPECT_EQ(rig.transport().requests("PurchaseItem"),
-              std::vector<std::string>{R"({"ItemId":"GROMMEK","VirtualCurrency":"GM","Price":300,"CatalogVersion":"Items"})"});
+    // The game's four fields, and the key the client adds so that a repeat is granted once.
+    const auto sent = rig.transport().requests("PurchaseItem");
+    ASSERT_EQ(sent.size(), 1u);
+    auto request = nlohmann::ordered_json::parse(sent[0]);
+    EXPECT_FALSE(request.value("IdempotencyKey", std::string()).empty());
+    request.erase("IdempotencyKey");
+    EXPECT_EQ(request.dump(), R"({"ItemId":"GROMMEK","VirtualCurrency":"GM","Price":300,"CatalogVersion":"Items"})");
     EXPECT_GE(LineIndex(rig.log, "<color=green>AddPlayerInventorySuccess</color>"), 0);
     EXPECT_GE(LineIndex(rig.log, "<color=green>GetPlayerInventorySuccess</color> 1"), 0);
     EXPECT_EQ(rig.Balance("GM"), 200);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "backend_client/InstalledClient.h"
 #include "engine/core/Engine.h"
@@ -89,7 +90,7 @@ TEST_F(ClientTest, RequestsCarryTheServiceFieldNamesAndTheSession)
     EXPECT_TRUE(client->IsSignedIn());
 
     Answer(true, "{}");
-    client->PurchaseItem({"GROMMEK", "GM", 300, "Items"}, {}, {});
+    client->PurchaseItem({"GROMMEK", "GM", 300, "Items", "attempt-1"}, {}, {});
     client->ValidateGooglePlayPurchase({"USD", 199u, "{\"orderId\":\"x\"}", "c2ln"}, {}, {});
     client->ValidateIOSReceipt({"cmVjZWlwdA==", "USD", 499}, {}, {});
     engine.Step(kFrame);
@@ -100,11 +101,31 @@ TEST_F(ClientTest, RequestsCarryTheServiceFieldNamesAndTheSession)
     EXPECT_EQ(transport->sent[0].sessionTicket, "");
     EXPECT_EQ(transport->sent[1].operation, "PurchaseItem");
     EXPECT_EQ(transport->sent[1].requestJson,
-              R"({"ItemId":"GROMMEK","VirtualCurrency":"GM","Price":300,"CatalogVersion":"Items"})");
+              R"({"ItemId":"GROMMEK","VirtualCurrency":"GM","Price":300,"CatalogVersion":"Items","IdempotencyKey":"attempt-1"})");
     EXPECT_EQ(transport->sent[2].requestJson,
               R"({"CurrencyCode":"USD","PurchasePrice":199,"ReceiptJson":"{\"orderId\":\"x\"}","Signature":"c2ln"})");
     EXPECT_EQ(transport->sent[3].requestJson, R"({"ReceiptData":"cmVjZWlwdA==","CurrencyCode":"USD","PurchasePrice":499})");
     for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(transport->sent[i].sessionTicket, "TICKET-1");
+}
+
+TEST_F(ClientTest, GivesEveryPurchaseAttemptAKeyOfItsOwn)
+{
+    Answer(true, kLoginReply);
+    client->LoginWithAndroidDeviceID({"android-device", true}, {}, {});
+    engine.Step(kFrame);
+    Answer(true, "{}");
+    client->PurchaseItem({"GROMMEK", "GM", 300, "Items", ""}, {}, {});
+    client->PurchaseItem({"GROMMEK", "GM", 300, "Items", ""}, {}, {});
+    engine.Step(kFrame);
+
+    ASSERT_EQ(transport->sent.size(), 3u);
+    std::string keys[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto json = nlohmann::json::parse(transport->sent[i + 1].requestJson);
+        keys[i] = json.value("IdempotencyKey", std::string());
+        EXPECT_EQ(keys[i].size(), 32u) << transport->sent[i + 1].requestJson;
+    }
+    EXPECT_NE(keys[0], keys[1]);
 }
 
 TEST_F(ClientTest, ErrorsCarryCodeNameMessageAndReport)

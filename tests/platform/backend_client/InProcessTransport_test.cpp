@@ -88,7 +88,7 @@ TEST_F(EmbeddedTest, SignInInventoryAndPurchaseRunOnTheWorkerAndReturnOnTheMainT
     ASSERT_FALSE(entityId.empty());
 
     bool bought = false;
-    client->PurchaseItem({"GROMMEK", "GM", 300, "Items"}, [&](const PurchaseItemResult&) { bought = true; },
+    client->PurchaseItem({"GROMMEK", "GM", 300, "Items", ""}, [&](const PurchaseItemResult&) { bought = true; },
                          [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
     Settle();
     ASSERT_TRUE(bought);
@@ -113,7 +113,7 @@ TEST_F(EmbeddedTest, RefusalsFromTheServiceReachTheErrorCallback)
     client->LoginWithIOSDeviceID({"ios-1", true}, {}, {});
     Settle();
     error.reset();
-    client->PurchaseItem({"VOLTARA", "CN", 1500, "Items"}, [](const PurchaseItemResult&) { ADD_FAILURE(); },
+    client->PurchaseItem({"VOLTARA", "CN", 1500, "Items", ""}, [](const PurchaseItemResult&) { ADD_FAILURE(); },
                          [&](const BackendError& e) { error = e; });
     Settle();
     ASSERT_TRUE(error);

@@ -96,7 +96,7 @@ TEST_F(RenewalTest, AnExpiredTicketIsRenewedWithTheDeviceIdAndTheCallRepeated)
     Script("LoginWithAndroidDeviceID", true, LoginReply("TICKET-2"));
     Script("PurchaseItem", true, R"({"Items":[]})");
     int succeeded = 0;
-    client->PurchaseItem({"GROMMEK", "GM", 300, "Items"}, [&](const PurchaseItemResult&) { ++succeeded; },
+    client->PurchaseItem({"GROMMEK", "GM", 300, "Items", ""}, [&](const PurchaseItemResult&) { ++succeeded; },
                          [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
     Settle();
     EXPECT_EQ(succeeded, 1);

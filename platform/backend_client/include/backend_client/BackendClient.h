@@ -39,7 +39,11 @@ public:
     BackendClient& operator=(const BackendClient&) = delete;
 
     // Empty until set; while empty every call fails with TitleIdNotSet.
-    void SetTitleId(std::string titleId) { titleId_ = std::move(titleId); }
+    void SetTitleId(std::string titleId)
+    {
+        titleId_ = std::move(titleId);
+        if (transport_) transport_->SetTitleId(titleId_);
+    }
     const std::string& TitleId() const { return titleId_; }
     // True once a sign-in has succeeded; later calls carry its session.
     bool IsSignedIn() const;

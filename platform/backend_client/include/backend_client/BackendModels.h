@@ -74,6 +74,9 @@ struct PurchaseItemRequest {
     std::string VirtualCurrency;
     std::int32_t Price = 0;
     std::string CatalogVersion;
+    // One per purchase attempt, so that the service grants a repeated request once; the client
+    // makes one when it is left empty.
+    std::string IdempotencyKey;
 };
 
 struct PurchaseItemResult {

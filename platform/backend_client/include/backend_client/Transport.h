@@ -1,4 +1,4 @@
-// How the client reaches the backend: in process today, over HTTP later.
+// How the client reaches the backend: in process (embedded) or over HTTP.
 #pragma once
 
 #include <functional>
@@ -21,6 +21,9 @@ public:
     // possibly before Send returns.
     virtual void Send(std::string operation, std::string requestJson, std::string sessionTicket,
                       Completion completion) = 0;
+    // The title id the client speaks for; a transport that crosses a network sends it with every
+    // call. Called on the thread that calls Send.
+    virtual void SetTitleId(const std::string& /*titleId*/) {}
 };
 
 } // namespace backend_client
