@@ -59,6 +59,9 @@ std::string Metrics::Render(const backend::Service::PoolUse& pool) const
     line("# HELP zephon_open_connections Client connections open now.");
     line("# TYPE zephon_open_connections gauge");
     line(fmt::format("zephon_open_connections {}", openConnections_.load()));
+    line("# HELP zephon_connections_total Client connections accepted.");
+    line("# TYPE zephon_connections_total counter");
+    line(fmt::format("zephon_connections_total {}", acceptedConnections_.load()));
     line("# HELP zephon_db_pool_connections Database connections of this process, by state.");
     line("# TYPE zephon_db_pool_connections gauge");
     line(fmt::format("zephon_db_pool_connections{{state=\"in_use\"}} {}", pool.inUse));

@@ -23,7 +23,11 @@ public:
     // A purchase's outcome: kind is "virtual_currency" or "store"; reason empty when granted.
     void RecordPurchase(std::string_view kind, std::string_view refusalReason);
 
-    void ConnectionOpened() { ++openConnections_; }
+    void ConnectionOpened()
+    {
+        ++openConnections_;
+        ++acceptedConnections_;
+    }
     void ConnectionClosed() { --openConnections_; }
     std::int64_t OpenConnections() const { return openConnections_; }
 
@@ -46,6 +50,7 @@ private:
     std::map<std::string, Histogram, std::less<>> latency_;                             // operation
     std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> purchases_; // kind, reason
     std::atomic<std::int64_t> openConnections_{0};
+    std::atomic<std::uint64_t> acceptedConnections_{0};
 };
 
 } // namespace server
