@@ -6,6 +6,7 @@
 
 #include "backend_client/EmbeddedClientFactory.h"
 #include "backend_client/InstalledClient.h"
+#include "backend_client/OnlineClientFactory.h"
 #include "engine/log/Log.h"
 #include "game/GameInstall.h"
 #include "game/scenes/prototype/PrototypeBuildProfile.h"
@@ -34,7 +35,10 @@ HostGame MakeGame(PurchaseDialog& dialog)
     game.install = [services, &dialog](engine::Engine& engine) {
         const std::filesystem::path dataDir = engine.settings().Get(kDataDirSetting);
         std::string error;
-        auto client = backend_client::MakeEmbeddedClient(engine.settings(), dataDir, engine.mainThreadPoster(), &error);
+        const std::string backend = engine.settings().Get(kBackendSetting);
+        auto client = backend.empty() || backend == "embedded"
+            ? backend_client::MakeEmbeddedClient(engine.settings(), dataDir, engine.mainThreadPoster(), &error)
+            : backend_client::MakeOnlineClient(backend, engine.settings().Get(kBackendCaSetting), engine.mainThreadPoster(), &error);
         if (client) {
             // A title id from the command line wins over the game's own choice.
             if (const std::string titleId = engine.settings().Get(kTitleIdSetting); !titleId.empty()) client->SetTitleId(titleId);

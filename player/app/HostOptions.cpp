@@ -6,6 +6,19 @@
 #include <CLI/CLI.hpp>
 
 namespace player {
+namespace {
+
+CLI::Validator BackendChoice()
+{
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (value == "embedded" || value.starts_with("http://") || value.starts_with("https://")) return {};
+            return "must be embedded or an http:// or https:// URL";
+        },
+        "embedded|URL");
+}
+
+} // namespace
 
 ParsedOptions ParseHostOptions(int argc, char** argv)
 {
@@ -28,7 +41,11 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args)
                    "Device id to sign in with (default: a stable generated one kept in the data directory)");
     app.add_option("--data-dir", o.dataDir,
                    "Where the device id, the embedded backend's database and the store's open purchases live (default: $XDG_DATA_HOME/zephon-arena)");
-    app.add_option("--backend", o.backend, "Game backend to use")->check(CLI::IsMember({"embedded"}))->capture_default_str();
+    app.add_option("--backend", o.backend, "Game backend: embedded, or the URL of a zephon-backend (http://host:port, https://...)")
+        ->check(BackendChoice())
+        ->capture_default_str();
+    app.add_option("--backend-ca", o.backendCa, "Certificate authorities (PEM) to verify an https backend with (default: the system's)")
+        ->check(CLI::ExistingFile);
     app.add_option("--title-id", o.titleId, "Backend title id (default: the game's own, from the settings file)");
     app.add_option("--seed", o.seed, "Seed of the game's random numbers");
     app.add_option("--profile", o.profile, "Build profile: the game, or the prototype arena")

@@ -14,7 +14,8 @@ struct HostOptions {
     engine::RuntimePlatform platform = engine::RuntimePlatform::Android; // so sign-in is offered
     std::string deviceId;      // empty: the stable one kept in the data directory
     std::string dataDir;       // empty: $XDG_DATA_HOME/zephon-arena (or ~/.local/share/...)
-    std::string backend = "embedded";
+    std::string backend = "embedded"; // or the URL of an online backend
+    std::string backendCa;     // PEM authorities for an https backend; empty: the system's
     std::string titleId;       // empty: the title id of the settings file
     std::optional<std::uint64_t> seed;
     std::string profile = "game"; // "game" or "prototype"

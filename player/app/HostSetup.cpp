@@ -22,6 +22,7 @@ engine::HostSettings MakeHostSettings(const HostOptions& options, std::vector<st
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     s.values[kDataDirSetting] = dataDir.string();
     s.values[kBackendSetting] = options.backend;
+    if (!options.backendCa.empty()) s.values[kBackendCaSetting] = options.backendCa;
     // The embedded backend's database belongs with the player's data, not in the content folder.
     if (auto it = s.values.find(kDatabaseSetting); it != s.values.end() && std::filesystem::path(it->second).is_relative())
         it->second = (dataDir / it->second).string();

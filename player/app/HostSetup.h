@@ -11,7 +11,10 @@ namespace player {
 
 // Setting names the host fills in beside the content's settings file.
 inline constexpr const char* kDataDirSetting = "host.data_dir";
+// "embedded", or the URL of an online backend.
 inline constexpr const char* kBackendSetting = "backend.kind";
+// Authorities (PEM) to verify an https backend with; empty: the system's.
+inline constexpr const char* kBackendCaSetting = "host.backend_ca_file";
 inline constexpr const char* kDatabaseSetting = "backend.database";
 // The title id the backend client carries from the start; empty: the game picks its own.
 inline constexpr const char* kTitleIdSetting = "host.title_id";

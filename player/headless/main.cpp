@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "backend_client/EmbeddedClientFactory.h"
 #include "backend_client/InstalledClient.h"
+#include "backend_client/OnlineClientFactory.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/SettingsFile.h"
@@ -43,6 +46,9 @@ struct Options {
     std::string contentDir = ZEPHON_CONTENT_DIR;
     std::string dataDir; // empty: a fresh folder for this run, removed at the end
     std::string deviceId = "headless-device";
+    // "embedded", or the URL of an online backend (and the authorities to verify it with).
+    std::string backend = "embedded";
+    std::string backendCa;
     bool prototypeArena = false;
 };
 
@@ -154,9 +160,12 @@ int PlayWholeGame(const Options& options, engine::Engine& engine)
     engine.settings().values["store.data_dir"] = (folder.path() / "store").string();
 
     std::string error;
-    auto client = backend_client::MakeEmbeddedClient(engine.settings(), folder.path(), engine.mainThreadPoster(), &error);
+    const bool embedded = options.backend == "embedded";
+    auto client = embedded
+        ? backend_client::MakeEmbeddedClient(engine.settings(), folder.path(), engine.mainThreadPoster(), &error)
+        : backend_client::MakeOnlineClient(options.backend, options.backendCa, engine.mainThreadPoster(), &error);
     if (!client) {
-        std::cerr << "The embedded backend could not start: " << error << '\n';
+        std::cerr << (embedded ? "The embedded backend could not start: " : "The online backend cannot be used: ") << error << '\n';
         return 1;
     }
     // Store purchases are approved, as a player tapping Buy in the store's dialog would.
@@ -207,9 +216,17 @@ int main(int argc, char** argv)
     app.add_option("--arena", options.arena, "Arena type in combat and match modes")->check(CLI::IsMember({"indoor", "outdoor"}))->capture_default_str();
     app.add_option("--content-dir", options.contentDir, "Folder of the game's data assets")->check(CLI::ExistingDirectory)->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "Folder for the backend's database and the store's state (default: a fresh one per run)");
-    app.add_option("--device-id", options.deviceId, "The device id the game signs in with")->capture_default_str();
+    app.add_option("--device-id", options.deviceId,
+                   "The device id the game signs in with (default with an online backend: a new one per run)")
+        ->capture_default_str();
+    app.add_option("--backend", options.backend, "Game backend: embedded, or the URL of a zephon-backend")->capture_default_str();
+    app.add_option("--backend-ca", options.backendCa, "Certificate authorities (PEM) to verify an https backend with")
+        ->check(CLI::ExistingFile);
     app.add_flag("--prototype", options.prototypeArena, "Play the prototype arena instead: title screen, one match, back");
     CLI11_PARSE(app, argc, argv);
+    // An online backend keeps its accounts between runs; a fresh device id gives each run a new one.
+    if (options.backend != "embedded" && app.count("--device-id") == 0)
+        options.deviceId = "headless-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid());
     if (options.prototypeArena) {
         engine::ConsoleLogSink console;
         const int code = prototype::RunPrototypeHeadless(options.seed, console);
