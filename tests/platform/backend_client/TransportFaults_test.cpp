@@ -102,7 +102,7 @@ TEST_F(TransportFaults, TheTimeoutIsASettingAndAppliesToCallsSentAfterwards)
 TEST_F(TransportFaults, ATransportThatAnswersTwiceCompletesTheCallOnce)
 {
     int successes = 0, failures = 0;
-    client->PurchaseItem({"HERO", "GM", 300, "Items"}, [&](const PurchaseItemResult&) { ++successes; }, [&](const BackendError&) { ++failures; });
+    client->PurchaseItem({"HERO", "GM", 300, "Items", ""}, [&](const PurchaseItemResult&) { ++successes; }, [&](const BackendError&) { ++failures; });
     ASSERT_EQ(transport->calls.size(), 1u);
     const auto completion = transport->calls[0].completion;
     completion({true, R"({"Items":[]})"});
@@ -152,7 +152,7 @@ TEST_F(TransportFaults, AnOkReplyThatIsNotTheResultAskedForIsAnError)
         SCOPED_TRACE(body);
         std::vector<std::string> outcomes;
         auto onError = [&](const BackendError& e) { outcomes.push_back(e.ErrorName()); };
-        client->PurchaseItem({"HERO", "GM", 300, "Items"}, [&](const PurchaseItemResult&) { outcomes.push_back("granted"); }, onError);
+        client->PurchaseItem({"HERO", "GM", 300, "Items", ""}, [&](const PurchaseItemResult&) { outcomes.push_back("granted"); }, onError);
         client->ValidateGooglePlayPurchase({"USD", 199u, "{}", "c2ln"},
                                            [&](const ValidateGooglePlayPurchaseResult&) { outcomes.push_back("granted"); }, onError);
         client->ValidateIOSReceipt({"e30=", "USD", 199}, [&](const ValidateIOSReceiptResult&) { outcomes.push_back("granted"); }, onError);
