@@ -34,21 +34,25 @@ std::string Visibility(const engine::Engine& engine, const std::string& path)
     return "it is hidden";
 }
 
-// Usable: shown, with a button that takes clicks now.
+// Usable: shown, with a button that a tap would click now (its own flag, its component enabled
+// and no canvas group above it that blocks interaction), exactly as a tap decides.
 std::string Usability(const engine::Engine& engine, const std::string& path)
 {
     const engine::GameObject* object = engine.Find(path);
     if (!object || !object->activeInHierarchy()) return Visibility(engine, path);
     const auto* button = object->GetComponent<engine::ui::Button>();
     if (!button) return "the object has no button";
-    return button->interactable ? "it is usable" : "its button is not interactable";
+    if (button->IsInteractable()) return "it is usable";
+    if (!button->interactable) return "its button is not interactable";
+    if (!button->isActiveAndEnabled()) return "its button is disabled";
+    return "a canvas group above it blocks interaction";
 }
 
 bool Usable(const engine::Engine& engine, const std::string& path)
 {
     const engine::GameObject* object = engine.Find(path);
     const auto* button = object && object->activeInHierarchy() ? object->GetComponent<engine::ui::Button>() : nullptr;
-    return button && button->interactable;
+    return button && button->IsInteractable();
 }
 
 std::string ShortTypeName(const engine::Component& component)

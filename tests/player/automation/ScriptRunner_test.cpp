@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "fixtures/DemoHost.h"
 
 namespace player {
@@ -134,6 +135,17 @@ TEST(ScriptRunner, WaitUntilHiddenAndUsableStopAsSoonAsTheyHoldAndNameWhatHeldTh
     r = run.Play("wait_until_usable Canvas/Locked 0.5\n");
     ASSERT_FALSE(r.ok);
     EXPECT_NE(r.saw.find("not interactable"), std::string::npos) << r.saw;
+
+    // A canvas group that blocks interaction makes a tap fail, so the wait does not pass either.
+    button->interactable = true;
+    auto& group = locked->AddComponent<engine::ui::CanvasGroup>();
+    group.interactable = false;
+    r = run.Play("wait_until_usable Canvas/Locked 0.5\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.saw.find("canvas group"), std::string::npos) << r.saw;
+    EXPECT_FALSE(run.Play("tap Canvas/Locked\n").ok);
+    group.interactable = true;
+    EXPECT_TRUE(run.Play("wait_until_usable Canvas/Locked 0.5\ntap Canvas/Locked\n").ok);
 
     EXPECT_TRUE(run.Play("wait_until_hidden Canvas/Nowhere 0\n").ok); // gone counts as hidden
     r = run.Play("wait_until_hidden Canvas/Status 0.5\n");
