@@ -30,6 +30,8 @@
 //       CoinShopButton, GemShopButton      -> SelectCharUI::OpenCoinShop / OpenGemShop
 //       SettingsButton                     -> SettingsView::Close, which shows the panel
 //     SettingsPanel                        SettingsView (hidden at start)
+//       AccountBlock/AccountButton         -> AccountSettingsUI::Open (the page: AccountPage.cpp)
+//       AccountPage                        AccountSettingsUI (hidden at start)
 //       CloseButton                        -> SettingsView::Open, which hides it
 //     FeedbackBoard                        FeedbackBoardUI; a tap anywhere on it closes it (hidden at start)
 //       Text, CloseButton                  -> FeedbackBoardUI::Close_Click
@@ -47,6 +49,7 @@
 #include "engine/ui/Button.h"
 #include "game/components/ui/MenuComponentBuilders.h"
 #include "game/data/Item_SO.h"
+#include "game/scenes/menu/AccountPage.h"
 #include "game/scenes/menu/MenuWidgets.h"
 #include "game/views/menu/FeedbackBoardUI.h"
 #include "game/views/menu/LoadingCircle.h"
@@ -250,7 +253,7 @@ TopInfoMenuUI& BuildTopInfoMenu(GameObject& canvas, SelectCharUI& screen, engine
     return top;
 }
 
-SettingsView& BuildSettingsPanel(GameObject& canvas, engine::AudioSource* click)
+SettingsView& BuildSettingsPanel(GameObject& canvas, MainView& mainView, engine::AudioSource* click)
 {
     GameObject& panel = w::Panel("SettingsPanel", canvas);
     w::Image("Background", panel, {900.0f, 900.0f}, {0.0f, 0.0f}, engine::Resources::LoadSprite("ui/panel"));
@@ -258,6 +261,7 @@ SettingsView& BuildSettingsPanel(GameObject& canvas, engine::AudioSource* click)
     auto& settings = panel.AddComponent<SettingsView>();
     auto& close = w::Button("CloseButton", panel, {360.0f, 110.0f}, {0.0f, -340.0f}, "CLOSE", click);
     close.onClick.AddListener(settings, &SettingsView::Open);
+    BuildAccountBlock(w::Rect("AccountBlock", panel, {760.0f, 110.0f}, {0.0f, 0.0f}), panel, mainView, click);
     Hide(panel);
     return settings;
 }
@@ -313,7 +317,7 @@ void BuildMainMenuScene(engine::Engine& engine)
     mainView.selectARTypeUI = &BuildARTypePanel(canvas, mainView, &click);
     // The header is drawn over the full-screen panels, under the settings panel it opens.
     mainView.topInfoMenuUI = &BuildTopInfoMenu(canvas, *mainView.selectCharUI, &click);
-    SettingsView& settings = BuildSettingsPanel(canvas, &click);
+    SettingsView& settings = BuildSettingsPanel(canvas, mainView, &click);
     canvas.Find("TopInfoMenu/SettingsButton")->GetComponent<engine::ui::Button>()->onClick.AddListener(settings, &SettingsView::Close);
     BuildFeedbackBoard(canvas, mainView, &click);
     BuildLoadingView(canvas, mainView);

@@ -50,6 +50,19 @@ inline constexpr std::string_view SETTINGS = "Canvas/TopInfoMenu/SettingsButton"
 
 inline constexpr std::string_view SETTINGS_PANEL = "Canvas/SettingsPanel";
 inline constexpr std::string_view SETTINGS_CLOSE = "Canvas/SettingsPanel/CloseButton";
+inline constexpr std::string_view ACCOUNT_OPEN = "Canvas/SettingsPanel/AccountBlock/AccountButton";
+inline constexpr std::string_view ACCOUNT_PAGE = "Canvas/SettingsPanel/AccountPage";
+inline constexpr std::string_view ACCOUNT_SHOW_CODE = "Canvas/SettingsPanel/AccountPage/ShowCodeButton";
+inline constexpr std::string_view ACCOUNT_CODE_TEXT = "Canvas/SettingsPanel/AccountPage/CodeText";
+inline constexpr std::string_view ACCOUNT_CODE_FIELD = "Canvas/SettingsPanel/AccountPage/CodeField";
+inline constexpr std::string_view ACCOUNT_KEEP_OTHER = "Canvas/SettingsPanel/AccountPage/KeepOtherButton";
+inline constexpr std::string_view ACCOUNT_USE_CODE = "Canvas/SettingsPanel/AccountPage/UseCodeButton";
+inline constexpr std::string_view ACCOUNT_STATUS = "Canvas/SettingsPanel/AccountPage/StatusText";
+inline constexpr std::string_view ACCOUNT_DELETE = "Canvas/SettingsPanel/AccountPage/DeleteButton";
+inline constexpr std::string_view ACCOUNT_CONFIRM = "Canvas/SettingsPanel/AccountPage/ConfirmDelete";
+inline constexpr std::string_view ACCOUNT_CONFIRM_DELETE = "Canvas/SettingsPanel/AccountPage/ConfirmDelete/ConfirmButton";
+inline constexpr std::string_view ACCOUNT_CANCEL_DELETE = "Canvas/SettingsPanel/AccountPage/ConfirmDelete/CancelButton";
+inline constexpr std::string_view ACCOUNT_BACK = "Canvas/SettingsPanel/AccountPage/BackButton";
 
 inline constexpr std::string_view FEEDBACK_BOARD = "Canvas/FeedbackBoard";
 inline constexpr std::string_view FEEDBACK_TEXT = "Canvas/FeedbackBoard/Text";

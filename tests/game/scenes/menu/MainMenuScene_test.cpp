@@ -18,7 +18,9 @@ using menu_test::MenuScene;
 constexpr std::string_view BUTTONS[] = {paths::ANDROID_LOGIN, paths::IOS_LOGIN, paths::PLAY, paths::BUY_WITH_COIN,
     paths::BUY_WITH_GEM, paths::BUY_FOR_FREE, paths::COMBAT_MODE_TAB, paths::PHOTO_MODE_TAB, paths::SELECT_COMBAT,
     paths::SELECT_PHOTO, paths::LEFT_ARROW, paths::RIGHT_ARROW, paths::INDOOR, paths::OUTDOOR, paths::AR_TYPE_BACK,
-    paths::COIN_SHOP, paths::GEM_SHOP, paths::SETTINGS, paths::SETTINGS_CLOSE, paths::FEEDBACK_CLOSE, paths::FEEDBACK_BOARD};
+    paths::COIN_SHOP, paths::GEM_SHOP, paths::SETTINGS, paths::SETTINGS_CLOSE, paths::FEEDBACK_CLOSE, paths::FEEDBACK_BOARD,
+    paths::ACCOUNT_OPEN, paths::ACCOUNT_SHOW_CODE, paths::ACCOUNT_CODE_FIELD, paths::ACCOUNT_KEEP_OTHER, paths::ACCOUNT_USE_CODE,
+    paths::ACCOUNT_DELETE, paths::ACCOUNT_CONFIRM_DELETE, paths::ACCOUNT_CANCEL_DELETE, paths::ACCOUNT_BACK};
 
 TEST(MainMenuScene, EveryDocumentedButtonIsThereClicksAndLiesOnThePortraitScreen)
 {

@@ -1,0 +1,148 @@
+// The account page of the settings panel.
+#include "game/views/menu/AccountSettingsUI.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ReferenceMap.h"
+#include "game/views/menu/MainView.h"
+#include "game/web/UserWebManager.h"
+
+namespace game {
+namespace {
+
+bool Succeeded(const Payload* obj) { return obj && !obj->empty() && PayloadAt<bool>(obj, 0); }
+
+std::string Second(const Payload* obj) { return obj && obj->size() > 1 ? PayloadAt<std::string>(obj, 1) : std::string(); }
+
+} // namespace
+
+void AccountSettingsUI::Awake()
+{
+    UserWebManager::RecoveryCodeComplete_Event.Subscribe<&AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event>(this);
+    UserWebManager::RecoverAccountComplete_Event.Subscribe<&AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event>(this);
+    UserWebManager::DeleteAccountComplete_Event.Subscribe<&AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event>(this);
+    subscribed_ = true;
+}
+
+void AccountSettingsUI::OnDestroy()
+{
+    if (!subscribed_) return;
+    UserWebManager::RecoveryCodeComplete_Event.Unsubscribe<&AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event>(this);
+    UserWebManager::RecoverAccountComplete_Event.Unsubscribe<&AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event>(this);
+    UserWebManager::DeleteAccountComplete_Event.Unsubscribe<&AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event>(this);
+    subscribed_ = false;
+}
+
+void AccountSettingsUI::Open()
+{
+    // A code is shown once: leaving the page takes it off the screen.
+    if (codeLabel) codeLabel->text.clear();
+    if (showCodeCaption) showCodeCaption->text = SHOW_CODE_TEXT;
+    if (codeField) codeField->SetText("");
+    if (confirmPanel) confirmPanel->SetActive(false);
+    Status("");
+    ShowKeepOther();
+    gameObject().SetActive(true);
+}
+
+void AccountSettingsUI::Close() { gameObject().SetActive(false); }
+
+void AccountSettingsUI::OnDisable()
+{
+    if (codeLabel) codeLabel->text.clear();
+    if (showCodeCaption) showCodeCaption->text = SHOW_CODE_TEXT;
+}
+
+void AccountSettingsUI::ShowCode_Click()
+{
+    Status(FETCHING_TEXT);
+    UserWebManager::Get().ShowRecoveryCode();
+}
+
+void AccountSettingsUI::ToggleKeepOther_Click()
+{
+    keepOtherDevices = !keepOtherDevices;
+    ShowKeepOther();
+}
+
+void AccountSettingsUI::UseCode_Click()
+{
+    const std::string code = codeField ? codeField->text() : std::string();
+    if (code.find_first_not_of(" -") == std::string::npos) {
+        Status(NO_CODE_TEXT);
+        return;
+    }
+    Status(FETCHING_TEXT);
+    UserWebManager::Get().RecoverAccount(code, keepOtherDevices);
+}
+
+void AccountSettingsUI::Delete_Click()
+{
+    Status("");
+    if (confirmPanel) confirmPanel->SetActive(true);
+}
+
+void AccountSettingsUI::ConfirmDelete_Click()
+{
+    if (confirmPanel) confirmPanel->SetActive(false);
+    Status(DELETING_TEXT);
+    UserWebManager::Get().DeleteAccount();
+}
+
+void AccountSettingsUI::CancelDelete_Click()
+{
+    if (confirmPanel) confirmPanel->SetActive(false);
+}
+
+void AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event(const Payload* obj)
+{
+    if (!Succeeded(obj)) {
+        Status(Second(obj));
+        return;
+    }
+    if (codeLabel) codeLabel->text = Second(obj);
+    if (showCodeCaption) showCodeCaption->text = NEW_CODE_TEXT;
+    Status(CODE_HINT_TEXT);
+}
+
+void AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event(const Payload* obj)
+{
+    if (!Succeeded(obj)) {
+        Status(Second(obj));
+        return;
+    }
+    if (codeField) codeField->SetText("");
+    Status(RECOVERED_TEXT);
+}
+
+void AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event(const Payload* obj)
+{
+    if (!Succeeded(obj)) {
+        Status(Second(obj));
+        return;
+    }
+    // The player is signed out: the menu starts over at the sign-in panel.
+    if (mainView) mainView->OpenMainMenuScene();
+}
+
+void AccountSettingsUI::Status(const std::string& text)
+{
+    if (statusLabel) statusLabel->text = text;
+}
+
+void AccountSettingsUI::ShowKeepOther()
+{
+    if (keepOtherCaption) keepOtherCaption->text = keepOtherDevices ? KEEP_OTHER_TEXT : DROP_OTHER_TEXT;
+}
+
+void AccountSettingsUI::RemapReferences(const engine::ReferenceMap& map)
+{
+    map.Remap(codeLabel);
+    map.Remap(showCodeCaption);
+    map.Remap(codeField);
+    map.Remap(keepOtherCaption);
+    map.Remap(statusLabel);
+    map.Remap(confirmPanel);
+    map.Remap(mainView);
+}
+
+} // namespace game
