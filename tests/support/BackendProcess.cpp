@@ -1,6 +1,8 @@
 // Spawning and reaping the backend program for multi-server tests.
 #include "BackendProcess.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -26,7 +28,9 @@ std::unique_ptr<BackendProcess> BackendProcess::Start(const std::filesystem::pat
     process->log_ = folder / (name + ".log");
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), flags.begin(), flags.end());
-    argv.insert(argv.end(), {"--listen-address", "127.0.0.1", "--port", "0", "--ready-file", ready.string()});
+    argv.insert(argv.end(), {"--listen-address", "127.0.0.1", "--ready-file", ready.string()});
+    // A port of the test's choosing (a restart on the same one), else any free one.
+    if (std::find(flags.begin(), flags.end(), "--port") == flags.end()) argv.insert(argv.end(), {"--port", "0"});
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -13,7 +13,7 @@ namespace testsupport {
 
 class BackendProcess {
 public:
-    // Runs program with the flags plus --port 0 and a ready file in folder, its output in
+    // Runs program with the flags plus --port 0 (unless the flags name a port) and a ready file in folder, its output in
     // folder/<name>.log; null with a message (and the log's end) when it does not come up.
     static std::unique_ptr<BackendProcess> Start(const std::filesystem::path& program, std::vector<std::string> flags,
                                                  const std::filesystem::path& folder, const std::string& name,

@@ -1,0 +1,120 @@
+// The server killed (SIGKILL) at random moments during a stream of store purchases, and
+// restarted on the same port: the client's transport repeats what got no answer, and in the
+// end every purchase is granted exactly once, none answered as done is lost.
+#include <atomic>
+#include <cstdio>
+#include <future>
+#include <random>
+#include <thread>
+
+#include "BackendProcess.h"
+#include "ServerRig.h"
+#include "backend_client/HttpTransport.h"
+
+namespace server::testing {
+namespace {
+
+using testsupport::BackendProcess;
+
+std::string SignedGooglePlayRequest(const std::string& orderId)
+{
+    const std::string receipt = nlohmann::json{{"orderId", orderId}, {"packageName", "com.zephonarena.game"},
+                                               {"productId", "COIN_PACK_S"}, {"purchaseTime", backend::testing::NowMs()},
+                                               {"purchaseState", 0}, {"purchaseToken", "token-" + orderId}}
+                                    .dump();
+    return nlohmann::json{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
+                          {"Signature", backend::testing::SignWithSandboxKey(receipt)}}
+        .dump();
+}
+
+backend_client::TransportReply SendAndWait(backend_client::HttpTransport& transport, const std::string& operation,
+                                           const std::string& body, const std::string& ticket)
+{
+    std::promise<backend_client::TransportReply> reply;
+    transport.Send(operation, body, ticket, [&](backend_client::TransportReply r) { reply.set_value(std::move(r)); });
+    return reply.get_future().get();
+}
+
+TEST(ServerKill, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
+{
+    char pattern[] = "/tmp/zephon-kill-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const std::vector<std::string> flags{"--content-dir", ZEPHON_CONTENT_DIR, "--database", (folder / "db.sqlite3").string(),
+                                         "--title-ids", kTitleId, "--worker-threads", "4", "--io-threads", "1"};
+    std::string error;
+    auto server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM, flags, folder, "server", &error);
+    ASSERT_NE(server, nullptr) << error;
+    const std::uint16_t port = server->port();
+    auto samePort = flags;
+    samePort.insert(samePort.end(), {"--port", std::to_string(port)});
+
+    backend_client::HttpTransportOptions options;
+    options.url = *backend_client::ParseBackendUrl("http://127.0.0.1:" + std::to_string(port), nullptr);
+    options.maxAttempts = 100;
+    options.backoff = std::chrono::milliseconds(10);
+    options.attemptTimeout = std::chrono::milliseconds(3000);
+    auto transport = backend_client::HttpTransport::Create(options, nullptr);
+    transport->SetTitleId(kTitleId);
+    const auto login = SendAndWait(*transport, "LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"kill-1","CreateAccount":true})", "");
+    ASSERT_TRUE(login.ok) << login.body;
+    const std::string ticket = nlohmann::json::parse(login.body)["SessionTicket"];
+
+    // Kills the server every few tens of milliseconds and brings it back on the same port.
+    std::atomic<bool> buying{true};
+    std::atomic<int> kills{0};
+    std::mutex serverMutex;
+    std::thread killer([&] {
+        std::mt19937 random(12345);
+        std::uniform_int_distribution<int> pause(20, 120);
+        while (buying) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            if (!buying) break;
+            std::lock_guard lock(serverMutex);
+            server->Kill();
+            ++kills;
+            std::string why;
+            for (int i = 0; i < 50 && !(server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM, samePort, folder, "server", &why)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!server) {
+                ADD_FAILURE() << "the server did not come back: " << why;
+                buying = false;
+            }
+        }
+    });
+
+    constexpr int kPurchases = 40;
+    int repeatsSeen = 0;
+    std::vector<std::string> answeredDone;
+    for (int i = 0; i < kPurchases && buying; ++i) {
+        const std::string order = "GPA.KILL-" + std::to_string(i);
+        const auto reply = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest(order), ticket);
+        ASSERT_TRUE(reply.ok) << order << ": " << reply.body;
+        const auto result = nlohmann::json::parse(reply.body);
+        if (result.value("AlreadyGranted", false)) ++repeatsSeen; // granted by an attempt whose answer was lost
+        answeredDone.push_back(order);
+    }
+    buying = false;
+    killer.join();
+    ASSERT_EQ(answeredDone.size(), static_cast<std::size_t>(kPurchases));
+    EXPECT_GE(kills, 3) << "the stream ran too fast to be interrupted";
+    std::printf("%d kills; %d repeats found their purchase already granted\n", kills.load(), repeatsSeen);
+
+    // Each purchase granted one pouch of coins: no more, no fewer.
+    std::lock_guard lock(serverMutex);
+    const auto inventory = SendAndWait(*transport, "GetUserInventory", "{}", ticket);
+    ASSERT_TRUE(inventory.ok) << inventory.body;
+    const auto json = nlohmann::json::parse(inventory.body);
+    int pouches = 0;
+    for (const auto& item : json["Inventory"]) pouches += item["ItemId"] == "COIN_PACK_S";
+    EXPECT_EQ(pouches, kPurchases) << kills << " kills, " << repeatsSeen << " repeats answered as already granted";
+    // A replay of any of them grants nothing more.
+    const auto replay = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest("GPA.KILL-0"), ticket);
+    EXPECT_TRUE(nlohmann::json::parse(replay.body).value("AlreadyGranted", false)) << replay.body;
+
+    server.reset();
+    transport.reset();
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace server::testing
