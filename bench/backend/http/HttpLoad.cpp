@@ -1,0 +1,212 @@
+// The backend over HTTP under load, beside the database's own rate for the same transactions.
+// Starts a PostgreSQL server of its own and one zephon-backend pinned to --server-cores cores,
+// drives it with wrk (a Lua script per operation) from other cores, then runs pgbench with the
+// same statements on the same database, and prints requests per second per server core, the
+// p50/p99 latencies and the server-to-database ratio. Not a test: run it by hand (see README).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BackendProcess.h"
+#include "PostgresServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::BackendProcess;
+using testsupport::PostgresServer;
+
+struct Options {
+    int seconds = 10;
+    int connections = 64;
+    int serverCores = 1;
+    int clientThreads = 2;
+    int poolSize = 16;
+    int accounts = 1000;
+};
+
+std::optional<Options> Parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (value <= 0) return std::nullopt;
+        if (flag == "--seconds") o.seconds = value;
+        else if (flag == "--connections") o.connections = value;
+        else if (flag == "--server-cores") o.serverCores = value;
+        else if (flag == "--client-threads") o.clientThreads = value;
+        else if (flag == "--pool-size") o.poolSize = value;
+        else if (flag == "--accounts") o.accounts = value;
+        else return std::nullopt;
+    }
+    if (argc % 2 == 0) return std::nullopt;
+    return o;
+}
+
+std::string CoreRange(int first, int count) { return std::to_string(first) + "-" + std::to_string(first + count - 1); }
+
+// Runs a command line (our own fixed words and numbers only) and returns its output.
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+double Number(const std::string& text, const std::string& pattern)
+{
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(pattern))) return 0;
+    return std::stod(match[1]);
+}
+
+// wrk prints latencies as 1.23ms, 456.78us or 1.02s.
+double Milliseconds(const std::string& text, const std::string& label)
+{
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(label + R"(\s+([0-9.]+)(us|ms|s)\b)"))) return 0;
+    const double value = std::stod(match[1]);
+    return match[2] == "us" ? value / 1000 : match[2] == "s" ? value * 1000 : value;
+}
+
+struct Row {
+    std::string name;
+    double rate = 0;
+    double p50 = 0;
+    double p99 = 0;
+    double errors = 0;
+    double database = 0; // pgbench's transactions per second, when measured
+};
+
+Row Wrk(const std::string& name, const std::string& script, std::uint16_t port, const Options& o)
+{
+    const std::string command = "taskset -c " + CoreRange(o.serverCores, o.clientThreads) + " wrk --latency -t "
+        + std::to_string(o.clientThreads) + " -c " + std::to_string(o.connections) + " -d " + std::to_string(o.seconds)
+        + "s -s " + (fs::path(ZEPHON_BENCH_DIR) / "wrk" / script).string() + " http://127.0.0.1:" + std::to_string(port);
+    const std::string out = Capture(command);
+    Row row{name};
+    row.rate = Number(out, R"(Requests/sec:\s+([0-9.]+))");
+    row.p50 = Milliseconds(out, "50%");
+    row.p99 = Milliseconds(out, "99%");
+    row.errors = Number(out, R"(Non-2xx or 3xx responses:\s+([0-9]+))") + Number(out, R"(Socket errors:.*timeout ([0-9]+))");
+    if (row.rate == 0 || row.errors > 0) std::fprintf(stderr, "wrk on %s said:\n%s\n", name.c_str(), out.c_str());
+    return row;
+}
+
+double Pgbench(const PostgresServer& database, const std::string& db, const std::string& script, const Options& o)
+{
+    const std::string command = "taskset -c " + CoreRange(o.serverCores, o.clientThreads) + " "
+        + (testsupport::PostgresBinDirectory() / "pgbench").string() + " -n -M prepared --max-tries=10 -h 127.0.0.1 -p "
+        + std::to_string(database.port()) + " -U zephon -c " + std::to_string(o.poolSize) + " -j "
+        + std::to_string(o.clientThreads) + " -T " + std::to_string(o.seconds) + " -D accounts=" + std::to_string(o.accounts)
+        + " -f " + (fs::path(ZEPHON_BENCH_DIR) / "pgbench" / script).string() + " " + db;
+    const std::string out = Capture(command);
+    const double tps = Number(out, R"(tps = ([0-9.]+) \(without initial connection time\))");
+    if (tps == 0) std::fprintf(stderr, "pgbench gave no rate for %s:\n%s\n", script.c_str(), out.c_str());
+    return tps;
+}
+
+std::unique_ptr<BackendProcess> StartServer(const PostgresServer& database, const std::string& db, const fs::path& folder,
+                                            const Options& o, std::vector<std::string> extra, const std::string& name)
+{
+    std::vector<std::string> flags{"-c", CoreRange(0, o.serverCores), ZEPHON_BACKEND_PROGRAM,
+                                   "--content-dir", ZEPHON_CONTENT_DIR, "--database", database.Url(db),
+                                   "--title-ids", "ZA01", "--pool-size", std::to_string(o.poolSize),
+                                   "--io-threads", std::to_string(o.serverCores), "--worker-threads", std::to_string(o.poolSize),
+                                   "--request-log", "false",
+                                   "--signin-per-address-per-minute", "1000000000", "--signin-per-address-burst", "1000000000",
+                                   "--signin-per-device-per-minute", "1000000000", "--signin-per-device-burst", "1000000000"};
+    flags.insert(flags.end(), extra.begin(), extra.end());
+    std::string error;
+    auto server = BackendProcess::Start("/usr/bin/taskset", flags, folder, name, &error);
+    if (!server) std::fprintf(stderr, "%s\n", error.c_str());
+    return server;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = Parse(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: backend_http_load [--seconds N] [--connections N] [--server-cores N] "
+                             "[--client-threads N] [--pool-size N] [--accounts N]\n");
+        return 2;
+    }
+    const Options& o = *options;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (o.serverCores + o.clientThreads > cores) {
+        std::fprintf(stderr, "%d server cores and %d client threads need more than this machine's %d cores\n", o.serverCores,
+                     o.clientThreads, cores);
+        return 2;
+    }
+    std::string error;
+    // Commits wait for their WAL write, as in production; fsync stays off (see the README).
+    auto database = PostgresServer::Start(PostgresServer::Options{.durable = true}, &error);
+    if (!database || !database->CreateDatabase("signins", &error) || !database->CreateDatabase("purchases", &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const fs::path folder = database->folder() / "bench";
+    fs::create_directories(folder);
+    std::vector<Row> rows;
+
+    {
+        auto server = StartServer(*database, "signins", folder, o, {}, "signins");
+        if (!server) return 1;
+        rows.push_back(Wrk("new-account sign-in", "signin_new.lua", server->port(), o));
+        rows.back().database = Pgbench(*database, "signins", "signin_new.sql", o);
+        rows.push_back(Wrk("sign-in + inventory + catalog", "signin_sequence.lua", server->port(), o));
+    }
+    {
+        // A wallet no run can empty, and accounts whose tickets the scripts can name.
+        const fs::path title = folder / "title.json";
+        std::ofstream(title) << R"({"catalogVersion":"Items","currencies":[{"code":"CN","initialBalance":2000000000}],)"
+                                R"("items":[{"ItemId":"PEBBLE","DisplayName":"Pebble","Tags":["COIN"],)"
+                                R"("VirtualCurrencyPrices":{"CN":1}}]})";
+        auto server = StartServer(*database, "purchases", folder, o, {"--title-file", title.string()}, "purchases");
+        if (!server) return 1;
+        const std::string n = std::to_string(o.accounts);
+        for (const std::string& sql :
+             {"INSERT INTO accounts (entity_id, created_at) SELECT md5(i::text), 0 FROM generate_series(1, " + n + ") i",
+              std::string("INSERT INTO balances (account_id, currency, amount) SELECT id, 'CN', 2000000000 FROM accounts"),
+              std::string("INSERT INTO sessions (ticket_hash, account_id, created_at) SELECT "
+                          "sha256(convert_to(lpad(to_hex(id), 64, '0'), 'UTF8')), id, "
+                          "(extract(epoch from now()) * 1000)::bigint FROM accounts"),
+              std::string("VACUUM ANALYZE")}) {
+            database->Query("purchases", sql, &error);
+            if (!error.empty()) {
+                std::fprintf(stderr, "cannot prepare the accounts: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        ::setenv("ZEPHON_BENCH_ACCOUNTS", n.c_str(), 1);
+        rows.push_back(Wrk("virtual-currency purchase", "purchase.lua", server->port(), o));
+        rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o);
+    }
+
+    std::printf("\nzephon-backend on %d core(s), pool %d; wrk %d threads x %d connections, %d s each; "
+                "pgbench %d clients\n\n",
+                o.serverCores, o.poolSize, o.clientThreads, o.connections, o.seconds, o.poolSize);
+    std::printf("%-32s %12s %14s %9s %9s %8s %14s %7s\n", "operation", "requests/s", "per core", "p50 ms", "p99 ms", "errors",
+                "database tx/s", "ratio");
+    for (const auto& r : rows) {
+        std::printf("%-32s %12.0f %14.0f %9.2f %9.2f %8.0f", r.name.c_str(), r.rate, r.rate / o.serverCores, r.p50, r.p99,
+                    r.errors);
+        if (r.database > 0) std::printf(" %14.0f %7.2f\n", r.database, r.rate / r.database);
+        else std::printf(" %14s %7s\n", "-", "-");
+    }
+    return 0;
+}
