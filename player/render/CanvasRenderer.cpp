@@ -17,10 +17,9 @@
 namespace player {
 namespace {
 
-engine::Color Tinted(engine::Color c, bool dimmed)
+engine::Color Tinted(engine::Color c, bool dimmed, engine::Color t)
 {
     if (!dimmed) return c;
-    const engine::Color t = CanvasRenderer::kDisabledTint;
     return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
 }
 
@@ -33,16 +32,18 @@ float ZDegrees(const engine::GameObject& object)
     return z;
 }
 
-bool Unusable(const engine::GameObject& object)
+// The button on the object that can't be used now, if any.
+const engine::ui::Button* Unusable(const engine::GameObject& object)
 {
     for (const engine::ui::Button* b : object.GetComponents<engine::ui::Button>())
-        if (b->enabled() && !b->IsInteractable()) return true;
-    return false;
+        if (b->enabled() && !b->IsInteractable()) return b;
+    return nullptr;
 }
 
-void DrawImage(const engine::ui::Image& image, const ScreenRect& r, float degrees, bool dimmed, const Painter& painter)
+void DrawImage(const engine::ui::Image& image, const ScreenRect& r, float degrees, bool dimmed, engine::Color dimTint,
+    const Painter& painter)
 {
-    const engine::Color color = Tinted(image.EffectiveColor(), dimmed);
+    const engine::Color color = Tinted(image.EffectiveColor(), dimmed, dimTint);
     if (color.a <= 0.0f) return;
     const engine::Vector2 pivotScreen{r.x + r.w * image.GetComponent<engine::ui::RectTransform>()->pivot.x,
                                       r.y + r.h * (1.0f - image.GetComponent<engine::ui::RectTransform>()->pivot.y)};
@@ -95,7 +96,10 @@ void CanvasRenderer::PopClip(const Painter& painter)
 void CanvasRenderer::DrawNode(const engine::GameObject& object, NodeState state, const Painter& painter)
 {
     if (!object.activeSelf() || object.destroyRequested()) return;
-    state.dimmed = state.dimmed || Unusable(object);
+    if (const engine::ui::Button* unusable = state.dimmed ? nullptr : Unusable(object)) {
+        state.dimmed = true;
+        state.dimTint = unusable->disabledColor;
+    }
     state.degrees += ZDegrees(object);
 
     if (const auto* rect = object.GetComponent<engine::ui::RectTransform>()) {
@@ -103,12 +107,12 @@ void CanvasRenderer::DrawNode(const engine::GameObject& object, NodeState state,
         for (const auto& component : object.components()) {
             if (!component->enabled()) continue;
             if (const auto* image = dynamic_cast<const engine::ui::Image*>(component.get())) {
-                DrawImage(*image, r, state.degrees, state.dimmed, painter);
+                DrawImage(*image, r, state.degrees, state.dimmed, state.dimTint, painter);
             } else if (const auto* label = dynamic_cast<const engine::ui::Label*>(component.get())) {
                 const float alpha = label->EffectiveColor().a / std::max(0.0001f, label->color.a);
                 auto runs = label->DisplayRuns();
                 if (state.dimmed)
-                    for (auto& run : runs) run.color = Tinted(run.color, true);
+                    for (auto& run : runs) run.color = Tinted(run.color, true, state.dimTint);
                 painter.text.Draw(runs, r, label->fontSize * space_.pixelsPerUnit(), label->alignment, alpha);
             }
         }

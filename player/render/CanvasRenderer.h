@@ -23,12 +23,10 @@ class CanvasRenderer {
 public:
     void Draw(const engine::Engine& engine, const Painter& painter);
 
-    // What a button that can't be used looks like: its colours times this.
-    static constexpr engine::Color kDisabledTint{0.55f, 0.55f, 0.55f, 0.6f};
-
 private:
     struct NodeState {
         bool dimmed = false;
+        engine::Color dimTint; // of the button that can't be used, when dimmed
         float degrees = 0; // summed z turns of the object and its parents
     };
     void DrawNode(const engine::GameObject& object, NodeState state, const Painter& painter);

@@ -322,6 +322,51 @@ PixelCanvas Banner()
     return c;
 }
 
+// A result ribbon: tails, a frame and a face in the outcome's colours, a star row for a win,
+// a crack across the face for a loss. The word itself is a label over it.
+PixelCanvas Ribbon(bool victory)
+{
+    PixelCanvas c(540, 170);
+    const Rgba tail = victory ? Hex(0x9a6a10) : Hex(0x3a1a22);
+    const Rgba frame = victory ? Hex(0x5a3a04) : Hex(0x0c0e14);
+    const Rgba top = victory ? Hex(0xffe27a) : Hex(0x74404c);
+    const Rgba bottom = victory ? Hex(0xe8a81e) : Hex(0x3a2028);
+    c.Polygon({{0, 30}, {40, 90}, {0, 150}, {70, 150}, {70, 30}}, tail);
+    c.Polygon({{540, 30}, {500, 90}, {540, 150}, {470, 150}, {470, 30}}, tail);
+    c.RoundedRect(40, 16, 460, 142, 18, frame);
+    c.RoundedRect(46, 22, 448, 130, 14, bottom);
+    c.RoundedRect(46, 22, 448, 62, 14, top);
+    c.RoundedRect(46, 22, 448, 30, 14, Rgba{1, 1, 1, 0.18f});
+    if (victory) {
+        for (int i = 0; i < 3; ++i) {
+            const float x = 230.0f + 40.0f * static_cast<float>(i), y = i == 1 ? 10.0f : 18.0f;
+            const float r = i == 1 ? 16.0f : 12.0f;
+            c.Polygon(Star({x, y}, r, r * 0.45f, 5), Hex(0xfff4c0));
+        }
+    } else {
+        c.Line({150, 30}, {190, 80}, 4, Rgba{0, 0, 0, 0.45f});
+        c.Line({190, 80}, {170, 120}, 4, Rgba{0, 0, 0, 0.45f});
+        c.Line({190, 80}, {235, 100}, 3, Rgba{0, 0, 0, 0.4f});
+    }
+    return c;
+}
+
+// The ring around the chosen move's button: a glowing golden frame, open in the middle.
+PixelCanvas SelectionRing()
+{
+    PixelCanvas c(160, 160);
+    auto frame = [&c](float inset, float thickness, Rgba colour) {
+        const float length = 160.0f - 2.0f * inset;
+        c.RoundedRect(inset, inset, length, thickness, thickness * 0.5f, colour);
+        c.RoundedRect(inset, 160.0f - inset - thickness, length, thickness, thickness * 0.5f, colour);
+        c.RoundedRect(inset, inset, thickness, length, thickness * 0.5f, colour);
+        c.RoundedRect(160.0f - inset - thickness, inset, thickness, length, thickness * 0.5f, colour);
+    };
+    frame(0, 14, Rgba{1.0f, 0.85f, 0.3f, 0.3f});
+    frame(3, 8, Hex(0xffd24a));
+    return c;
+}
+
 PixelCanvas Heart()
 {
     PixelCanvas c(64, 64);
@@ -360,7 +405,8 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
     for (const CharacterArt& ch : Roster()) {
         const std::string id = Lower(ch.id);
         w.Save(Avatar(ch, f), "avatars/" + id);
-        w.Save(Portrait(ch, f, 0, true), "portraits/" + id);
+        // The combat HUD's portraits: the name is a label beside them, readable at any size.
+        w.Save(Portrait(ch, f, 0, false), "portraits/" + id);
         for (int pose = 1; pose <= 3; ++pose) w.Save(Portrait(ch, f, pose, false), "poses/" + id + "_" + std::to_string(pose));
         w.Save(MoveIcon(ch, Move::Melee), "skills/" + id + "_melee");
         w.Save(MoveIcon(ch, Move::Ranged), "skills/" + id + "_ranged");
@@ -378,6 +424,9 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
     }
     for (int i = 0; i < 3; ++i) w.Save(MenuBackground(i), "backgrounds/menu_" + std::to_string(i + 1));
     w.Save(ButtonFace(Hex(0x4f7dff), Hex(0x2536a8)), "ui/button");
+    w.Save(SelectionRing(), "ui/selection_ring");
+    w.Save(Ribbon(true), "ui/ribbon_victory");
+    w.Save(Ribbon(false), "ui/ribbon_defeat");
 
     // The shop's entries in the character carousel.
     w.Save(ShopAvatar(Hex(0x5a3a9a), Hex(0x160c30), Hex(0xf2c230), [](PixelCanvas& c) {
@@ -450,6 +499,8 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
     w.Save(Arrow(false), "prototype/arrow_left");
     w.Save(Arrow(true), "prototype/arrow_right");
     w.Save(Banner(), "prototype/banner");
+    w.Save(Ribbon(true), "prototype/banner_victory");
+    w.Save(Ribbon(false), "prototype/banner_defeat");
     w.Save(Heart(), "prototype/health");
     w.Save(MenuBackground(0), "prototype/title_background");
     for (int page = 0; page < 3; ++page) w.Save(HowToPlayPanel(page), "prototype/panel_" + std::to_string(page));

@@ -2,6 +2,7 @@
 // canvas of the deploy panel, HUD, settings and result screens, wired to the combat view.
 #include "game/scenes/combat/CombatScene.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "ar/ArAnchor.h"
 #include "ar/ArPlaneFinder.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/HostSettings.h"
@@ -34,13 +36,19 @@
 #include "game/common/CommonData.h"
 #include "game/components/ui/combat/CharacterInfoUI.h"
 #include "game/components/ui/combat/CombatSkillBarUI.h"
+#include "game/components/ui/combat/CombatSoundCues.h"
+#include "game/components/ui/combat/MatchScoreUI.h"
+#include "game/components/ui/combat/RoundVerdictUI.h"
 #include "game/data/Character_SO.h"
 #include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
+#include "game/scenes/combat/MoveSelectionRing.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
 #include "game/scenes/looks/CharacterLooks.h"
 #include "game/views/combat/CombatView.h"
 #include "game/views/combat/GameCombatUI.h"
+#include "game/views/combat/LeaveMatchUI.h"
+#include "game/views/menu/SoundButton.h"
 
 namespace game {
 
@@ -96,14 +104,86 @@ constexpr float CAMERA_NEAR_CLIP = 0.02f;
 
 // Colours of the screens.
 constexpr Color PANEL_COLOR{0.07f, 0.08f, 0.12f, 0.85f};
+constexpr Color WINDOW_COLOR{0.09f, 0.1f, 0.15f, 1.0f}; // dialogs: nothing shows through
 constexpr Color BACKDROP_COLOR{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Color BUTTON_COLOR{0.16f, 0.45f, 0.85f, 1.0f};
 constexpr Color MOVE_BUTTON_COLOR{0.22f, 0.24f, 0.32f, 1.0f};
 constexpr Color PIP_COLOR{0.2f, 0.85f, 0.35f, 1.0f};
 constexpr Color PORTRAIT_FRAME_COLOR{0.12f, 0.13f, 0.18f, 0.9f};
-constexpr Color VICTORY_COLOR{0.95f, 0.75f, 0.2f, 1.0f};
-constexpr Color DEFEAT_COLOR{0.8f, 0.2f, 0.2f, 1.0f};
+constexpr Color LEAVE_BUTTON_COLOR{0.78f, 0.22f, 0.24f, 1.0f};
+constexpr Color VICTORY_TEXT_COLOR{0.32f, 0.18f, 0.02f, 1.0f};
+constexpr Color DEFEAT_TEXT_COLOR{0.96f, 0.86f, 0.86f, 1.0f};
 constexpr Color TEXT_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color DETAIL_TEXT_COLOR{0.8f, 0.83f, 0.9f, 1.0f};
+
+// Where everything lies on the canvas: a size and the centre's offset from the parent's centre,
+// in reference units (a 1080 x 1920 portrait phone, y up).
+struct Box {
+    Vector2 size;
+    Vector2 position;
+};
+
+namespace layout {
+constexpr Box DEPLOY_PANEL{{1000.0f, 440.0f}, {0.0f, -700.0f}};
+constexpr Box DEPLOY_PROMPT{{940.0f, 120.0f}, {0.0f, 120.0f}};
+constexpr Box DEPLOY_BUTTON{{600.0f, 180.0f}, {0.0f, -80.0f}};
+// A fighter's panel, the player's on the left; the opponent's mirrors it on the right.
+constexpr Box FIGHTER_PANEL{{500.0f, 200.0f}, {-270.0f, 820.0f}};
+constexpr Box PORTRAIT{{170.0f, 170.0f}, {-160.0f, 0.0f}};
+constexpr Box NAME_LABEL{{300.0f, 70.0f}, {80.0f, 45.0f}};
+constexpr float NAME_FONT = 46.0f;
+constexpr Box HP_BAR{{300.0f, 60.0f}, {80.0f, -45.0f}};
+constexpr Box PIP{{60.0f, 50.0f}, {-105.0f, 0.0f}};
+constexpr float PIP_STEP = 70.0f;
+constexpr Box ROUND_COUNTER{{260.0f, 170.0f}, {0.0f, 620.0f}};
+constexpr float ROUND_COUNTER_FONT = 120.0f;
+constexpr Box SETTINGS_BUTTON{{130.0f, 130.0f}, {460.0f, 620.0f}};
+constexpr Box SKILL_BAR{{1000.0f, 260.0f}, {0.0f, -760.0f}};
+constexpr Vector2 MOVE_BUTTON{300.0f, 240.0f};
+constexpr float MOVE_BUTTON_STEP = 330.0f;
+constexpr Vector2 MOVE_RING{344.0f, 284.0f};
+// The round's verdict under the countdown: each side's move with its icon, then won or lost.
+// Just above the move bar, below the fighters, while the round is played out.
+constexpr Box VERDICT_PANEL{{980.0f, 220.0f}, {0.0f, -520.0f}};
+constexpr Box VERDICT_PLAYER_ICON{{96.0f, 96.0f}, {-420.0f, 38.0f}};
+constexpr Box VERDICT_PLAYER_MOVE{{230.0f, 60.0f}, {-245.0f, 28.0f}};
+constexpr Box VERDICT_PLAYER_NAME{{300.0f, 40.0f}, {-245.0f, 80.0f}};
+constexpr Box VERDICT_RELATION{{150.0f, 60.0f}, {0.0f, 28.0f}};
+constexpr Box VERDICT_OPPONENT_MOVE{{230.0f, 60.0f}, {245.0f, 28.0f}};
+constexpr Box VERDICT_OPPONENT_ICON{{96.0f, 96.0f}, {420.0f, 38.0f}};
+constexpr Box VERDICT_OPPONENT_NAME{{300.0f, 40.0f}, {245.0f, 80.0f}};
+constexpr Box VERDICT_TEXT{{900.0f, 80.0f}, {0.0f, -62.0f}};
+constexpr float VERDICT_MOVE_FONT = 46.0f;
+constexpr float VERDICT_NAME_FONT = 30.0f;
+constexpr float VERDICT_TEXT_FONT = 64.0f;
+// The pause panel and its confirmation.
+constexpr Box PAUSE_WINDOW{{800.0f, 820.0f}, {0.0f, 0.0f}};
+constexpr Box PAUSE_TITLE{{700.0f, 140.0f}, {0.0f, 280.0f}};
+constexpr Box RESUME_BUTTON{{480.0f, 160.0f}, {0.0f, 60.0f}};
+constexpr Box LEAVE_BUTTON{{480.0f, 160.0f}, {0.0f, -160.0f}};
+constexpr Box CONFIRM_WINDOW{{900.0f, 600.0f}, {0.0f, 0.0f}};
+constexpr Box CONFIRM_QUESTION{{820.0f, 110.0f}, {0.0f, 180.0f}};
+constexpr Box CONFIRM_DETAIL{{820.0f, 130.0f}, {0.0f, 50.0f}};
+constexpr Box CONFIRM_LEAVE_BUTTON{{360.0f, 150.0f}, {-200.0f, -160.0f}};
+constexpr Box CONFIRM_STAY_BUTTON{{360.0f, 150.0f}, {200.0f, -160.0f}};
+// The result: the outcome's ribbon, the rounds, the way back.
+constexpr Box RESULT_RIBBON{{900.0f, 283.0f}, {0.0f, 300.0f}};
+constexpr Box RESULT_WORD{{700.0f, 200.0f}, {0.0f, -8.0f}};
+constexpr float RESULT_WORD_FONT = 116.0f;
+constexpr Box RESULT_SCORE{{940.0f, 90.0f}, {0.0f, 70.0f}};
+constexpr float RESULT_SCORE_FONT = 52.0f;
+constexpr Box RETURN_BUTTON{{560.0f, 170.0f}, {0.0f, -300.0f}};
+} // namespace layout
+
+// Sounds of the scene.
+constexpr const char* CLICK_CLIP = "ui/click";
+constexpr const char* DEPLOY_CLIP = "sfx/deploy";
+constexpr const char* COUNTDOWN_CLIP = "sfx/countdown";
+constexpr const char* HIT_CLIP = "sfx/hit";
+constexpr const char* ROUND_WIN_CLIP = "sfx/round_win";
+constexpr const char* ROUND_LOSE_CLIP = "sfx/round_lose";
+constexpr const char* UI_GROUP = "UI";
+constexpr const char* EFFECTS_GROUP = "SFX";
 
 GameObject& Rect(std::string name, GameObject& parent, Vector2 size, Vector2 position)
 {
@@ -142,6 +222,54 @@ engine::ui::Button& Button(std::string name, GameObject& parent, Vector2 size, V
     return button;
 }
 
+engine::ui::Image& Image(std::string name, GameObject& parent, const Box& box, Color color)
+{
+    return Image(std::move(name), parent, box.size, box.position, color);
+}
+
+engine::ui::Label& Label(std::string name, GameObject& parent, const Box& box, std::string text, float fontSize)
+{
+    return Label(std::move(name), parent, box.size, box.position, std::move(text), fontSize);
+}
+
+engine::ui::Button& Button(std::string name, GameObject& parent, const Box& box, Color color, std::string text)
+{
+    return Button(std::move(name), parent, box.size, box.position, color, std::move(text));
+}
+
+// The same box on the other side of the screen's middle.
+Box Mirrored(const Box& box) { return {box.size, {-box.position.x, box.position.y}}; }
+
+engine::AudioSource& Source(std::string name, const char* clip, const char* group)
+{
+    auto& source = GameObject::Create(std::move(name)).AddComponent<engine::AudioSource>();
+    source.clip = engine::Resources::LoadClip(clip);
+    source.outputAudioMixerGroup = group;
+    return source;
+}
+
+// Every button under root that has no sound of its own clicks with the scene's click.
+void AddClickSounds(GameObject& root, engine::AudioSource& click)
+{
+    if (root.GetComponent<engine::ui::Button>() && !root.GetComponent<SoundButton>())
+        root.AddComponent<SoundButton>().audio = &click;
+    for (const auto& child : root.children()) AddClickSounds(*child, click);
+}
+
+// A character's roster entry, or null.
+const Character_SO* Character(const std::string& charID)
+{
+    const auto& characters = ContentManager::Get().characterList;
+    const auto found = characters.find(charID);
+    return found == characters.end() ? nullptr : found->second;
+}
+
+std::string DisplayName(const std::string& charID)
+{
+    const Character_SO* character = Character(charID);
+    return character && !character->charName.empty() ? character->charName : charID;
+}
+
 // A full-screen layer that shields what lies beneath it from taps.
 GameObject& Backdrop(std::string name, GameObject& canvas)
 {
@@ -162,23 +290,107 @@ float ScanTime()
     return seconds;
 }
 
-// One fighter's panel: portrait and a pip per hit point. `mirrored` puts the portrait on the
-// screen's edge side for the panel on the right.
-CharacterInfoUI& FighterPanel(std::string name, GameObject& hud, Vector2 position, bool mirrored)
+// One fighter's panel: portrait, name and a pip per hit point. `mirrored` puts the portrait on
+// the screen's edge side for the panel on the right.
+CharacterInfoUI& FighterPanel(std::string name, GameObject& hud, bool mirrored, const std::string& charID)
 {
-    GameObject& panel = Image(std::move(name), hud, {500.0f, 200.0f}, position, PORTRAIT_FRAME_COLOR).gameObject();
-    auto& info = panel.AddComponent<CharacterInfoUI>();
     const float side = mirrored ? -1.0f : 1.0f;
-    info.charPortrait = &Image("Portrait", panel, {170.0f, 170.0f}, {-160.0f * side, 0.0f}, TEXT_COLOR);
-    GameObject& bar = Rect("HpBar", panel, {300.0f, 60.0f}, {80.0f * side, -40.0f});
-    constexpr float PIP_STEP = 70.0f;
+    auto side_of = [side](const Box& box) { return side < 0.0f ? Mirrored(box) : box; };
+    GameObject& panel = Image(std::move(name), hud, side_of(layout::FIGHTER_PANEL), PORTRAIT_FRAME_COLOR).gameObject();
+    auto& info = panel.AddComponent<CharacterInfoUI>();
+    info.charPortrait = &Image("Portrait", panel, side_of(layout::PORTRAIT), TEXT_COLOR);
+    Label("Name", panel, side_of(layout::NAME_LABEL), DisplayName(charID), layout::NAME_FONT);
+    GameObject& bar = Rect("HpBar", panel, layout::HP_BAR.size, side_of(layout::HP_BAR).position);
     for (int i = 0; i < CommonData::CombatDataSetup::TOTAL_HP; ++i) {
         // The first pip stands nearest the portrait.
-        const float x = (-105.0f + PIP_STEP * static_cast<float>(i)) * side;
-        auto& pip = Image(fmt::format("Pip{0}", i), bar, {60.0f, 50.0f}, {x, 0.0f}, PIP_COLOR);
+        const float x = (layout::PIP.position.x + layout::PIP_STEP * static_cast<float>(i)) * side;
+        auto& pip = Image(fmt::format("Pip{0}", i), bar, layout::PIP.size, {x, layout::PIP.position.y}, PIP_COLOR);
         info.hpBar.push_back(&pip.gameObject().AddComponent<engine::ui::CanvasGroup>());
     }
     return info;
+}
+
+// A move button with the ring that marks it while it is the chosen move.
+engine::ui::Button& MoveButton(std::string name, GameObject& bar, float x, std::string text)
+{
+    auto& button = Button(std::move(name), bar, layout::MOVE_BUTTON, {x, 0.0f}, MOVE_BUTTON_COLOR, std::move(text));
+    button.disabledColor = TEXT_COLOR; // the chosen move is drawn at full colour, with its ring
+    auto& ring = Image("SelectedRing", button.gameObject(), layout::MOVE_RING, {0.0f, 0.0f}, TEXT_COLOR);
+    ring.sprite = engine::Resources::LoadSprite("ui/selection_ring");
+    ring.raycastTarget = false;
+    auto& marker = button.gameObject().AddComponent<MoveSelectionRing>();
+    marker.button = &button;
+    marker.ring = &ring.gameObject();
+    return button;
+}
+
+// The move icons of a character, by SkillType value.
+std::array<const engine::Sprite*, 3> MoveSprites(const std::string& charID)
+{
+    const Character_SO* character = Character(charID);
+    if (!character) return {};
+    return {character->meleeSkillSprite, character->rangedSkillSprite, character->specialSkillSprite};
+}
+
+RoundVerdictUI& VerdictPanel(GameObject& hud, const UserManager& user)
+{
+    using namespace layout;
+    auto& verdict = hud.AddComponent<RoundVerdictUI>();
+    GameObject& panel = Image("RoundVerdict", hud, VERDICT_PANEL, PANEL_COLOR).gameObject();
+    panel.GetComponent<engine::ui::Image>()->raycastTarget = false; // taps go on to the fight
+    verdict.panel = &panel;
+    Label("PlayerName", panel, VERDICT_PLAYER_NAME, "YOU", VERDICT_NAME_FONT).color = DETAIL_TEXT_COLOR;
+    Label("OpponentName", panel, VERDICT_OPPONENT_NAME, DisplayName(user.opponentCharID), VERDICT_NAME_FONT).color =
+        DETAIL_TEXT_COLOR;
+    verdict.playerMoveIcon = &Image("PlayerMoveIcon", panel, VERDICT_PLAYER_ICON, TEXT_COLOR);
+    verdict.playerMoveLabel = &Label("PlayerMove", panel, VERDICT_PLAYER_MOVE, "", VERDICT_MOVE_FONT);
+    verdict.relationLabel = &Label("Relation", panel, VERDICT_RELATION, "", VERDICT_NAME_FONT);
+    verdict.relationLabel->color = DETAIL_TEXT_COLOR;
+    verdict.opponentMoveLabel = &Label("OpponentMove", panel, VERDICT_OPPONENT_MOVE, "", VERDICT_MOVE_FONT);
+    verdict.opponentMoveIcon = &Image("OpponentMoveIcon", panel, VERDICT_OPPONENT_ICON, TEXT_COLOR);
+    verdict.verdictLabel = &Label("Verdict", panel, VERDICT_TEXT, "", VERDICT_TEXT_FONT);
+    for (engine::ui::Image* icon : {verdict.playerMoveIcon, verdict.opponentMoveIcon}) icon->raycastTarget = false;
+    verdict.playerMoveSprites = MoveSprites(user.playerCharID);
+    verdict.opponentMoveSprites = MoveSprites(user.opponentCharID);
+    panel.SetActive(false);
+    return verdict;
+}
+
+// The pause panel: resume, or leave the match once the player confirms.
+GameObject& SettingsPanel(GameObject& canvas, CombatView& combatView)
+{
+    using namespace layout;
+    GameObject& settingsPanel = Backdrop("SettingsPanel", canvas);
+    Image("Window", settingsPanel, PAUSE_WINDOW, WINDOW_COLOR);
+    Label("Title", settingsPanel, PAUSE_TITLE, "PAUSED", 80.0f);
+    Button("CloseButton", settingsPanel, RESUME_BUTTON, BUTTON_COLOR, "RESUME")
+        .onClick.AddListener(combatView, &CombatView::CloseSettings_Click);
+    auto& leave = settingsPanel.AddComponent<LeaveMatchUI>();
+    leave.combatView = &combatView;
+    Button("LeaveButton", settingsPanel, LEAVE_BUTTON, LEAVE_BUTTON_COLOR, "LEAVE MATCH")
+        .onClick.AddListener(leave, &LeaveMatchUI::Leave_Click);
+
+    GameObject& confirm = Backdrop("ConfirmLeave", settingsPanel);
+    Image("Window", confirm, CONFIRM_WINDOW, WINDOW_COLOR);
+    Label("Question", confirm, CONFIRM_QUESTION, LeaveMatchUI::QUESTION_TEXT, 64.0f);
+    Label("Detail", confirm, CONFIRM_DETAIL, LeaveMatchUI::DETAIL_TEXT, 38.0f).color = DETAIL_TEXT_COLOR;
+    Button("LeaveButton", confirm, CONFIRM_LEAVE_BUTTON, LEAVE_BUTTON_COLOR, "LEAVE")
+        .onClick.AddListener(leave, &LeaveMatchUI::ConfirmLeave_Click);
+    Button("StayButton", confirm, CONFIRM_STAY_BUTTON, BUTTON_COLOR, "STAY")
+        .onClick.AddListener(leave, &LeaveMatchUI::CancelLeave_Click);
+    confirm.SetActive(false);
+    leave.confirmPanel = &confirm;
+    settingsPanel.SetActive(false);
+    return settingsPanel;
+}
+
+// One of the result's two marks: the outcome's ribbon with its word.
+GameObject& ResultRibbon(std::string name, GameObject& panel, const char* sprite, std::string word, Color wordColor)
+{
+    auto& ribbon = Image(std::move(name), panel, layout::RESULT_RIBBON, TEXT_COLOR);
+    ribbon.sprite = engine::Resources::LoadSprite(sprite);
+    Label("Text", ribbon.gameObject(), layout::RESULT_WORD, std::move(word), layout::RESULT_WORD_FONT).color = wordColor;
+    return ribbon.gameObject();
 }
 
 engine::render::ModelPart& FlatPart(GameObject& object, engine::render::ModelPrimitive shape, Vector3 size, Color color,
@@ -206,9 +418,9 @@ void BuildMat(GameObject& arena, const ArenaGround& ground)
 void BuildShadow(GameObject& container, const std::string& charID, CombatType type, const ArenaGround& ground)
 {
     using engine::render::ModelPrimitive;
-    const auto found = ContentManager::Get().characterList.find(charID);
-    if (found == ContentManager::Get().characterList.end() || !found->second) return;
-    const Character_SO& character = *found->second;
+    const Character_SO* found = Character(charID);
+    if (!found) return;
+    const Character_SO& character = *found;
     const float scale = type == CombatType::INDOOR ? character.indoorScale : character.outdoorScale;
     const float bulk = looks::LookOf(charID).bulk;
     const Vector3 size{SHADOW_WIDTH * bulk * scale, 0.0f, SHADOW_DEPTH * bulk * scale};
@@ -286,53 +498,62 @@ void BuildCombatScene(engine::Engine& engine)
     scaler.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
     canvas.AddComponent<engine::ui::GraphicRaycaster>();
 
+    // The scene's sounds: every button clicks, deploying whooshes, the fight has its cues.
+    auto& click = Source("CombatAudio", CLICK_CLIP, UI_GROUP);
+    auto& deploySound = Source("DeployAudio", DEPLOY_CLIP, EFFECTS_GROUP);
+    auto& cues = engine.CreateObject("CombatSounds").AddComponent<CombatSoundCues>();
+    cues.hitSource = &Source("HitAudio", HIT_CLIP, EFFECTS_GROUP);
+    cues.cueSource = &Source("CueAudio", COUNTDOWN_CLIP, EFFECTS_GROUP);
+    cues.countdownClip = engine::Resources::LoadClip(COUNTDOWN_CLIP);
+    cues.hitClip = engine::Resources::LoadClip(HIT_CLIP);
+    cues.roundWinClip = engine::Resources::LoadClip(ROUND_WIN_CLIP);
+    cues.roundLoseClip = engine::Resources::LoadClip(ROUND_LOSE_CLIP);
+
     // Deploy panel.
-    GameObject& deployPanel = Image("DeployPanel", canvas, {1000.0f, 440.0f}, {0.0f, -700.0f}, PANEL_COLOR).gameObject();
+    using namespace layout;
+    GameObject& deployPanel = Image("DeployPanel", canvas, DEPLOY_PANEL, PANEL_COLOR).gameObject();
     auto& prompt = deployPanel.AddComponent<PlaneFinderPrompt>();
     prompt.planeFinder = &finder;
-    prompt.label = &Label("Prompt", deployPanel, {940.0f, 120.0f}, {0.0f, 120.0f}, PlaneFinderPrompt::SCANNING_TEXT, 44.0f);
-    prompt.deployButton = &Button("DeployButton", deployPanel, {600.0f, 180.0f}, {0.0f, -80.0f}, BUTTON_COLOR, "DEPLOY");
+    prompt.label = &Label("Prompt", deployPanel, DEPLOY_PROMPT, PlaneFinderPrompt::SCANNING_TEXT, 44.0f);
+    prompt.deployButton = &Button("DeployButton", deployPanel, DEPLOY_BUTTON, BUTTON_COLOR, "DEPLOY");
     prompt.deployButton->onClick.AddListener(combatView, &CombatView::DeployButton_Click);
     prompt.deployButton->interactable = false; // until the scan finds a surface
+    prompt.deployButton->gameObject().AddComponent<SoundButton>().audio = &deploySound;
     prompt.visual = &planeVisual;
 
     // HUD.
     GameObject& hud = Rect("HUD", canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f});
     auto& gameCombatUI = hud.AddComponent<GameCombatUI>();
-    gameCombatUI.playerCharacterInfoUI = &FighterPanel("PlayerInfo", hud, {-270.0f, 820.0f}, false);
-    gameCombatUI.opponentCharacterInfoUI = &FighterPanel("OpponentInfo", hud, {270.0f, 820.0f}, true);
-    gameCombatUI.roundCounter = &Label("RoundCounter", hud, {260.0f, 170.0f}, {0.0f, 620.0f}, "", 120.0f);
+    gameCombatUI.playerCharacterInfoUI = &FighterPanel("PlayerInfo", hud, false, user.playerCharID);
+    gameCombatUI.opponentCharacterInfoUI = &FighterPanel("OpponentInfo", hud, true, user.opponentCharID);
+    gameCombatUI.roundCounter = &Label("RoundCounter", hud, ROUND_COUNTER, "", ROUND_COUNTER_FONT);
     gameCombatUI.combatControl = &combatControl;
-    GameObject& skillBar = Rect("SkillBar", hud, {1000.0f, 260.0f}, {0.0f, -760.0f});
+    GameObject& skillBar = Rect("SkillBar", hud, SKILL_BAR.size, SKILL_BAR.position);
     auto& skillBarUI = skillBar.AddComponent<CombatSkillBarUI>();
-    skillBarUI.meleeImage = &Button("MeleeButton", skillBar, {300.0f, 240.0f}, {-330.0f, 0.0f}, MOVE_BUTTON_COLOR, "MELEE");
-    skillBarUI.rangedImage = &Button("RangedButton", skillBar, {300.0f, 240.0f}, {0.0f, 0.0f}, MOVE_BUTTON_COLOR, "RANGED");
-    skillBarUI.specialImage =
-        &Button("SpecialButton", skillBar, {300.0f, 240.0f}, {330.0f, 0.0f}, MOVE_BUTTON_COLOR, "SPECIAL");
+    skillBarUI.meleeImage = &MoveButton("MeleeButton", skillBar, -MOVE_BUTTON_STEP, "MELEE");
+    skillBarUI.rangedImage = &MoveButton("RangedButton", skillBar, 0.0f, "RANGED");
+    skillBarUI.specialImage = &MoveButton("SpecialButton", skillBar, MOVE_BUTTON_STEP, "SPECIAL");
     skillBarUI.meleeImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectMelee_Click);
     skillBarUI.rangedImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectRanged_Click);
     skillBarUI.specialImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectSpecial_Click);
     gameCombatUI.combatSkillBarUI = &skillBarUI;
-    auto& settingsButton = Button("SettingsButton", hud, {130.0f, 130.0f}, {460.0f, 620.0f}, PANEL_COLOR, "II");
-    settingsButton.onClick.AddListener(combatView, &CombatView::OpenSettings_Click);
+    Button("SettingsButton", hud, SETTINGS_BUTTON, PANEL_COLOR, "II")
+        .onClick.AddListener(combatView, &CombatView::OpenSettings_Click);
+    VerdictPanel(hud, user);
+    auto& score = hud.AddComponent<MatchScoreUI>();
 
     // Settings panel, over the fight.
-    GameObject& settingsPanel = Backdrop("SettingsPanel", canvas);
-    Image("Window", settingsPanel, {800.0f, 620.0f}, {0.0f, 0.0f}, PANEL_COLOR);
-    Label("Title", settingsPanel, {700.0f, 140.0f}, {0.0f, 160.0f}, "PAUSED", 80.0f);
-    Button("CloseButton", settingsPanel, {420.0f, 160.0f}, {0.0f, -140.0f}, BUTTON_COLOR, "RESUME")
-        .onClick.AddListener(combatView, &CombatView::CloseSettings_Click);
-    settingsPanel.SetActive(false);
+    GameObject& settingsPanel = SettingsPanel(canvas, combatView);
 
     // Result panel, over everything.
     GameObject& resultPanel = Backdrop("ResultPanel", canvas);
-    GameObject& victory = Image("VictoryIcon", resultPanel, {720.0f, 320.0f}, {0.0f, 260.0f}, VICTORY_COLOR).gameObject();
-    Label("Text", victory, {720.0f, 320.0f}, {0.0f, 0.0f}, "VICTORY", 110.0f);
-    GameObject& defeat = Image("DefeatIcon", resultPanel, {720.0f, 320.0f}, {0.0f, 260.0f}, DEFEAT_COLOR).gameObject();
-    Label("Text", defeat, {720.0f, 320.0f}, {0.0f, 0.0f}, "DEFEAT", 110.0f);
-    auto& returnButton = Button("ReturnButton", resultPanel, {560.0f, 170.0f}, {0.0f, -300.0f}, BUTTON_COLOR, "MAIN MENU");
+    GameObject& victory = ResultRibbon("VictoryIcon", resultPanel, "ui/ribbon_victory", "VICTORY", VICTORY_TEXT_COLOR);
+    GameObject& defeat = ResultRibbon("DefeatIcon", resultPanel, "ui/ribbon_defeat", "DEFEAT", DEFEAT_TEXT_COLOR);
+    score.scoreLabel = &Label("Score", resultPanel, RESULT_SCORE, MatchScoreUI::ScoreText(0, 0), RESULT_SCORE_FONT);
+    auto& returnButton = Button("ReturnButton", resultPanel, RETURN_BUTTON, BUTTON_COLOR, "MAIN MENU");
     returnButton.onClick.AddListener(combatView, &CombatView::ReturnMenu_Click);
     resultPanel.SetActive(false);
+    AddClickSounds(canvas, click);
 
     combatView.planeFinder = &finderObject;
     combatView.planeFinderCam = &scanCamera;

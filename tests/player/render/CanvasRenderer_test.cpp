@@ -92,6 +92,17 @@ TEST(CanvasRenderer, AButtonThatCantBeUsedIsDrawnDimmed)
     EXPECT_LT(Brightness(locked), Brightness(usable) * 7 / 10);
 }
 
+TEST(CanvasRenderer, AButtonWhoseUnusableStateMeansChosenKeepsItsColours)
+{
+    // A chosen move or tab can't be tapped again, yet must not look switched off.
+    testing::DemoHost host;
+    auto* button = host.engine.Find("Canvas/Locked")->GetComponent<engine::ui::Button>();
+    button->disabledColor = {1, 1, 1, 1};
+    host.Step();
+    const SDL_Color chosen = Picture(host).At(140, 680);
+    EXPECT_TRUE(Near(chosen, 230, 153, 26, 12)) << int(chosen.r) << "," << int(chosen.g) << "," << int(chosen.b);
+}
+
 TEST(CanvasRenderer, ACanvasGroupFadesWhatIsUnderIt)
 {
     // The badge, opaque pink at screen (75, 220), over whatever lies behind it.

@@ -34,22 +34,43 @@ screenshot 04_deployed
 expect_shown Arena/Mat
 expect_shown Arena/PlayerContainer/Shadow
 expect_shown Arena/OpponentContainer/Shadow
+# The fighters' names are labels beside their portraits; MELEE starts chosen, ringed.
+expect_text Canvas/HUD/PlayerInfo/Name Zephonar
+expect_text Canvas/HUD/OpponentInfo/Name Grommek
+expect_shown Canvas/HUD/SkillBar/MeleeButton/SelectedRing
 wait_until_usable Canvas/HUD/SkillBar/RangedButton 30
 tap Canvas/HUD/SkillBar/RangedButton
+wait 0.1
+expect_shown Canvas/HUD/SkillBar/RangedButton/SelectedRing
+expect_hidden Canvas/HUD/SkillBar/MeleeButton/SelectedRing
+screenshot 05_move_chosen
 wait_until_usable Canvas/HUD/SettingsButton
 tap Canvas/HUD/SettingsButton
 wait_until_shown Canvas/SettingsPanel
-screenshot 05_paused
+expect_shown Canvas/SettingsPanel/LeaveButton
+screenshot 06_paused
+# Leaving asks first; staying goes back to the pause panel.
+tap Canvas/SettingsPanel/LeaveButton
+wait_until_shown Canvas/SettingsPanel/ConfirmLeave
+expect_text Canvas/SettingsPanel/ConfirmLeave/Question "Leave the match?"
+screenshot 07_leave_asked
+tap Canvas/SettingsPanel/ConfirmLeave/StayButton
+wait_until_hidden Canvas/SettingsPanel/ConfirmLeave
 tap Canvas/SettingsPanel/CloseButton
-wait 1
-screenshot 06_round
+# When the round is decided, both moves and the verdict show.
+wait_until_shown Canvas/HUD/RoundVerdict 30
+expect_text Canvas/HUD/RoundVerdict/PlayerMove RANGED
+wait 0.4
+screenshot 08_round_decided
+wait_until_hidden Canvas/HUD/RoundVerdict 10
 wait_until_shown Canvas/ResultPanel 300
 wait 1
-screenshot 07_result
+expect_shown Canvas/ResultPanel/Score
+screenshot 09_result
 wait_until_usable Canvas/ResultPanel/ReturnButton 20
 tap Canvas/ResultPanel/ReturnButton
 wait_until_shown Canvas/SelectCharPanel 20
 wait_until_hidden Canvas/LoadingView
 wait 1
 expect_text Canvas/SelectCharPanel/CharacterInfo/NameLabel ZEPHONAR
-screenshot 08_back_in_the_menu
+screenshot 10_back_in_the_menu

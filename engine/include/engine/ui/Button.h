@@ -13,6 +13,10 @@ public:
     bool interactable = true;
     UiEvent<> onClick;
     Graphic* targetGraphic = nullptr; // the graphic the renderer tints for the button's state
+    // What the renderer multiplies the button's colours by while it can not be used: dimmed and
+    // faded by default; white for a button whose unusable state means "chosen" (a selected tab
+    // or move), which the scene then marks in its own way.
+    Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
 
     // True when the button would answer a tap now.
     bool IsInteractable() const;

@@ -1,0 +1,24 @@
+# A won match (the seed decides the opponent's moves): the winner's ribbon and the rounds.
+wait_until_usable Canvas/LoginPanel/AndroidLoginButton
+tap Canvas/LoginPanel/AndroidLoginButton
+wait_until_usable Canvas/LoginPanel/PlayButton
+wait_until_hidden Canvas/LoadingView
+tap Canvas/LoginPanel/PlayButton
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+wait_until_hidden Canvas/LoadingView
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+wait_until_usable Canvas/ARTypePanel/OutdoorButton
+tap Canvas/ARTypePanel/OutdoorButton
+wait_until_usable Canvas/DeployPanel/DeployButton 30
+tap Canvas/DeployPanel/DeployButton
+wait_until_usable Canvas/HUD/SkillBar/RangedButton 30
+tap Canvas/HUD/SkillBar/RangedButton
+wait_until_shown Canvas/ResultPanel 300
+wait 1
+expect_shown Canvas/ResultPanel/VictoryIcon
+expect_hidden Canvas/ResultPanel/DefeatIcon
+expect_text Canvas/ResultPanel/VictoryIcon/Text VICTORY
+expect_text Canvas/ResultPanel/Score "Rounds won: 4   Rounds lost: 2"
+screenshot 01_victory
