@@ -1,6 +1,7 @@
 // Item grants.
 #include "Grants.h"
 
+#include "Ledger.h"
 #include "Wording.h"
 
 namespace backend {
@@ -31,7 +32,7 @@ std::optional<ServiceError> RefuseIfOwned(const ServiceContext& ctx, db::Connect
 }
 
 std::optional<Json> GrantItem(const ServiceContext& ctx, db::Connection& conn, const Account& account,
-                              const CatalogItem& item, std::int64_t now, ServiceError& refusal)
+                              const CatalogItem& item, std::int64_t now, const ledger::Entry& entry, ServiceError& refusal)
 {
     if (auto owned = RefuseIfOwned(ctx, conn, account, item)) {
         refusal = std::move(*owned);
@@ -48,23 +49,17 @@ std::optional<Json> GrantItem(const ServiceContext& ctx, db::Connection& conn, c
                                     + std::to_string(kWalletCap) + ".");
                 return std::nullopt;
             }
-            conn.Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
-                         "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount")
-                .Bind(1, account.rowId)
-                .Bind(2, code)
-                .Bind(3, static_cast<std::int64_t>(amount))
-                .Run();
         }
     }
     const std::string instanceId = RandomHex(kInstanceIdBytes);
-    conn.Prepare("INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) "
-                 "VALUES (?, ?, ?, ?, ?)")
-        .Bind(1, instanceId)
-        .Bind(2, account.rowId)
-        .Bind(3, item.itemId)
-        .Bind(4, ctx.title.catalogVersion)
-        .Bind(5, now)
-        .Run();
+    ledger::Entry row = entry;
+    row.at = now;
+    // The row names the instance granted, after what caused it (a receipt, a request).
+    row.reference = (entry.reference.empty() ? std::string() : entry.reference + " ") + item.itemId + "/" + instanceId;
+    ledger::AddItem(conn, account.rowId, item.itemId, instanceId, ctx.title.catalogVersion, row);
+    if (item.bundle && item.bundle->bundledCurrencies)
+        for (const auto& [code, amount] : *item.bundle->bundledCurrencies)
+            ledger::ChangeBalance(conn, account.rowId, code, static_cast<std::int64_t>(amount), row);
     Json granted;
     granted["ItemId"] = item.itemId;
     granted["ItemInstanceId"] = instanceId;

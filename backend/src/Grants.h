@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "Ledger.h"
 #include "ServiceContext.h"
 
 namespace backend {
@@ -19,10 +20,12 @@ bool IsOwnedOnce(const CatalogItem& item);
 std::optional<ServiceError> RefuseIfOwned(const ServiceContext& ctx, db::Connection& conn, const Account& account,
                                           const CatalogItem& item);
 
-// Adds one instance of the item and its bundled currencies; part of the caller's transaction.
-// Nullopt with the refusal (and the transaction to be dropped) when the player already owns it
-// and may own it once, or a balance would pass the cap.
+// Adds one instance of the item and its bundled currencies, with their ledger rows (entry gives
+// the reason and the request's key; the reference names the instance); part of the caller's
+// transaction. Nullopt with the refusal (and the transaction to be dropped) when the player
+// already owns it and may own it once, or a balance would pass the cap.
 std::optional<Json> GrantItem(const ServiceContext& ctx, db::Connection& conn, const Account& account,
-                              const CatalogItem& item, std::int64_t now, ServiceError& refusal);
+                              const CatalogItem& item, std::int64_t now, const ledger::Entry& entry,
+                              ServiceError& refusal);
 
 } // namespace backend

@@ -3,7 +3,11 @@
 // count against the trying device in the database, so every server sees the same count.
 #include <array>
 #include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "Ledger.h"
 #include "Operations.h"
 #include "RequestReader.h"
 #include "Sessions.h"
@@ -215,7 +219,22 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, std::s
     conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, id).Run();
     sessions::EndAll(*conn, id);
     conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, id).Run();
-    conn->Prepare("DELETE FROM item_instances WHERE account_id = ?").Bind(1, id).Run();
+    // What the account held goes through the ledger, so its rows still add up to nothing left.
+    const ledger::Entry closing{ledger::reason::kAccountDeleted, {}, {}, ctx.Now()};
+    std::vector<std::string> instances;
+    {
+        auto q = conn->Prepare("SELECT instance_id FROM item_instances WHERE account_id = ? ORDER BY seq");
+        q.Bind(1, id);
+        while (q.Step()) instances.push_back(q.Text(0));
+    }
+    for (const auto& instance : instances) ledger::RemoveItem(*conn, id, instance, closing);
+    std::vector<std::pair<std::string, std::int64_t>> balances;
+    {
+        auto q = conn->Prepare("SELECT currency, amount FROM balances WHERE account_id = ? AND amount <> 0");
+        q.Bind(1, id);
+        while (q.Step()) balances.emplace_back(q.Text(0), q.Int(1));
+    }
+    for (const auto& [currency, amount] : balances) ledger::ChangeBalance(*conn, id, currency, -amount, closing);
     conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();
     // The row stays for the purchase records that point at it, under a new random id that
     // nobody holds, so nothing leads from a player to them any more.

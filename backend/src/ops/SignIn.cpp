@@ -1,5 +1,6 @@
 // Sign-in with a device id: finds the account linked to the device, or creates one with the
 // title's starting balances, and issues a session ticket.
+#include "Ledger.h"
 #include "Operations.h"
 #include "backend/Service.h"
 #include "RequestReader.h"
@@ -46,11 +47,8 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
             .Bind(3, account->rowId)
             .Run();
         for (const auto& currency : ctx.title.currencies)
-            conn->Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?)")
-                .Bind(1, account->rowId)
-                .Bind(2, currency.code)
-                .Bind(3, currency.initialBalance)
-                .Run();
+            ledger::ChangeBalance(*conn, account->rowId, currency.code, currency.initialBalance,
+                                  {ledger::reason::kSignUp, {}, {}, now});
         created = true;
     }
     const std::string ticket = sessions::Issue(*conn, account->rowId, now, ctx.settings);

@@ -115,7 +115,9 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
         .Bind(5, now)
         .Run();
     for (std::int64_t i = 0; i < purchase.quantity; ++i) {
-        auto granted = GrantItem(ctx, *conn, *account, *item, now, error);
+        auto granted = GrantItem(ctx, *conn, *account, *item, now,
+                                 {ledger::reason::kStorePurchase, std::string(purchase.store) + ":" + purchase.transactionId, {}, now},
+                                 error);
         if (!granted) return Response::Failure(error);
         items.push_back(std::move(*granted));
     }

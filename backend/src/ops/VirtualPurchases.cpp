@@ -1,5 +1,7 @@
 // Purchases paid in virtual currency: the price is checked against the catalog and taken from
 // the wallet in the same write transaction that grants the item, so a refused grant charges nothing.
+// A purchase sent with an idempotency key is answered once: its result is kept with the key in
+// that same transaction, and a repeat of the key gets the first result without a second charge.
 #include <limits>
 
 #include "Grants.h"
@@ -9,6 +11,8 @@
 namespace backend {
 namespace {
 
+constexpr std::size_t kMaxIdempotencyKey = 128;
+
 Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
 {
     RequestReader request(requestJson);
@@ -17,7 +21,11 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
     const auto price = request.Int("Price", std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max(), true);
     std::string version = request.String("CatalogVersion", false);
+    const std::string idempotencyKey = request.String("IdempotencyKey", false);
     if (!request.ok()) return Response::Failure(request.error());
+    if (idempotencyKey.size() > kMaxIdempotencyKey)
+        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
+                                     .AddDetail("IdempotencyKey", "must be at most 128 characters"));
     if (version.empty()) version = ctx.title.catalogVersion;
 
     auto conn = ctx.pool.Acquire();
@@ -25,6 +33,11 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
     ServiceError error;
     auto account = Authenticate(ctx, *conn, ticket, error);
     if (!account) return Response::Failure(error);
+    if (!idempotencyKey.empty()) {
+        auto q = conn->Prepare("SELECT result FROM purchase_requests WHERE account_id = ? AND idempotency_key = ?");
+        q.Bind(1, account->rowId).Bind(2, idempotencyKey);
+        if (q.Step()) return Response::Success(q.Text(0));
+    }
 
     const CatalogItem* item = version == ctx.title.catalogVersion ? ctx.title.FindItem(itemId) : nullptr;
     if (!item)
@@ -54,16 +67,23 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
         return Response::Failure(Error(BackendErrorCode::InsufficientFunds,
                                        "The balance of " + currency + " is " + std::to_string(balance)
                                            + ", less than the price " + std::to_string(*price)));
-    if (*price > 0) {
-        auto q = conn->Prepare("UPDATE balances SET amount = amount - ? WHERE account_id = ? AND currency = ?");
-        q.Bind(1, *price).Bind(2, account->rowId).Bind(3, currency).Run();
-    }
-    auto granted = GrantItem(ctx, *conn, *account, *item, ctx.Now(), error);
+    const std::int64_t now = ctx.Now();
+    const ledger::Entry entry{ledger::reason::kVirtualPurchase, item->itemId, idempotencyKey, now};
+    if (*price > 0) ledger::ChangeBalance(*conn, account->rowId, currency, -*price, entry);
+    auto granted = GrantItem(ctx, *conn, *account, *item, now, entry, error);
     if (!granted) return Response::Failure(error); // nothing was charged: the transaction is dropped
     Json result;
     result["Items"] = Json::array({std::move(*granted)});
+    const std::string answer = Dump(result);
+    if (!idempotencyKey.empty())
+        conn->Prepare("INSERT INTO purchase_requests (account_id, idempotency_key, result, created_at) VALUES (?, ?, ?, ?)")
+            .Bind(1, account->rowId)
+            .Bind(2, idempotencyKey)
+            .Bind(3, answer)
+            .Bind(4, now)
+            .Run();
     tx.Commit();
-    return Response::Success(Dump(result));
+    return Response::Success(answer);
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+// The wallet ledger: every change of a balance or of the items a player holds is a row, written
+// in the same transaction as the change, with what it leaves behind. A balance is always the sum
+// of its rows, and an item's count the sum of its own, so "where did my gems go?" has an answer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Database.h"
+
+namespace backend::ledger {
+
+// Why a row was written.
+namespace reason {
+inline constexpr std::string_view kSignUp = "sign_up";
+inline constexpr std::string_view kVirtualPurchase = "virtual_purchase";
+inline constexpr std::string_view kStorePurchase = "store_purchase";
+inline constexpr std::string_view kRefund = "refund";
+inline constexpr std::string_view kOperator = "operator";
+inline constexpr std::string_view kAccountDeleted = "account_deleted";
+} // namespace reason
+
+struct Entry {
+    std::string_view reason;
+    // What caused it: an item and its instance, a receipt's transaction, an operator's action.
+    std::string reference;
+    // The client's key for the request, when it sent one.
+    std::string idempotencyKey;
+    std::int64_t at = 0;
+};
+
+// Adds delta (negative to take) to the account's balance of a currency and writes its row;
+// returns the balance after. A balance that would leave 0..cap throws the database's
+// constraint error, so the caller's transaction ends with nothing changed.
+std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
+                           const Entry& entry);
+
+// Adds one instance of an item to the account and writes its row.
+void AddItem(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId, std::string_view instanceId,
+             std::string_view catalogVersion, const Entry& entry);
+
+// Takes one instance away and writes its row; false when the account does not hold it.
+bool RemoveItem(db::Connection& conn, std::int64_t accountRowId, std::string_view instanceId, const Entry& entry);
+
+} // namespace backend::ledger

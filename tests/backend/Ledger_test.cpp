@@ -1,0 +1,122 @@
+// The wallet ledger: what each purchase writes, a purchase repeated with its idempotency key
+// charged once, and books that add up for databases made before the ledger existed.
+#include <gtest/gtest.h>
+
+#include "Ledger.h"
+#include "fixtures/ServiceFixture.h"
+#include "storage/Migrations.h"
+
+namespace backend::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Row {
+    std::string kind, code;
+    std::int64_t amount = 0, after = 0;
+    std::string reason, reference, key;
+};
+
+class LedgerTest : public ServiceTest {
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        ticket_ = SignIn("ledger-phone");
+    }
+
+    std::vector<Row> Rows()
+    {
+        std::string error;
+        auto conn = db::OpenConnection(*db::ParseDatabaseUrl(databaseUrl_, &error), 30000);
+        auto q = conn->Prepare("SELECT kind, code, amount, balance_after, reason, reference, idempotency_key FROM ledger ORDER BY id");
+        std::vector<Row> rows;
+        while (q.Step())
+            rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3), q.Text(4), q.Text(5), q.IsNull(6) ? "" : q.Text(6)});
+        return rows;
+    }
+
+    Reply Buy(const std::string& item, const std::string& currency, long price, const std::string& key = "")
+    {
+        Json request{{"ItemId", item}, {"VirtualCurrency", currency}, {"Price", price}};
+        if (!key.empty()) request["IdempotencyKey"] = key;
+        return Call(*service_, "PurchaseItem", request, ticket_);
+    }
+
+    std::string ticket_;
+};
+
+TEST_P(LedgerTest, SignUpAndABundlePurchaseWriteARowForEveryChange)
+{
+    ASSERT_TRUE(Buy("BUNDLE_HERO", "GM", 400).ok);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].reason, "sign_up");
+    EXPECT_EQ(rows[0].code, "CN");
+    EXPECT_EQ(rows[0].after, 1000);
+    EXPECT_EQ(rows[1].code, "GM");
+    EXPECT_EQ(rows[1].after, 500);
+    // The price, then the bundle itself, then what it grants: all under the purchase's reason.
+    EXPECT_EQ(rows[2].code, "GM");
+    EXPECT_EQ(rows[2].amount, -400);
+    EXPECT_EQ(rows[2].after, 100);
+    EXPECT_EQ(rows[3].kind, "item");
+    EXPECT_EQ(rows[3].code, "BUNDLE_HERO");
+    EXPECT_EQ(rows[3].amount, 1);
+    EXPECT_EQ(rows[3].reference.rfind("BUNDLE_HERO BUNDLE_HERO/", 0), 0u) << rows[3].reference;
+    for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].reason, "virtual_purchase");
+    EXPECT_EQ(rows[4].code, "CN");
+    EXPECT_EQ(rows[4].amount, 8000);
+    EXPECT_EQ(rows[4].after, 9000);
+}
+
+TEST_P(LedgerTest, APurchaseRepeatedWithItsKeyIsAnsweredOnceAndChargedOnce)
+{
+    const auto first = Buy("BUNDLE_HERO", "GM", 400, "attempt-1");
+    ASSERT_TRUE(first.ok) << first.body.dump();
+    const auto repeat = Buy("BUNDLE_HERO", "GM", 400, "attempt-1");
+    ASSERT_TRUE(repeat.ok) << repeat.body.dump();
+    EXPECT_EQ(repeat.body, first.body);
+    EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["GM"], 100);
+    EXPECT_EQ(Inventory(ticket_)["Inventory"].size(), 1u);
+    for (const auto& row : Rows())
+        if (row.reason == "virtual_purchase") EXPECT_EQ(row.key, "attempt-1");
+
+    // Another key is another purchase (here refused: too few gems left), and another player's
+    // key of the same text is theirs alone.
+    EXPECT_EQ(Buy("BUNDLE_HERO", "GM", 400, "attempt-2").code(), "InsufficientFunds");
+    const std::string other = SignIn("other-phone");
+    const auto theirs = Call(*service_, "PurchaseItem",
+                             {{"ItemId", "BUNDLE_HERO"}, {"VirtualCurrency", "GM"}, {"Price", 400}, {"IdempotencyKey", "attempt-1"}}, other);
+    ASSERT_TRUE(theirs.ok);
+    EXPECT_NE(theirs.body["Items"][0]["ItemInstanceId"], first.body["Items"][0]["ItemInstanceId"]);
+    EXPECT_EQ(Buy("BUNDLE_HERO", "GM", 400, std::string(129, 'k')).code(), "InvalidRequest");
+}
+
+TEST_P(LedgerTest, BalancesFromBeforeTheLedgerGetOpeningRows)
+{
+    // A database as it stood before the ledger: balances and items, no rows.
+    service_.reset();
+    std::string error;
+    auto conn = db::OpenConnection(*db::ParseDatabaseUrl(databaseUrl_, &error), 30000);
+    conn->Execute("DROP TABLE purchase_requests");
+    conn->Execute("DROP TABLE ledger");
+    conn->Execute("DELETE FROM schema_migrations WHERE version >= 3");
+    conn->Prepare("UPDATE balances SET amount = 777 WHERE currency = 'GM'").Run();
+    conn->Prepare("INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) "
+                  "SELECT 'old-1', account_id, 'GROMMEK', 'Items', 5 FROM balances WHERE currency = 'GM'")
+        .Run();
+    conn.reset();
+
+    service_ = Start();
+    ASSERT_NE(service_, nullptr);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) EXPECT_EQ(row.reason, "opening_balance");
+    // TearDown checks that the books add up.
+}
+
+ZEPHON_ON_BOTH_STORAGE_ENGINES(LedgerTest);
+
+} // namespace
+} // namespace backend::testing
