@@ -1,6 +1,6 @@
 // What the server program is told: where to listen, how to talk TLS, which database and keys
-// the service uses, and the limits it holds clients to. From flags, ZEPHON_SERVER_* variables
-// and a config file, in that order of precedence.
+// the service uses, and the limits it holds clients to. From flags, a config file and
+// ZEPHON_SERVER_* variables, in that order of precedence.
 #pragma once
 
 #include <chrono>

@@ -39,6 +39,8 @@ TEST(HttpServer, RefusesBadRequestsWithAStatusAndAnErrorDocument)
     const std::string ticket = rig.SignIn("device-2");
     auto wrongMethod = Get("/v1/GetUserInventory");
     auto unknownOperation = Post("DeleteEverything", "{}", ticket);
+    auto hugeHeader = Post("GetUserInventory", "{}", ticket);
+    hugeHeader.set("X-Padding", std::string(10'000, 'p'));
     const StatusCase cases[] = {
         {"no title id", Post("GetUserInventory", "{}", ticket, std::nullopt), 400, "InvalidTitleId"},
         {"wrong title id", Post("GetUserInventory", "{}", ticket, "OTHER"), 403, "InvalidTitleId"},
@@ -48,6 +50,7 @@ TEST(HttpServer, RefusesBadRequestsWithAStatusAndAnErrorDocument)
         {"unknown item", Post("PurchaseItem", R"({"ItemId":"NOPE","VirtualCurrency":"CN","Price":1})", ticket), 404,
          "ItemNotFound"},
         {"body over the limit", Post("GetUserInventory", std::string(5000, ' '), ticket), 413, "RequestTooLarge"},
+        {"header over the limit", hugeHeader, 431, "RequestTooLarge"},
         {"unknown route", unknownOperation, 404, "NotFound"},
         {"wrong method", wrongMethod, 405, "MethodNotAllowed"},
     };

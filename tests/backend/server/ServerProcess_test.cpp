@@ -1,6 +1,7 @@
-// The server killed (SIGKILL) at random moments during a stream of store purchases, and
-// restarted on the same port: the client's transport repeats what got no answer, and in the
-// end every purchase is granted exactly once, none answered as done is lost.
+// The zephon-backend program itself: stopped with SIGTERM it finishes and exits in time; killed
+// (SIGKILL) at random moments during a stream of store purchases and restarted on the same
+// port, the client's transport repeats what got no answer, and in the end every purchase is
+// granted exactly once, none answered as done is lost.
 #include <atomic>
 #include <cstdio>
 #include <future>
@@ -35,7 +36,27 @@ backend_client::TransportReply SendAndWait(backend_client::HttpTransport& transp
     return reply.get_future().get();
 }
 
-TEST(ServerKill, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
+TEST(ServerProcess, StopsOnSigtermClosingIdleConnectionsWithinItsDeadline)
+{
+    char pattern[] = "/tmp/zephon-stop-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    std::string error;
+    auto server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM,
+                                        {"--content-dir", ZEPHON_CONTENT_DIR, "--database", (folder / "db.sqlite3").string(),
+                                         "--shutdown-deadline-ms", "3000"},
+                                        folder, "server", &error);
+    ASSERT_NE(server, nullptr) << error;
+    RawClient idle(server->port());
+    EXPECT_EQ(idle.Exchange(Get("/readyz")).status, 200u);
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(server->Stop(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_TRUE(idle.ClosedByServer());
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
 {
     char pattern[] = "/tmp/zephon-kill-XXXXXX";
     const std::filesystem::path folder = ::mkdtemp(pattern);
