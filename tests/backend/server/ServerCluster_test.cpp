@@ -86,17 +86,6 @@ private:
     std::filesystem::path folder_;
 };
 
-std::string SignedGooglePlayRequest(const std::string& orderId)
-{
-    const std::string receipt = nlohmann::json{{"orderId", orderId}, {"packageName", "com.zephonarena.game"},
-                                               {"productId", "COIN_PACK_S"}, {"purchaseTime", backend::testing::NowMs()},
-                                               {"purchaseState", 0}, {"purchaseToken", "token-" + orderId}}
-                                    .dump();
-    return nlohmann::json{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
-                          {"Signature", backend::testing::SignWithSandboxKey(receipt)}}
-        .dump();
-}
-
 TEST(ServerCluster, ThreeServersGrantOneAccountsPurchasesExactlyAsItsBalanceAllows)
 {
     std::string error;

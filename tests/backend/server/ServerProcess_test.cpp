@@ -17,17 +17,6 @@ namespace {
 
 using testsupport::BackendProcess;
 
-std::string SignedGooglePlayRequest(const std::string& orderId)
-{
-    const std::string receipt = nlohmann::json{{"orderId", orderId}, {"packageName", "com.zephonarena.game"},
-                                               {"productId", "COIN_PACK_S"}, {"purchaseTime", backend::testing::NowMs()},
-                                               {"purchaseState", 0}, {"purchaseToken", "token-" + orderId}}
-                                    .dump();
-    return nlohmann::json{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
-                          {"Signature", backend::testing::SignWithSandboxKey(receipt)}}
-        .dump();
-}
-
 backend_client::TransportReply SendAndWait(backend_client::HttpTransport& transport, const std::string& operation,
                                            const std::string& body, const std::string& ticket)
 {

@@ -123,6 +123,18 @@ inline ServerSettings QuickSettings()
     return s;
 }
 
+// A Google Play validation request for one pouch of coins, signed as the sandbox store signs.
+inline std::string SignedGooglePlayRequest(const std::string& orderId)
+{
+    const std::string receipt = nlohmann::json{{"orderId", orderId}, {"packageName", "com.zephonarena.game"},
+                                               {"productId", "COIN_PACK_S"}, {"purchaseTime", backend::testing::NowMs()},
+                                               {"purchaseState", 0}, {"purchaseToken", "token-" + orderId}}
+                                    .dump();
+    return nlohmann::json{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
+                          {"Signature", backend::testing::SignWithSandboxKey(receipt)}}
+        .dump();
+}
+
 // The service, its routes and a listening server on 127.0.0.1 with an ephemeral port.
 class ServerRig {
 public:
