@@ -4,6 +4,7 @@
 // granted exactly once, none answered as done is lost.
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <future>
 #include <random>
 #include <thread>
@@ -42,6 +43,45 @@ TEST(ServerProcess, StopsOnSigtermClosingIdleConnectionsWithinItsDeadline)
     EXPECT_EQ(server->Stop(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
     EXPECT_TRUE(idle.ClosedByServer());
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ServerProcess, LogsOneLinePerRequestAndNeitherTicketsNorReceipts)
+{
+    char pattern[] = "/tmp/zephon-log-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    std::string error;
+    auto server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM,
+                                        {"--content-dir", ZEPHON_CONTENT_DIR, "--database", (folder / "db.sqlite3").string()},
+                                        folder, "server", &error);
+    ASSERT_NE(server, nullptr) << error;
+    RawClient client(server->port());
+    const auto login = client.Exchange(Post("LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"log-1","CreateAccount":true})"));
+    const std::string ticket = login.Json().value("SessionTicket", std::string());
+    ASSERT_FALSE(ticket.empty()) << login.body;
+    const std::string receipt = SignedGooglePlayRequest("GPA.LOG-1");
+    const std::string signature = nlohmann::json::parse(receipt)["Signature"];
+    auto validate = Post("ValidateGooglePlayPurchase", receipt, ticket);
+    validate.set("X-Request-Id", "req-from-the-client");
+    EXPECT_EQ(client.Exchange(validate).status, 200u);
+    EXPECT_EQ(server->Stop(), 0);
+
+    std::ifstream in(server->log());
+    std::vector<nlohmann::json> lines;
+    std::string all, line;
+    while (std::getline(in, line)) {
+        all += line + "\n";
+        if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object()) lines.push_back(j);
+    }
+    ASSERT_EQ(lines.size(), 2u) << all;
+    EXPECT_EQ(lines[0]["operation"], "LoginWithAndroidDeviceID");
+    EXPECT_EQ(lines[1]["operation"], "ValidateGooglePlayPurchase");
+    EXPECT_EQ(lines[1]["request_id"], "req-from-the-client");
+    EXPECT_EQ(lines[1]["status"], 200);
+    EXPECT_TRUE(lines[1].contains("latency_ms"));
+    EXPECT_EQ(all.find(ticket), std::string::npos);
+    EXPECT_EQ(all.find(signature.substr(0, 40)), std::string::npos);
+    EXPECT_EQ(all.find("GPA.LOG-1"), std::string::npos);
     std::filesystem::remove_all(folder);
 }
 
