@@ -26,6 +26,8 @@
 #include "game/prototype/UIManager.h"
 #include "game/prototype/ZephonAnimController.h"
 #include "game/scenes/looks/CharacterLooks.h"
+#include "game/scenes/prototype/BannerLook.h"
+#include "game/scenes/prototype/MatchPhaseLayout.h"
 #include "game/scenes/prototype/PrototypeWidgets.h"
 
 namespace prototype {
@@ -51,22 +53,48 @@ constexpr float CAMERA_PITCH = 5.5f;
 constexpr engine::Color CAMERA_BACKGROUND{0.06f, 0.07f, 0.11f, 1.0f};
 constexpr engine::Vector3 GROUND_SIZE{0.7f, 0.0f, 0.4f};
 constexpr engine::Color GROUND_COLOR{0.2f, 0.22f, 0.3f, 1.0f};
+// How much of the fighters' size the camera makes up for: at one half, large fighters (twenty
+// times the small ones) look twice as tall as small ones in the same ring.
+constexpr float SIZE_FRAMING = 0.5f;
+// From this spacing (against the table top's) on, the ring stands outdoors.
+constexpr float OUTDOOR_SPREAD = 2.0f;
+constexpr engine::Color SKY_COLOR{0.55f, 0.75f, 0.95f, 1.0f};
+constexpr engine::Color OUTDOOR_RING_COLOR{0.62f, 0.5f, 0.32f, 1.0f}; // trodden earth
+constexpr engine::Vector3 TABLE_SIZE{1.0f, 0.0f, 0.7f};
+constexpr float TABLE_LEG = 0.7f;
+constexpr float TABLE_LEG_WIDTH = 0.05f;
+constexpr float TABLE_APRON = 0.06f;
+constexpr float UPRIGHT_TILT = -90.0f; // turns a plane from lying flat to facing the camera
+constexpr float MEADOW_SIZE = 400.0f;
+constexpr int MEADOW_TILES = 16;
+constexpr engine::Color MEADOW_COLOR{0.36f, 0.6f, 0.28f, 1.0f};
+constexpr float TREE_HEIGHT = 4.0f;
+constexpr std::array<engine::Vector3, 8> TREES{{
+    {-12.0f, 0.0f, 14.0f}, {-7.0f, 0.0f, 22.0f}, {9.0f, 0.0f, 16.0f}, {15.0f, 0.0f, 25.0f},
+    {-18.0f, 0.0f, 30.0f}, {3.0f, 0.0f, 34.0f}, {21.0f, 0.0f, 9.0f}, {-22.0f, 0.0f, 8.0f},
+}};
 constexpr engine::Color LINE_COLOR{0.45f, 0.75f, 1.0f, 0.6f};
 constexpr int HEALTH_ICONS = 4;
+constexpr const char* ROUND_CAPTION = "ROUND";
 constexpr Vector2 MOVE_BUTTON{220.0f, 220.0f};
 constexpr Vector2 WIDE_BUTTON{300.0f, 120.0f};
 constexpr Vector2 SMALL_BUTTON{200.0f, 100.0f};
 constexpr Vector2 ICON{60.0f, 60.0f};
 
-// Keeps both fighters in view whatever their scale and spacing: the table-top view above is made
-// for small fighters 0.26 apart, and the camera and the ring's floor grow with whichever of the
-// fighters' size or spacing is the larger.
+// Keeps both fighters in view whatever their scale and spacing, and dresses the ring for its
+// arena: the table-top view above is made for small fighters 0.26 apart. The camera pulls back
+// with the fighters' spacing, and only partly with their size, so that the large scale shows
+// larger fighters; the ring grows with the spacing alone. Far apart, the ring stands outdoors.
 class ArenaFraming final : public engine::ComponentBase<ArenaFraming> {
 public:
     GameObject* player = nullptr;       // the two sides, wherever the driver placed them
     GameObject* computer = nullptr;
     GameObject* sizedModel = nullptr;   // a model the scale toggle resizes, as all four are
     GameObject* ground = nullptr;
+    GameObject* indoorScenery = nullptr;
+    GameObject* outdoorScenery = nullptr;
+    engine::render::Camera* camera = nullptr;
+    engine::render::ModelPart* groundPart = nullptr;
 
     void Update(float) override
     {
@@ -74,14 +102,19 @@ public:
         const engine::Vector3 a = player->transform().position();
         const engine::Vector3 b = computer->transform().position();
         const float size = sizedModel->transform().localScale().x / SMALL_GROMMEK.x;
-        const float spread = std::abs(b.x - a.x) / (2.0f * Admin::INDOOR_OFFSET);
-        const float k = std::max({1.0f, size, spread});
+        const float spread = std::max(1.0f, std::abs(b.x - a.x) / (2.0f * Admin::INDOOR_OFFSET));
+        const float k = std::max({spread, size * SIZE_FRAMING});
         const engine::Vector3 middle{(a.x + b.x) * 0.5f, 0.0f, (a.z + b.z) * 0.5f};
         transform().SetPosition({middle.x + CAMERA_POSITION.x * k, middle.y + CAMERA_POSITION.y * k, middle.z + CAMERA_POSITION.z * k});
         if (ground) {
             ground->transform().SetPosition(middle);
-            ground->transform().SetLocalScale({k, 1.0f, k});
+            ground->transform().SetLocalScale({spread, 1.0f, spread});
         }
+        const bool outdoors = spread >= OUTDOOR_SPREAD;
+        if (indoorScenery && indoorScenery->activeSelf() == outdoors) indoorScenery->SetActive(!outdoors);
+        if (outdoorScenery && outdoorScenery->activeSelf() != outdoors) outdoorScenery->SetActive(outdoors);
+        if (camera) camera->backgroundColor = outdoors ? SKY_COLOR : CAMERA_BACKGROUND;
+        if (groundPart) groundPart->color = outdoors ? OUTDOOR_RING_COLOR : GROUND_COLOR;
     }
 
     void RemapReferences(const engine::ReferenceMap& map) override
@@ -90,8 +123,88 @@ public:
         map.Remap(computer);
         map.Remap(sizedModel);
         map.Remap(ground);
+        map.Remap(indoorScenery);
+        map.Remap(outdoorScenery);
+        map.Remap(camera);
+        map.Remap(groundPart);
     }
 };
+
+// A prop of the scenery: a shape, its centre and size, in world units. An upright plane stands
+// facing the camera (its size.z is then its height).
+struct Prop {
+    engine::render::ModelPrimitive shape;
+    engine::Vector3 centre;
+    engine::Vector3 size;
+    engine::Color color;
+    bool upright = false;
+};
+
+void BuildScenery(GameObject& scenery, const std::vector<Prop>& props)
+{
+    for (const Prop& prop : props) {
+        if (prop.upright) {
+            GameObject& panel = GameObject::Create("Upright", &scenery);
+            panel.transform().SetLocalPosition(prop.centre);
+            panel.transform().SetLocalEulerAngles({UPRIGHT_TILT, 0.0f, 0.0f});
+            panel.AddComponent<engine::render::ModelPart>(prop.shape, prop.size, prop.color);
+            continue;
+        }
+        auto& part = scenery.AddComponent<engine::render::ModelPart>(prop.shape, prop.size, prop.color);
+        part.offset = prop.centre;
+    }
+}
+
+// The table-top ring stands on a table; the outdoor ring in a meadow with trees and hills, all
+// well away from the ring. The table is made of flat parts only: its top under the ring, its
+// apron and legs upright below it, so that the top hides the far legs as it should.
+std::vector<Prop> IndoorProps()
+{
+    using engine::render::ModelPrimitive;
+    const engine::Color wood{0.55f, 0.38f, 0.24f, 1.0f};
+    const engine::Color apron{0.45f, 0.3f, 0.19f, 1.0f};
+    const engine::Color legWood{0.38f, 0.25f, 0.15f, 1.0f};
+    const float frontZ = -TABLE_SIZE.z * 0.5f;
+    std::vector<Prop> props{
+        {ModelPrimitive::Plane, {0.0f, -0.002f, 0.0f}, {TABLE_SIZE.x, 0.0f, TABLE_SIZE.z}, wood},
+        {ModelPrimitive::Plane, {0.0f, -TABLE_APRON * 0.5f, frontZ}, {TABLE_SIZE.x, 0.0f, TABLE_APRON}, apron, true},
+    };
+    for (float z : {frontZ, -frontZ})
+        for (float x : {-1.0f, 1.0f})
+            props.push_back({ModelPrimitive::Plane, {x * (TABLE_SIZE.x * 0.5f - TABLE_LEG_WIDTH), -TABLE_LEG * 0.5f, z},
+                {TABLE_LEG_WIDTH, 0.0f, TABLE_LEG}, legWood, true});
+    return props;
+}
+
+std::vector<Prop> OutdoorProps()
+{
+    using engine::render::ModelPrimitive;
+    const engine::Color trunk{0.4f, 0.27f, 0.16f, 1.0f};
+    const engine::Color leaves{0.18f, 0.42f, 0.2f, 1.0f};
+    std::vector<Prop> props;
+    // The meadow in tiles: one huge plane reaching behind the camera projects so far off the
+    // screen that the rasterizer loses slivers of it.
+    const float tile = MEADOW_SIZE / MEADOW_TILES;
+    for (int i = 0; i < MEADOW_TILES; ++i)
+        for (int j = 0; j < MEADOW_TILES; ++j) {
+            const float x = -MEADOW_SIZE * 0.5f + tile * (static_cast<float>(i) + 0.5f);
+            const float z = -MEADOW_SIZE * 0.5f + tile * (static_cast<float>(j) + 0.5f);
+            props.push_back({ModelPrimitive::Plane, {x, -0.01f, z}, {tile, 0.0f, tile}, MEADOW_COLOR});
+        }
+    props.insert(props.end(), {
+        // Hills in the distance, standing on the meadow.
+        {ModelPrimitive::Cone, {-70.0f, 14.0f, 170.0f}, {150.0f, 28.0f, 60.0f}, {0.5f, 0.64f, 0.5f, 1.0f}},
+        {ModelPrimitive::Cone, {60.0f, 18.0f, 190.0f}, {170.0f, 36.0f, 60.0f}, {0.55f, 0.66f, 0.6f, 1.0f}},
+        {ModelPrimitive::Cone, {0.0f, 11.0f, 150.0f}, {120.0f, 22.0f, 50.0f}, {0.46f, 0.6f, 0.44f, 1.0f}},
+    });
+    for (const engine::Vector3& tree : TREES) {
+        props.push_back({ModelPrimitive::Cylinder, tree + engine::Vector3{0.0f, TREE_HEIGHT * 0.2f, 0.0f},
+            {TREE_HEIGHT * 0.08f, TREE_HEIGHT * 0.4f, TREE_HEIGHT * 0.08f}, trunk});
+        props.push_back({ModelPrimitive::Cone, tree + engine::Vector3{0.0f, TREE_HEIGHT * 0.62f, 0.0f},
+            {TREE_HEIGHT * 0.45f, TREE_HEIGHT * 0.76f, TREE_HEIGHT * 0.45f}, leaves});
+    }
+    return props;
+}
 
 // One sprite per character value: "prototype/<what>_<character>".
 std::vector<const engine::Sprite*> PerCharacter(const std::string& what)
@@ -187,14 +300,16 @@ void BuildPrototypeArena(engine::Engine&)
     GameObject& view = GameObject::Create("ArenaCamera");
     view.transform().SetLocalPosition(CAMERA_POSITION);
     view.transform().SetLocalEulerAngles({CAMERA_PITCH, 0.0f, 0.0f});
-    view.AddComponent<engine::render::Camera>().backgroundColor = CAMERA_BACKGROUND;
+    auto& camera = view.AddComponent<engine::render::Camera>();
+    camera.backgroundColor = CAMERA_BACKGROUND;
     auto& framing = view.AddComponent<ArenaFraming>();
+    framing.camera = &camera;
     GameObject::Create("ArenaLight").AddComponent<engine::render::DirectionalLight>();
 
     // The fighters.
     GameObject& arena = GameObject::Create("Arena");
     GameObject& ground = GameObject::Create("Ground", &arena);
-    ground.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Plane, GROUND_SIZE, GROUND_COLOR);
+    framing.groundPart = &ground.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Plane, GROUND_SIZE, GROUND_COLOR);
     auto& line = ground.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Plane,
         engine::Vector3{0.006f, 0.0f, GROUND_SIZE.z}, LINE_COLOR);
     line.emissive = true;
@@ -209,6 +324,13 @@ void BuildPrototypeArena(engine::Engine&)
     framing.computer = &computerSide;
     framing.sizedModel = &grommekPlayer.gameObject();
     framing.ground = &ground;
+    GameObject& indoorScenery = GameObject::Create("IndoorScenery", &ground);
+    BuildScenery(indoorScenery, IndoorProps());
+    GameObject& outdoorScenery = GameObject::Create("OutdoorScenery");
+    BuildScenery(outdoorScenery, OutdoorProps());
+    outdoorScenery.SetActive(false);
+    framing.indoorScenery = &indoorScenery;
+    framing.outdoorScenery = &outdoorScenery;
 
     GameObject& match = GameObject::Create("Match");
     auto& admin = match.AddComponent<Admin>();
@@ -221,7 +343,12 @@ void BuildPrototypeArena(engine::Engine&)
     GameObject& clock = Rect("Clock", canvas, {300.0f, 200.0f}, {540.0f, 1780.0f});
     auto& timer = clock.AddComponent<RoundTimer>();
     timer.roundTimer = &Label("Time", clock, {300.0f, 120.0f}, {0.0f, 20.0f}, RoundTimer::WholeNumber(timer.startingTime), 96.0f);
-    timer.roundCounter = &Label("Round", clock, {300.0f, 60.0f}, {0.0f, -70.0f}, RoundTimer::WholeNumber(timer.roundCount), 40.0f);
+    // The round's number with its caption, shown once there is a round.
+    GameObject& roundRow = Rect("RoundRow", clock, {300.0f, 60.0f}, {0.0f, -70.0f});
+    auto& caption = Label("Caption", roundRow, {200.0f, 60.0f}, {-65.0f, 0.0f}, ROUND_CAPTION, 40.0f);
+    caption.alignment = engine::ui::TextAlignment::Right;
+    timer.roundCounter = &Label("Round", roundRow, {100.0f, 60.0f}, {100.0f, 0.0f}, RoundTimer::WholeNumber(timer.roundCount), 40.0f);
+    timer.roundCounter->alignment = engine::ui::TextAlignment::Left;
 
     // The player's side: portrait, name plate, health and the three moves.
     GameObject& playerHud = Rect("PlayerHud", canvas, {500.0f, 400.0f}, {270.0f, 1500.0f});
@@ -280,12 +407,27 @@ void BuildPrototypeArena(engine::Engine&)
     GameObject& scale = Rect("Scale", canvas, {410.0f, 100.0f}, {865.0f, 1200.0f});
     Button("LargeButton", scale, SMALL_BUTTON, {-105.0f, 0.0f}, Sprite("button"), "LARGE").onClick.AddListener(ui, &UIManager::LargeScale);
     Button("SmallButton", scale, SMALL_BUTTON, {105.0f, 0.0f}, Sprite("button"), "SMALL").onClick.AddListener(ui, &UIManager::SmallScale);
-    Button("TitleButton", canvas, SMALL_BUTTON, {150.0f, 1200.0f}, Sprite("button"), "TITLE").onClick.AddListener(ui, &UIManager::ReLoadTitleScreen);
+    GameObject& titleButton = Button("TitleButton", canvas, SMALL_BUTTON, {150.0f, 1200.0f}, Sprite("button"), "TITLE").gameObject();
+    titleButton.GetComponent<engine::ui::Button>()->onClick.AddListener(ui, &UIManager::ReLoadTitleScreen);
 
-    // The end banner, last so that it lies on top.
-    auto& banner = Image("Banner", canvas, {1080.0f, 300.0f}, {540.0f, 900.0f}, Sprite("banner"));
-    auto& bannerText = Label("Text", banner.gameObject(), {1000.0f, 240.0f}, {0.0f, 0.0f}, "", 120.0f);
+    // The end banner, last so that it lies on top: the victory or the defeat ribbon.
+    auto& banner = Image("Banner", canvas, {1080.0f, 340.0f}, {540.0f, 900.0f}, Sprite("banner"));
+    auto& bannerText = Label("Text", banner.gameObject(), {1000.0f, 240.0f}, {0.0f, -10.0f}, "", 120.0f);
+    auto& bannerLook = banner.gameObject().AddComponent<BannerLook>();
+    bannerLook.ribbon = &banner;
+    bannerLook.text = &bannerText;
+    bannerLook.victorySprite = Sprite("banner_victory");
+    bannerLook.defeatSprite = Sprite("banner_defeat");
     banner.gameObject().SetActive(false);
+
+    // The setup leaves the screen while the match is fought; the way back returns after it.
+    auto& phases = match.AddComponent<MatchPhaseLayout>();
+    phases.computer = &computerSide;
+    phases.banner = &banner.gameObject();
+    phases.setupControls = {&setup, &scale};
+    phases.backControls = {&titleButton};
+    phases.roundControls = {&roundRow};
+    roundRow.SetActive(false); // until the match starts, from the scene's very first picture
 
     admin.timerObj = &timer;
     admin.playerObj1 = &playerSelection;

@@ -32,6 +32,12 @@ inline constexpr const char* SMALL_BUTTON = "Canvas/Scale/SmallButton";
 inline constexpr const char* TITLE_BUTTON = "Canvas/TitleButton";
 inline constexpr const char* BANNER = "Canvas/Banner";
 inline constexpr const char* BANNER_TEXT = "Canvas/Banner/Text";
+inline constexpr const char* SETUP = "Canvas/Setup";             // arena, character and start
+inline constexpr const char* SCALE = "Canvas/Scale";             // the scale toggle
+inline constexpr const char* ROUND_ROW = "Canvas/Clock/RoundRow"; // "ROUND" and the round's number
+inline constexpr const char* CAMERA = "ArenaCamera";
+inline constexpr const char* INDOOR_SCENERY = "Arena/Ground/IndoorScenery";
+inline constexpr const char* OUTDOOR_SCENERY = "OutdoorScenery";
 } // namespace arena_paths
 
 void BuildPrototypeArena(engine::Engine& engine);

@@ -219,7 +219,9 @@ TEST(Admin, StartGameAfterAFinishedMatchShowsTheSameOutcomeWithoutARound)
     a.driver.RunFor(5.0);
     const auto celebrationsBefore = Values(a.AnimatorOf(paths::COMPUTER_GROMMEK)).size();
 
-    a.Tap(paths::START_BUTTON);
+    // The setup has left the screen with the match; the driver's start is still unguarded.
+    EXPECT_FALSE(a.Object(paths::START_BUTTON).activeInHierarchy());
+    a.admin->StartGame();
     a.driver.RunFor(15.0);
     EXPECT_EQ(a.timer->roundCount, 4);
     EXPECT_EQ(a.Count("<color=blue>PlayRound 1 - 3</color>"), 3); // rounds 2 to 4, none since

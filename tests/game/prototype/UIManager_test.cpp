@@ -63,7 +63,9 @@ TEST(UIManager, TheTitleButtonReturnsToBuildIndexZeroAndEndsTheMatch)
     Arena a;
     a.Tap(paths::START_BUTTON);
     a.driver.RunFor(3.0);
-    a.Tap(paths::TITLE_BUTTON);
+    // While the match is fought the title button is off the screen; the way back still ends it.
+    EXPECT_FALSE(a.Object(paths::TITLE_BUTTON).activeInHierarchy());
+    a.ui->ReLoadTitleScreen();
     EXPECT_EQ(a.engine.activeSceneName(), prototype::PROTOTYPE_ARENA_SCENE); // loads when the frame ends
     a.driver.StepFrames(1);
     EXPECT_EQ(a.engine.activeSceneIndex(), 0);
