@@ -1,5 +1,5 @@
 // The zephon-backend program itself: stopped with SIGTERM it finishes and exits in time; killed
-// (SIGKILL) at random moments during a stream of store purchases and restarted on the same
+// (SIGKILL) at random moments during a stream of purchases and restarted on the same
 // port, the client's transport repeats what got no answer, and in the end every purchase is
 // granted exactly once, none answered as done is lost.
 #include <atomic>
@@ -132,31 +132,42 @@ TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
         }
     });
 
-    constexpr int kPurchases = 40;
-    int repeatsSeen = 0;
-    std::vector<std::string> answeredDone;
-    for (int i = 0; i < kPurchases && buying; ++i) {
+    // Every other store purchase (1000 coins) is followed by a purchase of 50 gems for 2000
+    // coins, each with its idempotency key, so a double grant or charge shows in the wallet.
+    constexpr int kStorePurchases = 40;
+    int repeatsSeen = 0, coinPurchases = 0;
+    for (int i = 0; i < kStorePurchases && buying; ++i) {
         const std::string order = "GPA.KILL-" + std::to_string(i);
         const auto reply = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest(order), ticket);
         ASSERT_TRUE(reply.ok) << order << ": " << reply.body;
-        const auto result = nlohmann::json::parse(reply.body);
-        if (result.value("AlreadyGranted", false)) ++repeatsSeen; // granted by an attempt whose answer was lost
-        answeredDone.push_back(order);
+        if (nlohmann::json::parse(reply.body).value("AlreadyGranted", false)) ++repeatsSeen; // an earlier attempt's answer was lost
+        if (i % 2 == 0) continue;
+        const std::string purchase = nlohmann::json{{"ItemId", "GEM_PACK_COINS"}, {"VirtualCurrency", "CN"}, {"Price", 2000},
+                                                    {"CatalogVersion", "Items"}, {"IdempotencyKey", "kill-attempt-" + std::to_string(i)}}
+                                         .dump();
+        const auto bought = SendAndWait(*transport, "PurchaseItem", purchase, ticket);
+        ASSERT_TRUE(bought.ok) << bought.body;
+        ++coinPurchases;
     }
     buying = false;
     killer.join();
-    ASSERT_EQ(answeredDone.size(), static_cast<std::size_t>(kPurchases));
     EXPECT_GE(kills, 3) << "the stream ran too fast to be interrupted";
-    std::printf("%d kills; %d repeats found their purchase already granted\n", kills.load(), repeatsSeen);
+    std::printf("%d kills; %d store repeats found their purchase already granted\n", kills.load(), repeatsSeen);
 
-    // Each purchase granted one pouch of coins: no more, no fewer.
+    // Each answered purchase was granted once: no more, no fewer.
     std::lock_guard lock(serverMutex);
     const auto inventory = SendAndWait(*transport, "GetUserInventory", "{}", ticket);
     ASSERT_TRUE(inventory.ok) << inventory.body;
     const auto json = nlohmann::json::parse(inventory.body);
-    int pouches = 0;
-    for (const auto& item : json["Inventory"]) pouches += item["ItemId"] == "COIN_PACK_S";
-    EXPECT_EQ(pouches, kPurchases) << kills << " kills, " << repeatsSeen << " repeats answered as already granted";
+    int pouches = 0, gemPacks = 0;
+    for (const auto& item : json["Inventory"]) {
+        pouches += item["ItemId"] == "COIN_PACK_S";
+        gemPacks += item["ItemId"] == "GEM_PACK_COINS";
+    }
+    EXPECT_EQ(pouches, kStorePurchases);
+    EXPECT_EQ(gemPacks, coinPurchases);
+    EXPECT_EQ(json["VirtualCurrency"]["CN"], 1000 + 1000 * kStorePurchases - 2000 * coinPurchases);
+    EXPECT_EQ(json["VirtualCurrency"]["GM"], 500 + 50 * coinPurchases);
     // A replay of any of them grants nothing more.
     const auto replay = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest("GPA.KILL-0"), ticket);
     EXPECT_TRUE(nlohmann::json::parse(replay.body).value("AlreadyGranted", false)) << replay.body;
