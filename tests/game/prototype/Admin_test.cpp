@@ -15,10 +15,6 @@ using namespace prototypetest;
 namespace paths = prototype::arena_paths;
 
 namespace {
-// The computer's draw at the given end of the two moves left to it.
-std::function<int(int, int)> AlwaysFirst() { return [](int min, int) { return min; }; }
-std::function<int(int, int)> AlwaysLast() { return [](int, int max) { return max - 1; }; }
-
 int Animation(Arena& a, const char* fighter) { return a.AnimatorOf(fighter).GetInteger("Animation"); }
 } // namespace
 

@@ -15,8 +15,6 @@ namespace {
 using namespace prototypetest;
 namespace paths = prototype::arena_paths;
 
-std::function<int(int, int)> AlwaysFirst() { return [](int min, int) { return min; }; }
-std::function<int(int, int)> AlwaysLast() { return [](int, int max) { return max - 1; }; }
 
 bool Shown(Arena& a, const char* path) { return a.Object(path).activeInHierarchy(); }
 
