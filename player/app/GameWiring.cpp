@@ -40,6 +40,7 @@ HostGame MakeGame(PurchaseDialog& dialog)
             ? backend_client::MakeEmbeddedClient(engine.settings(), dataDir, engine.mainThreadPoster(), &error)
             : backend_client::MakeOnlineClient(backend, engine.settings().Get(kBackendCaSetting), engine.mainThreadPoster(), &error);
         if (client) {
+            client->SetCallTimeout(backend_client::BackendClient::CallTimeoutSetting(engine.settings()));
             // A title id from the command line wins over the game's own choice.
             if (const std::string titleId = engine.settings().Get(kTitleIdSetting); !titleId.empty()) client->SetTitleId(titleId);
             services->previousClient = backend_client::InstallClient(std::move(client));

@@ -168,6 +168,7 @@ int PlayWholeGame(const Options& options, engine::Engine& engine)
         std::cerr << (embedded ? "The embedded backend could not start: " : "The online backend cannot be used: ") << error << '\n';
         return 1;
     }
+    client->SetCallTimeout(backend_client::BackendClient::CallTimeoutSetting(engine.settings()));
     // Store purchases are approved, as a player tapping Buy in the store's dialog would.
     auto previousClient = backend_client::InstallClient(std::move(client));
     auto previousStore = store::StorePurchasing::Install(

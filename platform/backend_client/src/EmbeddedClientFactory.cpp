@@ -35,9 +35,7 @@ std::unique_ptr<BackendClient> MakeEmbeddedClient(const engine::HostSettings& ho
         if (error) *error = "the embedded backend did not start: " + why;
         return nullptr;
     }
-    auto client = std::make_unique<BackendClient>(std::make_unique<InProcessTransport>(std::move(service)), std::move(mainThread));
-    client->SetCallTimeout(BackendClient::CallTimeoutSetting(host));
-    return client;
+    return std::make_unique<BackendClient>(std::make_unique<InProcessTransport>(std::move(service)), std::move(mainThread));
 }
 
 } // namespace backend_client

@@ -219,24 +219,26 @@ bool Read(const std::string& body, PurchaseItemResult& out, BackendError& error)
     });
 }
 
-bool Read(const std::string& body, ValidateGooglePlayPurchaseResult& out, BackendError& error)
+// Both stores' validations answer alike: what was granted, and whether it had been already.
+template <class Validation>
+bool ReadValidation(const std::string& body, Validation& out, BackendError& error)
 {
     return Parse(body, error, [&](const Json& j) {
-        ValidateGooglePlayPurchaseResult r;
+        Validation r;
         r.Items = Granted(j);
         r.AlreadyGranted = AlreadyGranted(j);
         out = std::move(r);
     });
 }
 
+bool Read(const std::string& body, ValidateGooglePlayPurchaseResult& out, BackendError& error)
+{
+    return ReadValidation(body, out, error);
+}
+
 bool Read(const std::string& body, ValidateIOSReceiptResult& out, BackendError& error)
 {
-    return Parse(body, error, [&](const Json& j) {
-        ValidateIOSReceiptResult r;
-        r.Items = Granted(j);
-        r.AlreadyGranted = AlreadyGranted(j);
-        out = std::move(r);
-    });
+    return ReadValidation(body, out, error);
 }
 
 bool Read(const std::string& body, CreateRecoveryCodeResult& out, BackendError& error)
