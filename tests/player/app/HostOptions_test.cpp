@@ -41,9 +41,19 @@ TEST(HostOptions, SettingsReachTheEngine)
     EXPECT_TRUE(p.options.offscreen);
 }
 
+TEST(HostOptions, AnOnlineBackendIsGivenByItsUrl)
+{
+    const ParsedOptions p = ParseHostOptions(std::vector<std::string>{"zephon", "--backend", "https://play.example.test:8443"});
+    ASSERT_FALSE(p.exitCode);
+    std::vector<std::string> warnings;
+    const engine::HostSettings s = MakeHostSettings(p.options, warnings);
+    EXPECT_EQ(s.Get(kBackendSetting), "https://play.example.test:8443");
+}
+
 TEST(HostOptions, BadValuesStopWithAnErrorCode)
 {
-    for (const char* bad : {"--platform=windows", "--backend=cloud", "--profile=demo", "--width=5", "--no-such-flag"}) {
+    for (const char* bad : {"--platform=windows", "--backend=cloud", "--backend=ftp://host", "--profile=demo", "--width=5",
+                            "--no-such-flag"}) {
         const ParsedOptions p = ParseHostOptions(std::vector<std::string>{"zephon", bad});
         ASSERT_TRUE(p.exitCode) << bad;
         EXPECT_NE(*p.exitCode, 0) << bad;
