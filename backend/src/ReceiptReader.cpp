@@ -15,6 +15,17 @@ std::string ReceiptFields::String(const char* key)
     return it->get<std::string>();
 }
 
+std::string ReceiptFields::OptionalString(const char* key)
+{
+    auto it = json_.find(key);
+    if (it == json_.end()) return {};
+    if (!it->is_string()) {
+        error_.AddDetail(key, "must be a string");
+        return {};
+    }
+    return it->get<std::string>();
+}
+
 std::int64_t ReceiptFields::Int(const char* key, std::optional<std::int64_t> fallback)
 {
     auto it = json_.find(key);

@@ -18,6 +18,8 @@ public:
     {
     }
     std::string String(const char* key);
+    // Empty when absent; a detail when present but not a string.
+    std::string OptionalString(const char* key);
     std::int64_t Int(const char* key, std::optional<std::int64_t> fallback = std::nullopt);
     bool ok() const { return error_.details.empty(); }
     ServiceError error() const;

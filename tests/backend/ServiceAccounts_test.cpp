@@ -238,7 +238,8 @@ TEST_P(AccountsTest, ADeletedAccountCannotSignInAndOnlyItsAnonymousPurchaseRecor
     const std::string entity = EntityOf("phone-A");
     ASSERT_TRUE(Buy(ticket, "GROMMEK", "GM", 300).ok);
     const std::string receipt = R"({"orderId":"GPA.1","packageName":"com.zephonarena.game","productId":"COIN_PACK_S",)"
-                                R"("purchaseTime":)" + std::to_string(now_->load()) + R"(,"purchaseState":0,"purchaseToken":"token-1"})";
+                                R"("purchaseTime":)" + std::to_string(now_->load()) + R"(,"purchaseState":0,"purchaseToken":"token-1",)"
+                                R"("obfuscatedAccountId":")" + ObfuscatedAccountIdOf(entity) + R"("})";
     const json google{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
                       {"Signature", SignWithSandboxKey(receipt)}};
     const Reply validated = Call(*service_, "ValidateGooglePlayPurchase", google, ticket);
@@ -269,9 +270,9 @@ TEST_P(AccountsTest, ADeletedAccountCannotSignInAndOnlyItsAnonymousPurchaseRecor
     EXPECT_EQ(inspect.DeletedAt(accountId), kStartMs);
     EXPECT_EQ(inspect.ReceiptsOf(accountId), (std::vector<std::string>{"GPA.1 COIN_PACK_S"}));
 
-    // Its store purchase stays spent: the receipt is not granted again to the new account.
+    // Its store purchase stays spent: the receipt names the deleted account, so the new one is refused it.
     EXPECT_EQ(Call(*service_, "ValidateGooglePlayPurchase", google, fresh.body["SessionTicket"].get<std::string>()).code(),
-              "ReceiptAlreadyUsed");
+              "ReceiptNotForThisAccount");
 }
 
 ZEPHON_ON_BOTH_STORAGE_ENGINES(AccountsTest);

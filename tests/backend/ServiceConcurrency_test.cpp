@@ -77,6 +77,7 @@ TEST_P(ServiceTest, ConcurrentValidationsOfOneReceiptGrantItOnce)
     Service* services[] = {service_.get(), second.get()};
     const nlohmann::json data = {{"orderId", "GPA.RACE"}, {"packageName", "com.zephonarena.game"},
                                  {"productId", "COIN_PACK_S"}, {"purchaseTime", NowMs()},
+                                 {"obfuscatedAccountId", ObfuscatedAccountIdOf(EntityOf(ticket))},
                                  {"purchaseState", 0}, {"purchaseToken", "token-race"}};
     const std::string receipt = data.dump();
     const nlohmann::json request = {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},

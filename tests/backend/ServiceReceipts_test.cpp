@@ -11,8 +11,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string GooglePurchaseData(const std::string& orderId, const std::string& productId,
-                               const std::string& package = "com.zephonarena.game", int state = 0)
+// Purchase data as Google Play signs it, bound to the account named by its hash.
+std::string GooglePurchaseDataFor(const std::string& obfuscatedAccountId, const std::string& orderId,
+                                  const std::string& productId, const std::string& package, int state)
 {
     Json data;
     data["orderId"] = orderId;
@@ -21,6 +22,7 @@ std::string GooglePurchaseData(const std::string& orderId, const std::string& pr
     data["purchaseTime"] = NowMs();
     data["purchaseState"] = state;
     data["purchaseToken"] = "token-" + orderId;
+    if (!obfuscatedAccountId.empty()) data["obfuscatedAccountId"] = obfuscatedAccountId;
     return data.dump();
 }
 
@@ -29,8 +31,9 @@ Json GoogleRequest(const std::string& receiptJson, const std::string& signature,
     return {{"CurrencyCode", "USD"}, {"PurchasePrice", price}, {"ReceiptJson", receiptJson}, {"Signature", signature}};
 }
 
-std::string IOSReceiptText(const std::string& transactionId, const std::string& productId,
-                           const std::string& bundle = "com.zephonarena.game")
+// A receipt as the App Store signs it, bound to the account named by its token.
+std::string IOSReceiptTextFor(const std::string& appAccountToken, const std::string& transactionId,
+                              const std::string& productId, const std::string& bundle)
 {
     Json receipt;
     receipt["transaction_id"] = transactionId;
@@ -38,6 +41,7 @@ std::string IOSReceiptText(const std::string& transactionId, const std::string& 
     receipt["bundle_id"] = bundle;
     receipt["purchase_date_ms"] = NowMs();
     receipt["quantity"] = 1;
+    if (!appAccountToken.empty()) receipt["app_account_token"] = appAccountToken;
     return receipt.dump();
 }
 
@@ -74,6 +78,21 @@ protected:
     Reply IOS(const std::string& receiptData, const std::string& ticket, std::int64_t price = 199)
     {
         return Call(*service_, "ValidateIOSReceipt", IOSRequest(receiptData, price), ticket);
+    }
+    // Receipts of purchases the buyer made (ticket_), unless another account is named.
+    std::string GooglePurchaseData(const std::string& orderId, const std::string& productId,
+                                   const std::string& package = "com.zephonarena.game", int state = 0)
+    {
+        return GooglePurchaseDataFor(ObfuscatedAccountIdOf(EntityOf(ticket_)), orderId, productId, package, state);
+    }
+    std::string IOSReceiptText(const std::string& transactionId, const std::string& productId,
+                               const std::string& bundle = "com.zephonarena.game")
+    {
+        return IOSReceiptTextFor(AppAccountTokenOf(EntityOf(ticket_)), transactionId, productId, bundle);
+    }
+    Json GoogleData(const std::string& orderId, const std::string& productId)
+    {
+        return Json::parse(GooglePurchaseData(orderId, productId));
     }
     std::string ticket_;
     std::string other_;
@@ -116,7 +135,7 @@ TEST_P(ReceiptTest, AReplayedTransactionIsGrantedOnlyOnce)
     // Another account cannot claim it.
     const auto otherBefore = Inventory(other_);
     auto stolen = Google(data, signature, other_);
-    EXPECT_EQ(stolen.code(), "ReceiptAlreadyUsed");
+    EXPECT_EQ(stolen.code(), "ReceiptNotForThisAccount");
     EXPECT_FALSE(stolen.message().empty());
     EXPECT_EQ(Inventory(other_), otherBefore);
 
@@ -126,7 +145,42 @@ TEST_P(ReceiptTest, AReplayedTransactionIsGrantedOnlyOnce)
     const auto twice = Inventory(ticket_);
     EXPECT_TRUE(IOS(receiptData, ticket_).ok);
     EXPECT_EQ(Inventory(ticket_), twice);
-    EXPECT_EQ(IOS(receiptData, other_).code(), "ReceiptAlreadyUsed");
+    EXPECT_EQ(IOS(receiptData, other_).code(), "ReceiptNotForThisAccount");
+}
+
+TEST_P(ReceiptTest, AReceiptIsRedeemedOnlyByTheAccountItIsBoundTo)
+{
+    // A copy presented first by another player takes nothing from the buyer.
+    const std::string data = GooglePurchaseData("GPA.BOUND", "COIN_PACK_S");
+    const std::string signature = SignWithSandboxKey(data);
+    const auto otherBefore = Inventory(other_);
+    auto copied = Google(data, signature, other_);
+    EXPECT_EQ(copied.code(), "ReceiptNotForThisAccount");
+    EXPECT_FALSE(copied.message().empty());
+    EXPECT_EQ(Inventory(other_), otherBefore);
+    EXPECT_TRUE(Google(data, signature, ticket_).ok);
+    EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["CN"], 2000);
+
+    const std::string text = IOSReceiptText("6000000001", "COIN_PACK_S");
+    const std::string receiptData = IOSReceiptData(text, SignWithSandboxKey(text));
+    EXPECT_EQ(IOS(receiptData, other_, 99).code(), "ReceiptNotForThisAccount");
+    EXPECT_TRUE(IOS(receiptData, ticket_, 99).ok);
+
+    // A receipt that names no buyer, or names it in the other store's form, is refused.
+    const std::string entity = EntityOf(ticket_);
+    const std::string unbound = GooglePurchaseDataFor("", "GPA.UNBOUND", "COIN_PACK_S", "com.zephonarena.game", 0);
+    const std::string tokenOnAndroid =
+        GooglePurchaseDataFor(AppAccountTokenOf(entity), "GPA.TOKEN", "COIN_PACK_S", "com.zephonarena.game", 0);
+    const std::string unboundIOS = IOSReceiptTextFor("", "6000000002", "COIN_PACK_S", "com.zephonarena.game");
+    const std::string upperCaseIOS =
+        IOSReceiptTextFor(AppAccountTokenOf(entity).replace(0, 8, "ABCDEF12"), "6000000003", "COIN_PACK_S", "com.zephonarena.game");
+    const auto before = Inventory(ticket_);
+    for (const std::string& receipt : {unbound, tokenOnAndroid})
+        EXPECT_EQ(Google(receipt, SignWithSandboxKey(receipt), ticket_).code(), "ReceiptNotForThisAccount") << receipt;
+    for (const std::string& receipt : {unboundIOS, upperCaseIOS})
+        EXPECT_EQ(IOS(IOSReceiptData(receipt, SignWithSandboxKey(receipt)), ticket_, 99).code(), "ReceiptNotForThisAccount")
+            << receipt;
+    EXPECT_EQ(Inventory(ticket_), before);
 }
 
 TEST_P(ReceiptTest, BadGooglePlayReceiptsAreRefusedAndGrantNothing)
@@ -212,12 +266,6 @@ TEST_P(ReceiptTest, BadIOSReceiptsAreRefusedAndGrantNothing)
         EXPECT_FALSE(reply.message().empty()) << c.what;
     }
     EXPECT_EQ(Inventory(ticket_), before);
-}
-
-// A Google Play purchase of one product, bought now; fields can be changed or added before signing.
-Json GoogleData(const std::string& orderId, const std::string& productId)
-{
-    return Json::parse(GooglePurchaseData(orderId, productId));
 }
 
 // The same base64 with the unused low bits of its last character set: decodes to the same bytes.
@@ -334,7 +382,8 @@ TEST_P(ReceiptTest, AProductThatAllowsMoreIsGrantedTheReceiptsQuantity)
     const std::string ticket = SignIn("multi-buyer", service.get());
 
     for (const auto& [order, quantity, code] : {std::tuple{"GPA.M3", 3, ""}, std::tuple{"GPA.M4", 4, "ReceiptQuantityNotAllowed"}}) {
-        Json data = GoogleData(order, "COIN_PACK_S");
+        Json data = Json::parse(
+            GooglePurchaseDataFor(ObfuscatedAccountIdOf(EntityOf(ticket)), order, "COIN_PACK_S", "com.zephonarena.game", 0));
         data["quantity"] = quantity;
         const std::string text = data.dump();
         auto reply = Call(*service, "ValidateGooglePlayPurchase",
@@ -354,7 +403,8 @@ TEST_P(ReceiptTest, AnOrderIdReusedForAnotherProductIsRefused)
     const auto granted = Inventory(ticket_);
 
     for (const std::string* ticket : {&ticket_, &other_}) {
-        const std::string second = GooglePurchaseData("GPA.REUSED", "COIN_PACK_M");
+        const std::string second = GooglePurchaseDataFor(ObfuscatedAccountIdOf(EntityOf(*ticket)), "GPA.REUSED", "COIN_PACK_M",
+                                                         "com.zephonarena.game", 0);
         auto reply = Google(second, SignWithSandboxKey(second), *ticket);
         EXPECT_FALSE(reply.ok);
         EXPECT_EQ(reply.code(), "ReceiptProductMismatch");

@@ -1,6 +1,7 @@
 // Purchases paid in a phone store: the receipt's signature is checked with the store's key, its
 // purchase fields are read and checked against the product (quantity, price, purchase time),
 // and the product is granted once per store transaction.
+#include <cctype>
 #include <limits>
 
 #include "Grants.h"
@@ -37,10 +38,35 @@ struct VerifiedPurchase {
     std::int64_t purchaseTimeMs = 0;
     std::string currencyCode;
     std::int64_t paidPrice = 0;
+    // The buyer's account as the store signed it in: a hash of the entity id (Google Play) or a
+    // token made of it (App Store); empty when the receipt names none.
+    std::string boundAccount;
 };
 
 Response Refuse(BackendErrorCode code, std::string message) { return Response::Failure(Error(code, std::move(message))); }
 Response Refuse(std::string message) { return Refuse(BackendErrorCode::InvalidReceipt, std::move(message)); }
+
+// What a receipt of this store names as the account of the entity id: the lowercase hex SHA-256
+// of the id on Google Play; on the App Store the UUID text of its first 16 bytes.
+std::string AccountBinding(std::string_view store, std::string_view entityId)
+{
+    std::string hash = crypto::ToHex(crypto::Sha256(entityId));
+    for (char& c : hash) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (store != kAppStore) return hash;
+    return hash.substr(0, 8) + "-" + hash.substr(8, 4) + "-" + hash.substr(12, 4) + "-" + hash.substr(16, 4) + "-"
+        + hash.substr(20, 12);
+}
+
+// The refusal of a receipt bound to another account than the caller's, or to none.
+std::optional<Response> CheckBinding(const VerifiedPurchase& purchase, const Account& account)
+{
+    if (purchase.boundAccount.empty())
+        return Refuse(BackendErrorCode::ReceiptNotForThisAccount,
+                      "This store receipt does not say which player bought it, so it can't be redeemed.");
+    if (purchase.boundAccount != AccountBinding(purchase.store, account.entityId))
+        return Refuse(BackendErrorCode::ReceiptNotForThisAccount, "This store purchase was made by another player's account.");
+    return std::nullopt;
+}
 
 // The refusal of a purchase that breaks the product's rules (quantity, price); nullopt when it keeps them.
 std::optional<Response> CheckAgainstProduct(const ServiceContext& ctx, const VerifiedPurchase& purchase, const CatalogItem& item)
@@ -86,6 +112,7 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
     ServiceError error;
     auto account = Authenticate(ctx, *conn, ticket, error);
     if (!account) return Response::Failure(error);
+    if (auto refused = CheckBinding(purchase, *account)) return *refused;
 
     Json result;
     auto& items = result["Items"] = Json::array();
@@ -168,6 +195,7 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     const std::int64_t state = fields.Int("purchaseState");
     fields.String("purchaseToken");
     purchase.quantity = fields.Int("quantity", 1);
+    purchase.boundAccount = fields.OptionalString("obfuscatedAccountId");
     if (!fields.ok()) return Response::Failure(fields.error());
     if (packageName != ctx.settings.packageName)
         return Refuse("The receipt is for the package " + ShortText(packageName) + ", not for this game");
@@ -215,6 +243,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     const std::string bundleId = fields.String("bundle_id");
     purchase.purchaseTimeMs = fields.Int("purchase_date_ms");
     purchase.quantity = fields.Int("quantity", 1);
+    purchase.boundAccount = fields.OptionalString("app_account_token");
     if (!fields.ok()) return Response::Failure(fields.error());
     if (bundleId != ctx.settings.packageName)
         return Refuse("The receipt is for the bundle " + ShortText(bundleId) + ", not for this game");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -71,8 +72,13 @@ public:
         const auto reply = Exchange(port(server), Post("LoginWithAndroidDeviceID",
                                                        nlohmann::json{{"AndroidDeviceId", device}, {"CreateAccount", true}}.dump()));
         EXPECT_EQ(reply.status, 200u) << reply.body;
-        return reply.status == 200 ? reply.Json().value("SessionTicket", std::string()) : std::string();
+        if (reply.status != 200) return {};
+        const auto body = reply.Json();
+        entities[body.value("SessionTicket", std::string())] = body["EntityToken"]["Entity"].value("Id", std::string());
+        return body.value("SessionTicket", std::string());
     }
+    // The entity id behind each ticket a SignIn returned.
+    std::map<std::string, std::string> entities;
     nlohmann::json Inventory(std::size_t server, const std::string& ticket)
     {
         const auto reply = Exchange(port(server), Post("GetUserInventory", "{}", ticket));
@@ -119,7 +125,7 @@ TEST(ServerCluster, ThreeServersGrantOneAccountsPurchasesExactlyAsItsBalanceAllo
     EXPECT_EQ(inventory["Inventory"].size(), 5u);
 
     // One store receipt presented through every server at once is granted once.
-    const std::string receipt = SignedGooglePlayRequest("GPA.CLUSTER-1");
+    const std::string receipt = SignedGooglePlayRequest("GPA.CLUSTER-1", cluster.entities[ticket]);
     std::atomic<int> accepted{0};
     threads.clear();
     for (int t = 0; t < 9; ++t)
@@ -137,7 +143,7 @@ TEST(ServerCluster, ThreeServersGrantOneAccountsPurchasesExactlyAsItsBalanceAllo
     for (std::size_t server = 0; server < 3; ++server) {
         const auto reply = Exchange(cluster.port(server), Post("ValidateGooglePlayPurchase", receipt, other));
         EXPECT_NE(reply.status, 200u) << reply.body;
-        EXPECT_EQ(reply.Error(), "ReceiptAlreadyUsed") << reply.body;
+        EXPECT_EQ(reply.Error(), "ReceiptNotForThisAccount") << reply.body;
     }
     EXPECT_EQ(cluster.Inventory(0, other)["VirtualCurrency"]["CN"], 1000);
     EXPECT_TRUE(cluster.Inventory(0, other)["Inventory"].empty());

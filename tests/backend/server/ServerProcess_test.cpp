@@ -59,7 +59,7 @@ TEST(ServerProcess, LogsOneLinePerRequestAndNeitherTicketsNorReceipts)
     const auto login = client.Exchange(Post("LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"log-1","CreateAccount":true})"));
     const std::string ticket = login.Json().value("SessionTicket", std::string());
     ASSERT_FALSE(ticket.empty()) << login.body;
-    const std::string receipt = SignedGooglePlayRequest("GPA.LOG-1");
+    const std::string receipt = SignedGooglePlayRequest("GPA.LOG-1", login.Json()["EntityToken"]["Entity"].value("Id", std::string()));
     const std::string signature = nlohmann::json::parse(receipt)["Signature"];
     auto validate = Post("ValidateGooglePlayPurchase", receipt, ticket);
     validate.set("X-Request-Id", "req-from-the-client");
@@ -108,6 +108,7 @@ TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
     const auto login = SendAndWait(*transport, "LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"kill-1","CreateAccount":true})", "");
     ASSERT_TRUE(login.ok) << login.body;
     const std::string ticket = nlohmann::json::parse(login.body)["SessionTicket"];
+    const std::string entity = nlohmann::json::parse(login.body)["EntityToken"]["Entity"]["Id"];
 
     // Kills the server every few tens of milliseconds and brings it back on the same port.
     std::atomic<bool> buying{true};
@@ -138,7 +139,7 @@ TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
     int repeatsSeen = 0, coinPurchases = 0;
     for (int i = 0; i < kStorePurchases && buying; ++i) {
         const std::string order = "GPA.KILL-" + std::to_string(i);
-        const auto reply = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest(order), ticket);
+        const auto reply = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest(order, entity), ticket);
         ASSERT_TRUE(reply.ok) << order << ": " << reply.body;
         if (nlohmann::json::parse(reply.body).value("AlreadyGranted", false)) ++repeatsSeen; // an earlier attempt's answer was lost
         if (i % 2 == 0) continue;
@@ -169,7 +170,7 @@ TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
     EXPECT_EQ(json["VirtualCurrency"]["CN"], 1000 + 1000 * kStorePurchases - 2000 * coinPurchases);
     EXPECT_EQ(json["VirtualCurrency"]["GM"], 500 + 50 * coinPurchases);
     // A replay of any of them grants nothing more.
-    const auto replay = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest("GPA.KILL-0"), ticket);
+    const auto replay = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest("GPA.KILL-0", entity), ticket);
     EXPECT_TRUE(nlohmann::json::parse(replay.body).value("AlreadyGranted", false)) << replay.body;
 
     server.reset();

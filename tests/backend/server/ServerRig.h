@@ -123,12 +123,14 @@ inline ServerSettings QuickSettings()
     return s;
 }
 
-// A Google Play validation request for one pouch of coins, signed as the sandbox store signs.
-inline std::string SignedGooglePlayRequest(const std::string& orderId)
+// A Google Play validation request for one pouch of coins bought now by the account of this
+// entity id, signed as the sandbox store signs.
+inline std::string SignedGooglePlayRequest(const std::string& orderId, const std::string& buyerEntityId)
 {
     const std::string receipt = nlohmann::json{{"orderId", orderId}, {"packageName", "com.zephonarena.game"},
                                                {"productId", "COIN_PACK_S"}, {"purchaseTime", backend::testing::NowMs()},
-                                               {"purchaseState", 0}, {"purchaseToken", "token-" + orderId}}
+                                               {"purchaseState", 0}, {"purchaseToken", "token-" + orderId},
+                                               {"obfuscatedAccountId", backend::testing::ObfuscatedAccountIdOf(buyerEntityId)}}
                                     .dump();
     return nlohmann::json{{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", receipt},
                           {"Signature", backend::testing::SignWithSandboxKey(receipt)}}

@@ -193,7 +193,7 @@ TEST(IAPEconomyManager, AReceiptTheBackendRefusesIsFinishedAndReported)
     };
     const Case cases[] = {
         {"tampered", "The receipt signature does not match the receipt"},
-        {"replayed by another player", "This store transaction was already granted to another player"},
+        {"replayed by another player", "This store purchase was made by another player's account."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
