@@ -15,6 +15,8 @@ packages+=(libboost-dev libboost-system-dev haproxy wrk)
 packages+=(libpq-dev postgresql-15)
 # The fuzz targets (libFuzzer and the sanitizers' runtimes) and the ThreadSanitizer build.
 packages+=(clang-14 libclang-rt-14-dev llvm-14)
+# The operators' console: password hashing, and the browser and Node.js its page tests drive.
+packages+=(libsodium-dev chromium nodejs)
 # The desktop host's window, text, pictures and sound.
 packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core)
 
@@ -22,13 +24,21 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Installing ${missing[*]} needs root or sudo." >&2; exit 1; }
-  as_root=(sudo)
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Installing ${missing[*]} needs root or sudo." >&2; exit 1; }
+    as_root=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The console's browser tests drive the system's Chromium through playwright-core, pinned by
+# its lock file; installed once into tests/console (it downloads no browser of its own).
+console_tests="$(dirname "$0")/../tests/console"
+if [ ! -d "$console_tests/node_modules/playwright-core" ]; then
+  command -v npm >/dev/null || { echo "The console's browser tests need npm (Node.js)." >&2; exit 1; }
+  npm ci --prefix "$console_tests" --no-audit --no-fund --loglevel=error
+fi

@@ -2,6 +2,8 @@
 // told which methods it takes.
 #include "Router.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace server {
@@ -24,12 +26,24 @@ void Router::Add(http::verb method, std::string path, Route route)
     routes_[std::move(path)].emplace_back(method, std::move(route));
 }
 
+void Router::AddPrefix(std::string prefix, Route route)
+{
+    prefixes_.emplace_back(std::move(prefix), std::move(route));
+    std::sort(prefixes_.begin(), prefixes_.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
 Router::Found Router::Find(http::verb method, std::string_view target) const
 {
     const std::string_view path = target.substr(0, target.find('?'));
     Found found;
     auto it = routes_.find(path);
     if (it == routes_.end()) {
+        for (const auto& [prefix, route] : prefixes_) {
+            if (path.starts_with(prefix)) {
+                found.route = &route;
+                return found;
+            }
+        }
         found.refusal = ErrorReply(404, "NotFound", "No such route");
         return found;
     }

@@ -49,6 +49,9 @@ struct Route {
 class Router {
 public:
     void Add(http::verb method, std::string path, Route route);
+    // A route for every path below prefix, whatever the method: its handler tells them apart.
+    // Exact paths win over prefixes; the longest prefix wins among them.
+    void AddPrefix(std::string prefix, Route route);
 
     struct Found {
         const Route* route = nullptr;
@@ -59,6 +62,7 @@ public:
 
 private:
     std::map<std::string, std::vector<std::pair<http::verb, Route>>, std::less<>> routes_;
+    std::vector<std::pair<std::string, Route>> prefixes_;
 };
 
 } // namespace server

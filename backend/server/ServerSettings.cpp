@@ -93,6 +93,22 @@ ParsedServerSettings ParseServerSettings(const std::vector<std::string>& args)
         ->check(CLI::NonNegativeNumber);
     Flag(app, "--request-log", s.requestLog, "Write one line per request to standard output");
     Flag(app, "--ready-file", s.readyFile, "Write the bound port to this file once listening");
+    s.consoleDir = ZEPHON_CONSOLE_DIR;
+    Flag(app, "--console-port", s.consolePort, "Serve the operators' console on this port (off when not given; 0: any free port)")
+        ->check(CLI::Range(0, 65535));
+    Flag(app, "--console-ready-file", s.consoleReadyFile, "Write the console's bound port to this file once listening");
+    Flag(app, "--console-dir", s.consoleDir, "The console's built pages");
+
+    auto* operators = app.add_subcommand("operator", "Manage the operators of the console");
+    auto* add = operators->add_subcommand(
+        "add", "Make an operator, or give an existing one a new password and role; reads the password from standard input");
+    add->add_option("name", s.operatorAdd.name, "The operator's name")->required();
+    add->add_option("--role", s.operatorAdd.role, "viewer (looks) or support (also changes)")
+        ->check(CLI::IsMember({"viewer", "support"}))
+        ->capture_default_str();
+    add->callback([&s] { s.operatorAdd.requested = true; });
+    operators->require_subcommand(1);
+    app.fallthrough();
 
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());

@@ -46,6 +46,19 @@ struct ServerSettings {
     RateLimit signInPerAddress{600, 100};
     RateLimit signInPerDevice{30, 10};
 
+    // The operators' console: off unless a port is given (0: any free port).
+    int consolePort = -1;
+    std::string consoleReadyFile;
+    // The console's built pages.
+    std::string consoleDir;
+
+    // `zephon-backend operator add NAME --role ROLE`: make an operator instead of serving.
+    struct OperatorAdd {
+        bool requested = false;
+        std::string name;
+        std::string role = "viewer";
+    } operatorAdd;
+
     bool requestLog = true;
     // Written with the bound port once the server listens (for scripts and tests).
     std::string readyFile;

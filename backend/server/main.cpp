@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+#include "ConsoleRoutes.h"
 #include "HttpServer.h"
 #include "Metrics.h"
 #include "Router.h"
@@ -14,6 +19,52 @@
 #include "ServiceRoutes.h"
 #include "backend/Service.h"
 #include "backend/ServiceSettings.h"
+#include "backend/console/OperatorConsole.h"
+
+namespace {
+
+// Reads one line from standard input, without echo when it is a terminal.
+std::string ReadPassword()
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::fprintf(stderr, "Password: ");
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    return password;
+}
+
+int AddOperator(backend::Service& service, const server::ServerSettings::OperatorAdd& request)
+{
+    auto console = backend::console::OperatorConsole::Create(service, {});
+    std::string error;
+    const auto role = backend::console::ParseRole(request.role).value_or(backend::console::Role::Viewer);
+    if (!console->AddOperator(request.name, role, ReadPassword(), &error)) {
+        std::fprintf(stderr, "zephon-backend: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "zephon-backend: operator %s is a %s\n", request.name.c_str(), request.role.c_str());
+    return 0;
+}
+
+void WriteReadyFile(const std::string& file, std::uint16_t port)
+{
+    if (file.empty()) return;
+    const std::string temporary = file + ".tmp";
+    std::ofstream(temporary) << port << '\n';
+    std::filesystem::rename(temporary, file);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,6 +93,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (settings.operatorAdd.requested) return AddOperator(*service, settings.operatorAdd);
+
     server::Metrics metrics;
     server::HttpServer http(settings, metrics);
     server::Router api;
@@ -52,14 +105,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zephon-backend: %s\n", error.c_str());
         return 1;
     }
+    // The console listens on a port of its own, so that it can stay off the public balancer.
+    std::unique_ptr<backend::console::OperatorConsole> console;
+    server::Router consoleRoutes;
+    if (settings.consolePort >= 0) {
+        console = backend::console::OperatorConsole::Create(
+            *service, [&metrics, &service] { return metrics.Render(service->DatabasePoolUse()); });
+        server::AddConsoleRoutes(consoleRoutes, *console, settings.consoleDir);
+        const auto consolePort = http.Listen(settings.listenAddress, static_cast<std::uint16_t>(settings.consolePort),
+                                             consoleRoutes, &error);
+        if (!consolePort) {
+            std::fprintf(stderr, "zephon-backend: console: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "zephon-backend: operators' console on %s:%u\n", settings.listenAddress.c_str(), *consolePort);
+        WriteReadyFile(settings.consoleReadyFile, *consolePort);
+    }
     http.Start();
     std::fprintf(stderr, "zephon-backend: listening on %s:%u (%s)\n", settings.listenAddress.c_str(), *port,
                  settings.tlsCertificateFile.empty() ? "http" : "https");
-    if (!settings.readyFile.empty()) {
-        const std::string temporary = settings.readyFile + ".tmp";
-        std::ofstream(temporary) << *port << '\n';
-        std::filesystem::rename(temporary, settings.readyFile);
-    }
+    WriteReadyFile(settings.readyFile, *port);
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -10,6 +10,7 @@
 
 #include "JsonDocument.h"
 #include "ServiceContext.h"
+#include "ServiceInternals.h"
 #include "ops/Operations.h"
 #include "storage/Migrations.h"
 
@@ -58,6 +59,7 @@ public:
     }
 
     const TitleData& title() const override { return ctx_.title; }
+    ServiceContext& context() { return ctx_; }
 
     std::vector<std::string> OperationNames() const override
     {
@@ -110,6 +112,8 @@ private:
 };
 
 } // namespace
+
+ServiceContext& ContextOf(Service& service) { return static_cast<ServiceImpl&>(service).context(); }
 
 std::unique_ptr<Service> Service::Create(const ServiceSettings& settings, std::string* error)
 {

@@ -95,23 +95,29 @@ TEST_P(LedgerTest, APurchaseRepeatedWithItsKeyIsAnsweredOnceAndChargedOnce)
 
 TEST_P(LedgerTest, BalancesFromBeforeTheLedgerGetOpeningRows)
 {
-    // A database as it stood before the ledger: balances and items, no rows.
+    // A database as it stood before the ledger: its first two steps, balances and items, no rows.
     service_.reset();
     std::string error;
+    if (GetParam() == StorageEngine::Postgresql) {
+        databaseUrl_ = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+        ASSERT_FALSE(databaseUrl_.empty()) << error;
+    } else {
+        databaseUrl_ = (dir_ / "before-the-ledger.sqlite3").string();
+    }
     auto conn = db::OpenConnection(*db::ParseDatabaseUrl(databaseUrl_, &error), 30000);
-    conn->Execute("DROP TABLE purchase_requests");
-    conn->Execute("DROP TABLE ledger");
-    conn->Execute("DELETE FROM schema_migrations WHERE version >= 3");
-    conn->Prepare("UPDATE balances SET amount = 777 WHERE currency = 'GM'").Run();
+    db::ApplyMigrations(*conn, db::Migrations().subspan(0, 2));
+    conn->Prepare("INSERT INTO accounts (entity_id, created_at) VALUES ('OLD', 1)").Run();
+    conn->Prepare("INSERT INTO balances (account_id, currency, amount) SELECT id, 'GM', 777 FROM accounts").Run();
+    conn->Prepare("INSERT INTO balances (account_id, currency, amount) SELECT id, 'CN', 0 FROM accounts").Run();
     conn->Prepare("INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) "
-                  "SELECT 'old-1', account_id, 'GROMMEK', 'Items', 5 FROM balances WHERE currency = 'GM'")
+                  "SELECT 'old-1', id, 'GROMMEK', 'Items', 5 FROM accounts")
         .Run();
     conn.reset();
 
     service_ = Start();
     ASSERT_NE(service_, nullptr);
     const auto rows = Rows();
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) EXPECT_EQ(row.reason, "opening_balance");
     // TearDown checks that the books add up.
 }

@@ -1,0 +1,29 @@
+// The title's catalog and the store's products.
+import * as api from '../api.js';
+import { clear, h, notice, table } from '../dom.js';
+
+const pairs = (map) => Object.entries(map || {}).map(([code, amount]) => `${amount} ${code}`).join(', ');
+
+export async function catalogPage({ page }) {
+  clear(page, h('p', {}, 'Loading…'));
+  try {
+    const c = await api.catalog();
+    clear(page,
+      h('section', { className: 'card', id: 'catalog' }, h('h1', {}, `Catalog ${c.catalogVersion}`),
+        table([
+          { title: 'Item', cell: (i) => i.itemId },
+          { title: 'Name', cell: (i) => i.displayName },
+          { title: 'Tags', cell: (i) => (i.tags || []).join(', ') },
+          { title: 'Prices', cell: (i) => pairs(i.prices) },
+          { title: 'Grants', cell: (i) => pairs(i.bundled) },
+        ], c.items || [])),
+      h('section', { className: 'card', id: 'products' }, h('h2', {}, 'Store products'),
+        table([
+          { title: 'Product', cell: (p) => p.productId },
+          { title: 'Kind', cell: (p) => p.type },
+          { title: 'Price', className: 'num', cell: (p) => `${(p.price / 100).toFixed(2)} ${p.currency}` },
+        ], c.products || [])));
+  } catch (e) {
+    clear(page, notice(e.message, 'error'));
+  }
+}

@@ -1,0 +1,58 @@
+// The operators' console: sign-in, finding a player, a player's money and items, support
+// actions with their audit log, the catalog and the server's metrics, as JSON operations on the
+// service's own database. Cookies, pages and listening are the server's; this is the core.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/Service.h"
+
+namespace backend::console {
+
+enum class Role { Viewer, Support };
+std::string_view RoleName(Role role);
+std::optional<Role> ParseRole(std::string_view name);
+
+struct ConsoleRequest {
+    std::string_view method;
+    // The path below /console/api/, without the query: "players/4f2a/ledger".
+    std::string_view path;
+    // The raw query string (a=1&b=2), percent-encoded.
+    std::string_view query;
+    std::string_view body;
+    // From the session cookie, and from the CSRF header that every change must carry.
+    std::string_view sessionToken;
+    std::string_view csrfToken;
+};
+
+struct ConsoleResponse {
+    int status = 200;
+    std::string body;
+    // Set when a sign-in succeeded: the token for the session cookie.
+    std::optional<std::string> newSession;
+    // Set when the session ended: clear the cookie.
+    bool endSession = false;
+};
+
+class OperatorConsole {
+public:
+    // The server's metrics in its text format, for the dashboard.
+    using MetricsSource = std::function<std::string()>;
+
+    // A console on the service's own database and title; the service must outlive it.
+    static std::unique_ptr<OperatorConsole> Create(Service& service, MetricsSource metrics);
+    virtual ~OperatorConsole() = default;
+
+    // One console operation; never throws.
+    virtual ConsoleResponse Handle(const ConsoleRequest& request) = 0;
+
+    // Makes an operator, or gives an existing one a new password and role. False with a message
+    // when the name or password is unusable.
+    virtual bool AddOperator(std::string_view name, Role role, std::string_view password, std::string* error) = 0;
+};
+
+} // namespace backend::console

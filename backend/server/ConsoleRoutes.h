@@ -1,0 +1,18 @@
+// The operators' console on a listener of its own: its built pages under /console/ and its JSON
+// operations under /console/api/, with the session in an HTTP-only cookie.
+#pragma once
+
+#include <filesystem>
+
+#include "Router.h"
+#include "backend/console/OperatorConsole.h"
+
+namespace server {
+
+inline constexpr std::string_view kConsoleCookie = "zephon_console";
+inline constexpr std::string_view kCsrfHeader = "X-CSRF-Token";
+
+// Serves the console's pages from pagesDir (the front end's built files) and its operations.
+void AddConsoleRoutes(Router& router, backend::console::OperatorConsole& console, std::filesystem::path pagesDir);
+
+} // namespace server
