@@ -295,6 +295,26 @@ std::optional<std::int64_t> PageBefore(const Params& params)
     return value;
 }
 
+// One page of a query that selects newest first by id, one row more than the page holds: the
+// rows, and where the next page starts (null on the last one).
+template <typename RowOf>
+Json PageOf(db::Query& q, std::int64_t limit, RowOf rowOf)
+{
+    Json rows = Json::array();
+    Json next = nullptr;
+    while (q.Step()) {
+        if (static_cast<std::int64_t>(rows.size()) == limit) {
+            next = std::to_string(rows.back()["id"].get<std::int64_t>());
+            break;
+        }
+        rows.push_back(rowOf(q));
+    }
+    Json page;
+    page["rows"] = std::move(rows);
+    page["next"] = std::move(next);
+    return page;
+}
+
 ConsoleResponse ConsoleImpl::FindPlayers(const Params& query)
 {
     const std::string text = Param(query, "q");
@@ -445,25 +465,10 @@ ConsoleResponse ConsoleImpl::AuditPage(const Params& query)
                            "WHERE id < ? AND (? = '' OR operator = ?) AND (? = '' OR player = ?) AND (? = '' OR action = ?) "
                            "ORDER BY id DESC LIMIT ?");
     q.Bind(1, *before).Bind(2, op).Bind(3, op).Bind(4, player).Bind(5, player).Bind(6, action).Bind(7, action).Bind(8, *limit + 1);
-    Json rows = Json::array();
-    Json next = nullptr;
-    while (q.Step()) {
-        if (static_cast<std::int64_t>(rows.size()) == *limit) {
-            next = std::to_string(rows.back()["id"].get<std::int64_t>());
-            break;
-        }
-        rows.push_back({{"id", q.Int(0)},
-                        {"at", q.Int(1)},
-                        {"operator", q.Text(2)},
-                        {"action", q.Text(3)},
-                        {"player", q.Text(4)},
-                        {"reason", q.Text(5)},
-                        {"detail", q.Text(6)}});
-    }
-    Json body;
-    body["rows"] = std::move(rows);
-    body["next"] = std::move(next);
-    return Answer(200, Dump(body));
+    return Answer(200, Dump(PageOf(q, *limit, [](const db::Query& r) {
+                      return Json{{"id", r.Int(0)},       {"at", r.Int(1)},     {"operator", r.Text(2)}, {"action", r.Text(3)},
+                                  {"player", r.Text(4)}, {"reason", r.Text(5)}, {"detail", r.Text(6)}};
+                  })));
 }
 
 void ConsoleImpl::Audit(db::Connection& conn, const Operator& me, std::string_view action, const std::string& player,
@@ -548,27 +553,13 @@ ConsoleResponse ConsoleImpl::LedgerPage(const std::string& entityId, const Param
     auto q = conn->Prepare("SELECT id, at, kind, code, amount, balance_after, reason, reference FROM ledger "
                            "WHERE account_id = ? AND id < ? ORDER BY id DESC LIMIT ?");
     q.Bind(1, *row).Bind(2, *before).Bind(3, *limit + 1);
-    Json rows = Json::array();
-    Json next = nullptr;
-    while (q.Step()) {
-        if (static_cast<std::int64_t>(rows.size()) == *limit) {
-            next = std::to_string(rows.back()["id"].get<std::int64_t>());
-            break;
-        }
-        rows.push_back({{"id", q.Int(0)},
-                        {"at", q.Int(1)},
-                        {"kind", q.Text(2)},
-                        {"code", q.Text(3)},
-                        {"amount", q.Int(4)},
-                        {"balanceAfter", q.Int(5)},
-                        {"reason", q.Text(6)},
-                        {"reference", q.Text(7)}});
-    }
+    const Json page = PageOf(q, *limit, [](const db::Query& r) {
+        return Json{{"id", r.Int(0)},           {"at", r.Int(1)},     {"kind", r.Text(2)},
+                    {"code", r.Text(3)},         {"amount", r.Int(4)}, {"balanceAfter", r.Int(5)},
+                    {"reason", r.Text(6)},       {"reference", r.Text(7)}};
+    });
     tx.Commit();
-    Json body;
-    body["rows"] = std::move(rows);
-    body["next"] = std::move(next);
-    return Answer(200, Dump(body));
+    return Answer(200, Dump(page));
 }
 
 ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entityId, std::string_view bodyText)

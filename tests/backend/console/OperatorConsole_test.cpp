@@ -112,7 +112,9 @@ TEST_P(OperatorConsoleTest, EveryOperationButSignInNeedsASessionAndEveryChangeIt
     const auto s = SignInAs("sam");
     const std::string body = Json{{"reason", "player asked"}}.dump();
     EXPECT_EQ(console_->Handle({"POST", "players/" + player + "/revoke-sessions", "", body, s.token, ""}).status, 403);
-    EXPECT_EQ(console_->Handle({"POST", "players/" + player + "/revoke-sessions", "", body, s.token, "0" + s.csrf.substr(1)}).status, 403);
+    std::string forged = s.csrf;
+    forged[0] = forged[0] == '0' ? '1' : '0';
+    EXPECT_EQ(console_->Handle({"POST", "players/" + player + "/revoke-sessions", "", body, s.token, forged}).status, 403);
     EXPECT_TRUE(Call(*service_, "GetUserInventory", Json::object(), ticket).ok);
 
     const auto signOut = console_->Handle({"DELETE", "session", "", "", s.token, s.csrf});
