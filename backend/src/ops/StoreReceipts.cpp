@@ -102,9 +102,9 @@ std::optional<Response> CheckPurchaseTime(const VerifiedPurchase& purchase, std:
 Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::string_view ticket)
 {
     const CatalogItem* item = ctx.title.FindItem(purchase.productId);
-    if (!item) return Refuse("Product " + ShortText(purchase.productId) + " is not in the catalog");
+    if (!item) return Refuse("This game does not sell the store product " + ShortText(purchase.productId) + ".");
     if (item->prices.empty() || item->prices.front().first != kRealMoney)
-        return Refuse("Product " + purchase.productId + " is not sold for real money");
+        return Refuse(ItemName(ctx.title, purchase.productId) + " is not sold in the phone's store.");
     if (auto refused = CheckAgainstProduct(ctx, purchase, *item)) return *refused;
 
     auto conn = ctx.pool.Acquire();
@@ -125,7 +125,7 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
                               "This store transaction was for " + ItemName(ctx.title, q.Text(1)) + ", not for "
                                   + ItemName(ctx.title, purchase.productId) + "; nothing was granted.");
             if (q.Int(0) != account->rowId)
-                return Refuse(BackendErrorCode::ReceiptAlreadyUsed, "This store transaction was already granted to another player");
+                return Refuse(BackendErrorCode::ReceiptAlreadyUsed, "This store purchase was already redeemed by another player.");
             result["AlreadyGranted"] = true;
             return Response::Success(Dump(result));
         }
@@ -179,9 +179,9 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     }
 
     const auto signature = crypto::Base64Decode(signatureText);
-    if (!signature) return Refuse("The receipt signature is not valid base64");
+    if (!signature) return Refuse("This store receipt could not be verified: its signature is not readable.");
     if (!crypto::VerifyRsaSha256(*ctx.googleKey, receiptJson, *signature))
-        return Refuse("The receipt signature does not match the receipt");
+        return Refuse("This store receipt could not be verified: its signature does not match it.");
     std::optional<Response> refusal;
     const auto data = ReadSigned(receiptJson, "receipt", refusal);
     if (!data) return *refusal;
@@ -198,8 +198,8 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     purchase.boundAccount = fields.OptionalString("obfuscatedAccountId");
     if (!fields.ok()) return Response::Failure(fields.error());
     if (packageName != ctx.settings.packageName)
-        return Refuse("The receipt is for the package " + ShortText(packageName) + ", not for this game");
-    if (state != 0) return Refuse("The purchase is not completed (purchase state " + std::to_string(state) + ")");
+        return Refuse("This store receipt is for another app (" + ShortText(packageName) + ").");
+    if (state != 0) return Refuse("This store purchase was not completed (its state is " + std::to_string(state) + ").");
     return Fulfil(ctx, purchase, ticket);
 }
 
@@ -219,7 +219,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     }
 
     const auto decoded = crypto::Base64Decode(receiptData);
-    if (!decoded) return Refuse("The receipt data is not valid base64");
+    if (!decoded) return Refuse("This store receipt is not readable.");
     std::optional<Response> refusal;
     const auto document = ReadSigned(*decoded, "receipt data", refusal);
     if (!document) return *refusal;
@@ -227,12 +227,12 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     const auto signatureText = document->find("signature");
     if (receipt == document->end() || !receipt->is_string() || signatureText == document->end()
         || !signatureText->is_string())
-        return Refuse("The receipt data lacks its receipt or signature");
+        return Refuse("This store receipt is incomplete: it lacks its purchase or its signature.");
     const std::string receiptText = receipt->get<std::string>();
     const auto signature = crypto::Base64Decode(signatureText->get<std::string>());
-    if (!signature) return Refuse("The receipt signature is not valid base64");
+    if (!signature) return Refuse("This store receipt could not be verified: its signature is not readable.");
     if (!crypto::VerifyRsaSha256(*ctx.appleKey, receiptText, *signature))
-        return Refuse("The receipt signature does not match the receipt");
+        return Refuse("This store receipt could not be verified: its signature does not match it.");
     const auto data = ReadSigned(receiptText, "receipt", refusal);
     if (!data) return *refusal;
 
@@ -246,7 +246,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     purchase.boundAccount = fields.OptionalString("app_account_token");
     if (!fields.ok()) return Response::Failure(fields.error());
     if (bundleId != ctx.settings.packageName)
-        return Refuse("The receipt is for the bundle " + ShortText(bundleId) + ", not for this game");
+        return Refuse("This store receipt is for another app (" + ShortText(bundleId) + ").");
     return Fulfil(ctx, purchase, ticket);
 }
 

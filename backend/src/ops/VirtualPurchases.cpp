@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "Grants.h"
+#include "JsonDocument.h"
 #include "Operations.h"
 #include "RequestReader.h"
+#include "Wording.h"
 
 namespace backend {
 namespace {
@@ -42,18 +44,21 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
     const CatalogItem* item = version == ctx.title.catalogVersion ? ctx.title.FindItem(itemId) : nullptr;
     if (!item)
         return Response::Failure(
-            Error(BackendErrorCode::ItemNotFound, "Item " + itemId + " is not in catalog version " + version));
+            Error(BackendErrorCode::ItemNotFound, "That item is not in the shop (" + ShortText(itemId) + ")."));
     if (!ctx.title.FindCurrency(currency))
         return Response::Failure(
-            Error(BackendErrorCode::WrongVirtualCurrency, currency + " is not a virtual currency of this game"));
+            Error(BackendErrorCode::WrongVirtualCurrency,
+                  ItemName(ctx.title, itemId) + " can't be bought with " + ShortText(currency) + "."));
     const auto catalogPrice = item->PriceIn(currency);
     if (!catalogPrice)
         return Response::Failure(
-            Error(BackendErrorCode::WrongVirtualCurrency, "Item " + itemId + " is not sold for " + currency));
+            Error(BackendErrorCode::WrongVirtualCurrency,
+                  ItemName(ctx.title, itemId) + " can't be bought with " + CurrencyWord(ctx.title, currency) + "."));
     if (*price != static_cast<std::int64_t>(*catalogPrice))
         return Response::Failure(Error(BackendErrorCode::WrongPrice,
-                                       "Item " + itemId + " costs " + std::to_string(*catalogPrice) + " "
-                                           + currency + ", not " + std::to_string(*price)));
+                                       "The price of " + ItemName(ctx.title, itemId) + " has changed: it costs "
+                                           + std::to_string(*catalogPrice) + " " + CurrencyWord(ctx.title, currency)
+                                           + " now."));
 
     if (auto owned = RefuseIfOwned(ctx, *conn, *account, *item)) return Response::Failure(std::move(*owned));
 
@@ -65,8 +70,8 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
     }
     if (balance < *price)
         return Response::Failure(Error(BackendErrorCode::InsufficientFunds,
-                                       "The balance of " + currency + " is " + std::to_string(balance)
-                                           + ", less than the price " + std::to_string(*price)));
+                                       "Not enough " + CurrencyWord(ctx.title, currency) + ": this costs "
+                                           + std::to_string(*price) + ", you have " + std::to_string(balance) + "."));
     const std::int64_t now = ctx.Now();
     const ledger::Entry entry{ledger::reason::kVirtualPurchase, item->itemId, idempotencyKey, now};
     if (*price > 0) ledger::ChangeBalance(*conn, account->rowId, currency, -*price, entry);

@@ -192,7 +192,7 @@ TEST(IAPEconomyManager, AReceiptTheBackendRefusesIsFinishedAndReported)
         std::string message;
     };
     const Case cases[] = {
-        {"tampered", "The receipt signature does not match the receipt"},
+        {"tampered", "This store receipt could not be verified: its signature does not match it."},
         {"replayed by another player", "This store purchase was made by another player's account."},
     };
     for (const Case& c : cases) {

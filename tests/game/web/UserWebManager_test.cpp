@@ -239,9 +239,9 @@ TEST(UserWebManager, ARefusedPurchaseReportsTheBackendMessageAndRefreshesNothing
         std::string message;
     };
     const Case cases[] = {
-        {"GROMMEK", "GM", 299, "Item GROMMEK costs 300 GM, not 299"},
-        {"VOLTARA", "CN", 1500, "The balance of CN is 1000, less than the price 1500"},
-        {"NO_SUCH_HERO", "CN", 10, "Item NO_SUCH_HERO is not in catalog version Items"},
+        {"GROMMEK", "GM", 299, "The price of Grommek has changed: it costs 300 gems now."},
+        {"VOLTARA", "CN", 1500, "Not enough coins: this costs 1500, you have 1000."},
+        {"NO_SUCH_HERO", "CN", 10, "That item is not in the shop (NO_SUCH_HERO)."},
     };
     TempDirectory data;
     WebRig rig(data.path());
