@@ -35,7 +35,19 @@ struct BackendClient::Session {
     // while no later one has been sent.
     std::uint64_t signInsSent = 0;
 
-    // Calls sent and not yet completed, by call number; main thread only.
+    void Forget()
+    {
+        ticket.clear();
+        entityId.clear();
+        renewOperation.clear();
+        renewRequestJson.clear();
+    }
+};
+
+// Calls sent and not yet completed, by call number; main thread only. Kept apart from the
+// session, which the calls' callbacks hold, so the two never keep each other alive; a call still
+// under way when the client goes completes all the same, with its answer or at its deadline.
+struct BackendClient::Calls {
     struct Call {
         std::chrono::steady_clock::time_point deadline;
         std::function<void(const TransportReply&)> onReply;
@@ -48,7 +60,7 @@ struct BackendClient::Session {
     std::chrono::milliseconds callTimeout = BackendClient::kDefaultCallTimeout;
 
     // Completes call id with reply, unless it has completed already.
-    static void Complete(const std::shared_ptr<Session>& self, std::uint64_t id, const TransportReply& reply)
+    static void Complete(const std::shared_ptr<Calls>& self, std::uint64_t id, const TransportReply& reply)
     {
         auto it = self->calls.find(id);
         if (it == self->calls.end()) return;
@@ -58,7 +70,7 @@ struct BackendClient::Session {
     }
 
     // While calls are outstanding, looks once a frame for those whose deadline has passed.
-    static void Watch(const std::shared_ptr<Session>& self)
+    static void Watch(const std::shared_ptr<Calls>& self)
     {
         if (self->watching || self->calls.empty()) return;
         self->watching = self->mainThread.Post([self] {
@@ -78,14 +90,6 @@ struct BackendClient::Session {
         std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000.0);
         return TransportReply{false, std::string(R"({"Error":"RequestTimedOut","ErrorMessage":"The backend did not answer within )")
                                          + seconds + R"( seconds"})"};
-    }
-
-    void Forget()
-    {
-        ticket.clear();
-        entityId.clear();
-        renewOperation.clear();
-        renewRequestJson.clear();
     }
 };
 
@@ -160,16 +164,17 @@ BackendClient::BackendClient(std::unique_ptr<Transport> transport, engine::MainT
     : transport_(std::move(transport))
     , mainThread_(std::move(mainThread))
     , session_(std::make_shared<Session>())
+    , calls_(std::make_shared<Calls>())
 {
     session_->owner = this;
-    session_->mainThread = mainThread_;
+    calls_->mainThread = mainThread_;
 }
 
-void BackendClient::SetCallTimeout(std::chrono::milliseconds timeout) { session_->callTimeout = timeout; }
+void BackendClient::SetCallTimeout(std::chrono::milliseconds timeout) { calls_->callTimeout = timeout; }
 
-std::chrono::milliseconds BackendClient::CallTimeout() const { return session_->callTimeout; }
+std::chrono::milliseconds BackendClient::CallTimeout() const { return calls_->callTimeout; }
 
-void BackendClient::SetClock(Clock clock) { session_->clock = std::move(clock); }
+void BackendClient::SetClock(Clock clock) { calls_->clock = std::move(clock); }
 
 std::chrono::milliseconds BackendClient::CallTimeoutSetting(const engine::HostSettings& host)
 {
@@ -194,12 +199,12 @@ void BackendClient::Send(std::string_view operation, std::string requestJson,
         mainThread_.Post([onReply = std::move(onReply), reply = TransportReply{false, body}] { onReply(reply); });
         return;
     }
-    const std::uint64_t id = ++session_->callsSent;
-    session_->calls.emplace(id, Session::Call{session_->clock() + session_->callTimeout, std::move(onReply)});
-    Session::Watch(session_);
+    const std::uint64_t id = ++calls_->callsSent;
+    calls_->calls.emplace(id, Calls::Call{calls_->clock() + calls_->callTimeout, std::move(onReply)});
+    Calls::Watch(calls_);
     transport_->Send(std::string(operation), std::move(requestJson), session_->ticket,
-                     [mainThread = mainThread_, session = session_, id](TransportReply reply) {
-                         mainThread.Post([session, id, reply = std::move(reply)] { Session::Complete(session, id, reply); });
+                     [mainThread = mainThread_, calls = calls_, id](TransportReply reply) {
+                         mainThread.Post([calls, id, reply = std::move(reply)] { Calls::Complete(calls, id, reply); });
                      });
 }
 

@@ -93,6 +93,9 @@ private:
     std::string titleId_;
     // Shared with replies in flight, so a sign-in that lands after the client is gone is harmless.
     std::shared_ptr<Session> session_;
+    // The calls awaiting their answers, shared with the transport's completions.
+    struct Calls;
+    std::shared_ptr<Calls> calls_;
 };
 
 } // namespace backend_client
