@@ -82,8 +82,8 @@ fi
 [ "$fresh" -eq 1 ] && "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U zephon -d postgres -c "CREATE DATABASE zephon"
 echo "serve.sh: PostgreSQL on 127.0.0.1:$pg_port"
 
-# 2. The servers: stateless, so any of them answers any request. One at a time, so that the
-# first alone brings a new database's schema up to date.
+# 2. The servers: stateless, so any of them answers any request. Each is waited for until it
+# listens, so one that cannot start is named with its log.
 backends=""
 for i in $(seq 1 "$servers"); do
   server_port=$((port + i))

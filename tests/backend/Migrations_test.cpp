@@ -1,7 +1,11 @@
 // Schema steps: applied once each, in order, recorded, and rolled back whole when one fails.
 #include "storage/Migrations.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
+
+#include "SharedPostgres.h"
 
 namespace backend::db {
 namespace {
@@ -57,6 +61,34 @@ TEST(Migrations, AFailingStepLeavesTheSchemaAsItWas)
     EXPECT_THROW(ApplyMigrations(*conn, steps), DatabaseError);
     EXPECT_EQ(ApplyMigrations(*conn, std::span(steps, 1)), 1);
     EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM t"), 0);
+}
+
+TEST(Migrations, ServersStartingTogetherOnANewPostgresqlDatabaseEachFindItsSchema)
+{
+    std::string error;
+    for (int round = 0; round < 3; ++round) {
+        const std::string url = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+        ASSERT_FALSE(url.empty()) << error;
+        const auto target = ParseDatabaseUrl(url, &error);
+        ASSERT_TRUE(target) << error;
+        int versions[3] = {};
+        std::string failures[3];
+        std::vector<std::thread> servers;
+        for (int i = 0; i < 3; ++i)
+            servers.emplace_back([&, i] {
+                try {
+                    auto conn = OpenConnection(*target, 5000);
+                    versions[i] = ApplyMigrations(*conn);
+                } catch (const std::exception& e) {
+                    failures[i] = e.what();
+                }
+            });
+        for (auto& t : servers) t.join();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(failures[i], "") << "round " << round;
+            EXPECT_EQ(versions[i], Migrations().back().version) << "round " << round;
+        }
+    }
 }
 
 } // namespace

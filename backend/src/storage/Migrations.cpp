@@ -263,9 +263,26 @@ std::span<const Migration> Migrations() { return kMigrations; }
 int ApplyMigrations(Connection& connection, std::span<const Migration> migrations)
 {
     const bool postgresql = connection.engine() == Engine::Postgresql;
+    // Servers starting together take turns here; SQLite's write lock already does the same. The
+    // lock is taken before the transaction begins: a serializable transaction's snapshot starts
+    // with its first statement, so one that waited inside would not see the steps its
+    // predecessor just applied, and would apply them again.
+    struct SessionLock {
+        Connection* held = nullptr;
+        ~SessionLock()
+        {
+            try {
+                if (held) held->Execute("SELECT pg_advisory_unlock(7320196)");
+            } catch (const DatabaseError&) {
+                // The connection is gone, and its session's lock with it.
+            }
+        }
+    } lock;
+    if (postgresql) {
+        connection.Execute("SELECT pg_advisory_lock(7320196)");
+        lock.held = &connection;
+    }
     Transaction tx(connection, Transaction::Kind::Write);
-    // Servers starting together take turns here; SQLite's write lock already does the same.
-    if (postgresql) connection.Execute("SELECT pg_advisory_xact_lock(7320196)");
     connection.Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
     int current = 0;
     {
