@@ -3,6 +3,7 @@
 
 #include "Sessions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -60,6 +61,16 @@ std::string RandomHex(std::size_t bytes)
     auto random = crypto::RandomBytes(bytes);
     if (!random) throw std::runtime_error("no secure random bytes");
     return crypto::ToHex(*random);
+}
+
+std::int64_t RandomRowId()
+{
+    auto random = crypto::RandomBytes(sizeof(std::uint64_t));
+    if (!random) throw std::runtime_error("no secure random bytes");
+    std::uint64_t value = 0;
+    for (unsigned char byte : *random) value = value << 8 | byte;
+    // Zero and negative ids are left out, so no id looks like "none".
+    return static_cast<std::int64_t>(std::max<std::uint64_t>(1, value >> 1));
 }
 
 } // namespace backend

@@ -49,5 +49,7 @@ std::string Dump(const Json& json);
 std::int64_t NowMs();
 // Hex of fresh secure random bytes; throws when the system has none to give.
 std::string RandomHex(std::size_t bytes);
+// A random positive 63-bit row id, for rows whose ids must not all fall at the end of an index.
+std::int64_t RandomRowId();
 
 } // namespace backend

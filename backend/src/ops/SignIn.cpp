@@ -34,13 +34,14 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
         if (!createAccount)
             return Response::Failure(Error(BackendErrorCode::AccountNotFound,
                                            "No account is linked to this device id, and none was to be created"));
-        account = Account{0, RandomHex(kEntityIdBytes)};
-        {
-            auto q = conn->Prepare("INSERT INTO accounts (entity_id, created_at) VALUES (?, ?) RETURNING id");
-            q.Bind(1, account->entityId).Bind(2, now);
-            if (!q.Step()) throw std::runtime_error("account not created");
-            account->rowId = q.Int(0);
-        }
+        // A random row id, not the next one: new accounts then spread over the indexes instead of
+        // all landing on their last page, where concurrent sign-ins would conflict and rerun.
+        account = Account{RandomRowId(), RandomHex(kEntityIdBytes)};
+        conn->Prepare("INSERT INTO accounts (id, entity_id, created_at) VALUES (?, ?, ?)")
+            .Bind(1, account->rowId)
+            .Bind(2, account->entityId)
+            .Bind(3, now)
+            .Run();
         conn->Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)")
             .Bind(1, kind)
             .Bind(2, deviceId)

@@ -2,7 +2,8 @@
 \set n random(1, 9000000000000000000)
 BEGIN ISOLATION LEVEL SERIALIZABLE;
 SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id WHERE d.kind = 'android' AND d.device_id = 'pgbench-' || :n;
-INSERT INTO accounts (entity_id, created_at) VALUES (substr(md5(random()::text), 1, 16), 0) RETURNING id AS account \gset
+\set account random(1, 9000000000000000000)
+INSERT INTO accounts (id, entity_id, created_at) VALUES (:account, substr(md5(random()::text), 1, 16), 0);
 INSERT INTO device_logins (kind, device_id, account_id) VALUES ('android', 'pgbench-' || :n, :account);
 INSERT INTO balances (account_id, currency, amount) VALUES (:account, 'CN', 1000);
 INSERT INTO balances (account_id, currency, amount) VALUES (:account, 'GM', 500);

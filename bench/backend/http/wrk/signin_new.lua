@@ -1,18 +1,14 @@
--- New-account sign-ins: every request a device id never seen before.
+-- New-account sign-ins: every request a device id never seen before, random like a phone's.
 local counter = 0
-local prefix = ""
-
-function setup(thread)
-  thread:set("thread_id", tostring(math.random(1, 1e9)))
-end
 
 function init(args)
-  prefix = "wrk-" .. os.time() .. "-" .. thread_id .. "-"
+  math.randomseed(os.time() + math.floor(os.clock() * 1e6) + math.random(1, 1e6))
 end
 
 function request()
   counter = counter + 1
+  local device = string.format("%08x%08x%x", math.random(0, 0x7fffffff), math.random(0, 0x7fffffff), counter)
   return wrk.format("POST", "/v1/LoginWithAndroidDeviceID",
     { ["Content-Type"] = "application/json", ["X-Title-Id"] = "ZA01" },
-    '{"AndroidDeviceId":"' .. prefix .. counter .. '","CreateAccount":true}')
+    '{"AndroidDeviceId":"' .. device .. '","CreateAccount":true}')
 end
