@@ -91,29 +91,49 @@ int Host::Run(HostGame game)
     int exitCode = kExitOk;
     {
         std::vector<std::string> warnings;
-        engine::HostSettings settings = MakeHostSettings(options_, warnings);
+        const engine::HostSettings settings = MakeHostSettings(options_, warnings);
         for (const auto& w : warnings) std::cerr << w << '\n';
-        engine::Engine engine(std::move(settings), std::move(game.profile));
         // The game's own log lines, as the headless runner prints them.
         engine::ConsoleLogSink console;
-        engine.log().AddSink(console);
-        if (options_.seed) engine.random().Seed(*options_.seed);
-        engine.SetAudioOutput(std::make_unique<MixerAudioOutput>(options_.contentDir));
-
         SceneRenderer renderer(target->renderer(), options_.contentDir, options_.font);
         if (!renderer.text().ready()) std::cerr << "No font found: texts are not drawn (pass --font FILE)\n";
         renderer.AddOverlay(dialog_);
         const bool offscreen = !target->window();
-        engine.SetRenderer([&] {
-            if (!offscreen || engine.frameCount() % kOffscreenDrawEvery == 0) renderer.Render(engine);
-        });
-        PointerInput input(engine, &dialog_);
 
+        // One run of the game on its own engine; a script may close it and start another with
+        // another device id, as if on a second phone.
+        std::unique_ptr<engine::Engine> running;
+        std::unique_ptr<PointerInput> input;
         auto fitScreen = [&] {
             const SDL_Point size = renderer.OutputSize();
-            input.SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
-            ApplyScreenSize(engine, static_cast<float>(size.x), static_cast<float>(size.y));
+            input->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+            ApplyScreenSize(*running, static_cast<float>(size.x), static_cast<float>(size.y));
         };
+        auto startGame = [&](const std::string& deviceId) -> engine::Engine& {
+            engine::HostSettings phone = settings;
+            if (!deviceId.empty()) phone.deviceUniqueIdentifier = deviceId;
+            running = std::make_unique<engine::Engine>(std::move(phone), game.profile);
+            engine::Engine& engine = *running;
+            engine.log().AddSink(console);
+            if (options_.seed) engine.random().Seed(*options_.seed);
+            engine.SetAudioOutput(std::make_unique<MixerAudioOutput>(options_.contentDir));
+            engine.SetRenderer([&renderer, &engine, offscreen] {
+                if (!offscreen || engine.frameCount() % kOffscreenDrawEvery == 0) renderer.Render(engine);
+            });
+            input = std::make_unique<PointerInput>(engine, &dialog_);
+            if (game.install) game.install(engine);
+            fitScreen();
+            engine.Boot();
+            return engine;
+        };
+        auto stopGame = [&] {
+            running->SetRenderer({});
+            if (game.uninstall) game.uninstall();
+            running->log().RemoveSink(console);
+            input.reset();
+            running.reset();
+        };
+
         bool quit = false;
         auto pumpEvents = [&] {
             SDL_Event e;
@@ -122,39 +142,47 @@ int Host::Run(HostGame game)
                 switch (e.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) input.Press({e.button.x * ratio, e.button.y * ratio});
+                    if (e.button.button == SDL_BUTTON_LEFT) input->Press({e.button.x * ratio, e.button.y * ratio});
                     break;
-                case SDL_MOUSEMOTION: input.Move({e.motion.x * ratio, e.motion.y * ratio}); break;
+                case SDL_MOUSEMOTION: input->Move({e.motion.x * ratio, e.motion.y * ratio}); break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT) input.Release({e.button.x * ratio, e.button.y * ratio});
+                    if (e.button.button == SDL_BUTTON_LEFT) input->Release({e.button.x * ratio, e.button.y * ratio});
                     break;
+                case SDL_TEXTINPUT: input->Text(e.text.text); break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
-                    else if (e.key.keysym.sym < 128) input.Key(static_cast<char>(e.key.keysym.sym));
+                    else if (e.key.keysym.sym == SDLK_BACKSPACE) input->Backspace();
+                    else if (e.key.keysym.sym < 128) input->Key(static_cast<char>(e.key.keysym.sym));
                     break;
                 default: break;
                 }
             }
         };
 
-        if (game.install) game.install(engine);
-        fitScreen();
-        engine.Boot();
+        startGame({});
 
         if (!options_.script.empty() || options_.offscreen) {
             int screenshots = 0;
-            ScriptHost host{engine, {}, {}, &dialog_, kScriptFrameStep};
+            ScriptHost host{*running, {}, {}, &dialog_, kScriptFrameStep};
+            host.restart = [&](const std::string& deviceId, std::string* error) -> engine::Engine* {
+                if (deviceId.empty()) {
+                    if (error) *error = "no device id to start with";
+                    return nullptr;
+                }
+                stopGame();
+                return &startGame(deviceId);
+            };
             host.stepFrame = [&] {
                 if (target->window()) pumpEvents();
                 if (quit) return false;
                 fitScreen();
                 dialog_.Update();
-                engine.Step(kScriptFrameStep);
+                running->Step(kScriptFrameStep);
                 target->Present();
                 return true;
             };
             host.screenshot = [&](const std::string& name) -> std::optional<std::string> {
-                renderer.Render(engine); // the picture of the frame just stepped
+                renderer.Render(*running); // the picture of the frame just stepped
                 const std::string file = name.ends_with(".png") ? name : name + ".png";
                 auto error = target->SavePng(std::filesystem::path(options_.screenshotDir) / file);
                 if (!error) ++screenshots;
@@ -182,14 +210,12 @@ int Host::Run(HostGame game)
                 last = now;
                 fitScreen();
                 dialog_.Update();
-                engine.Step(dt);
+                running->Step(dt);
                 target->Present();
                 if (dt < 1.0f / 120.0f) SDL_Delay(4); // without vsync, don't spin the processor
             }
         }
-        engine.SetRenderer({});
-        if (game.uninstall) game.uninstall();
-        engine.log().RemoveSink(console);
+        stopGame();
     }
     target.reset();
     IMG_Quit();

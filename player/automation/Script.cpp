@@ -142,6 +142,36 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         step.text = std::string(rest);
         return std::nullopt;
     }
+    if (w == "type") {
+        step.kind = StepKind::Type;
+        auto path = need("text box path");
+        if (!path) return error;
+        step.path = *path;
+        rest = Trim(rest);
+        if (!rest.empty() && rest.front() == '"') {
+            auto text = NextToken(rest, error);
+            if (!text) return error;
+            step.text = *text;
+            return noMore();
+        }
+        if (rest.empty()) return "missing text";
+        step.text = std::string(rest);
+        return std::nullopt;
+    }
+    if (w == "remember" || w == "type_remembered") {
+        step.kind = w == "remember" ? StepKind::Remember : StepKind::TypeRemembered;
+        auto path = need(w == "remember" ? "label path" : "text box path");
+        if (!path) return error;
+        step.path = *path;
+        return noMore();
+    }
+    if (w == "restart") {
+        step.kind = StepKind::Restart;
+        auto id = need("device id");
+        if (!id) return error;
+        step.text = *id;
+        return noMore();
+    }
     if (w == "store_next") {
         step.kind = StepKind::StoreNext;
         auto a = need("answer");

@@ -10,6 +10,12 @@
 //   expect_shown <path>             the object exists and is shown in the hierarchy
 //   expect_hidden <path>            the object exists and is hidden
 //   store_next <answer>             approve | cancel | decline | pending | fail:<Reason>
+//   type <path> <text>              tap the text box at path and type text into it
+//   remember <label>                note what the label shows (a player writing a code down)
+//   type_remembered <path>          type what was last noted into the text box at path (on
+//                                   another phone, after a restart, as well)
+//   restart <device id>             close the game and start it again on a phone with that device
+//                                   id, the backend's data kept
 //   screenshot <name>               save the screen as <name>.png in the screenshot folder
 //   print_tree [path]               print the scene tree (or the subtree at path) with what each
 //                                   object shows, for whoever writes the next script
@@ -29,7 +35,7 @@ namespace player {
 
 enum class StepKind {
     Tap, Drag, Wait, WaitUntilShown, WaitUntilHidden, WaitUntilUsable, ExpectText, ExpectShown, ExpectHidden, StoreNext,
-    Screenshot, PrintTree
+    Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart
 };
 
 struct ScriptStep {
@@ -37,7 +43,7 @@ struct ScriptStep {
     int line = 0;        // 1-based line in the script
     std::string source;  // the line as written, for reports
     std::string path;    // object path, or the screenshot's name
-    std::string text;    // expected text
+    std::string text;    // expected or typed text, a label's path, or the device id
     float dx = 0, dy = 0;
     double seconds = 0;  // wait, or wait_until_shown's time limit
     PurchaseAnswer answer;

@@ -13,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
@@ -113,8 +114,13 @@ std::string DescribeFailure(const ScriptResult& r)
 ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
 {
     ScriptResult result;
-    engine::ui::UiInput input(host.engine);
+    // A restart puts the game on a new engine.
+    engine::Engine* current = &host.engine;
+    auto input = std::make_unique<engine::ui::UiInput>(*current);
+    // What a remember step noted down.
+    std::string remembered;
     for (const ScriptStep& step : steps) {
+        engine::Engine& running = *current;
         auto fail = [&](std::string saw) {
             result.ok = false;
             result.line = step.line;
@@ -127,8 +133,8 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
 
         switch (step.kind) {
         case StepKind::Tap: {
-            engine::GameObject* object = host.engine.Find(step.path);
-            if (!object || !object->activeInHierarchy()) return fail(Visibility(host.engine, step.path));
+            engine::GameObject* object = running.Find(step.path);
+            if (!object || !object->activeInHierarchy()) return fail(Visibility(running, step.path));
             auto* button = object->GetComponent<engine::ui::Button>();
             if (!button) return fail("the object has no button");
             if (!button->Click()) return fail("the button can't be used now (not interactable)");
@@ -136,12 +142,12 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             break;
         }
         case StepKind::Drag: {
-            if (!input.BeginDrag(step.path)) return fail("no scroll view to drag at or above it; " + Visibility(host.engine, step.path));
+            if (!input->BeginDrag(step.path)) return fail("no scroll view to drag at or above it; " + Visibility(running, step.path));
             for (int i = 0; i < kDragFrames; ++i) {
-                input.Drag({step.dx / kDragFrames, step.dy / kDragFrames});
+                input->Drag({step.dx / kDragFrames, step.dy / kDragFrames});
                 if (!frame()) return fail(closed);
             }
-            input.EndDrag();
+            input->EndDrag();
             if (!frame()) return fail(closed);
             break;
         }
@@ -153,9 +159,9 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             const int limit = FramesFor(step.seconds, host.frameStep);
             int waited = 0;
             for (;;) {
-                const engine::GameObject* object = host.engine.Find(step.path);
+                const engine::GameObject* object = running.Find(step.path);
                 if (object && object->activeInHierarchy()) break;
-                if (waited >= limit) return fail("not shown after " + Seconds(step.seconds) + ": " + Visibility(host.engine, step.path));
+                if (waited >= limit) return fail("not shown after " + Seconds(step.seconds) + ": " + Visibility(running, step.path));
                 if (!frame()) return fail(closed);
                 ++waited;
             }
@@ -166,29 +172,29 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             const bool hidden = step.kind == StepKind::WaitUntilHidden;
             const int limit = FramesFor(step.seconds, host.frameStep);
             for (int waited = 0;; ++waited) {
-                const engine::GameObject* object = host.engine.Find(step.path);
-                if (hidden ? !object || !object->activeInHierarchy() : Usable(host.engine, step.path)) break;
+                const engine::GameObject* object = running.Find(step.path);
+                if (hidden ? !object || !object->activeInHierarchy() : Usable(running, step.path)) break;
                 if (waited >= limit)
-                    return fail("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? Visibility(host.engine, step.path) : Usability(host.engine, step.path)));
+                    return fail("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? Visibility(running, step.path) : Usability(running, step.path)));
                 if (!frame()) return fail(closed);
             }
             break;
         }
         case StepKind::PrintTree: {
             std::ostream& out = host.out ? *host.out : std::cout;
-            out << "Scene " << host.engine.activeSceneName() << " at " << host.engine.time() << " s:\n";
+            out << "Scene " << running.activeSceneName() << " at " << running.time() << " s:\n";
             if (step.path.empty()) {
-                for (const engine::GameObject* root : host.engine.RootObjects()) PrintTree(*root, 1, out);
-            } else if (const engine::GameObject* object = host.engine.Find(step.path)) {
+                for (const engine::GameObject* root : running.RootObjects()) PrintTree(*root, 1, out);
+            } else if (const engine::GameObject* object = running.Find(step.path)) {
                 PrintTree(*object, 1, out);
             } else {
-                return fail(Visibility(host.engine, step.path));
+                return fail(Visibility(running, step.path));
             }
             break;
         }
         case StepKind::ExpectText: {
-            const engine::GameObject* object = host.engine.Find(step.path);
-            if (!object) return fail(Visibility(host.engine, step.path));
+            const engine::GameObject* object = running.Find(step.path);
+            if (!object) return fail(Visibility(running, step.path));
             const auto* label = object->GetComponent<engine::ui::Label>();
             if (!label) return fail("the object has no label");
             if (label->DisplayText() != step.text && label->text != step.text)
@@ -197,16 +203,48 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
         }
         case StepKind::ExpectShown:
         case StepKind::ExpectHidden: {
-            const engine::GameObject* object = host.engine.Find(step.path);
-            if (!object) return fail(Visibility(host.engine, step.path));
+            const engine::GameObject* object = running.Find(step.path);
+            if (!object) return fail(Visibility(running, step.path));
             const bool want = step.kind == StepKind::ExpectShown;
-            if (object->activeInHierarchy() != want) return fail(Visibility(host.engine, step.path));
+            if (object->activeInHierarchy() != want) return fail(Visibility(running, step.path));
             break;
         }
         case StepKind::StoreNext:
             if (!host.dialog) return fail("this host has no store dialog");
             host.dialog->QueueAnswer(step.answer);
             break;
+        case StepKind::Remember: {
+            const engine::GameObject* object = running.Find(step.path);
+            if (!object) return fail(Visibility(running, step.path));
+            const auto* label = object->GetComponent<engine::ui::Label>();
+            if (!label) return fail("the object has no label");
+            if (label->DisplayText().empty()) return fail("the label shows nothing to remember");
+            remembered = label->DisplayText();
+            break;
+        }
+        case StepKind::Type:
+        case StepKind::TypeRemembered: {
+            engine::GameObject* object = running.Find(step.path);
+            if (!object || !object->activeInHierarchy()) return fail(Visibility(running, step.path));
+            auto* field = object->GetComponent<engine::ui::InputField>();
+            if (!field) return fail("the object is not a text box");
+            if (step.kind == StepKind::TypeRemembered && remembered.empty()) return fail("nothing was remembered to type");
+            if (auto* button = object->GetComponent<engine::ui::Button>()) button->Click();
+            field->SetFocused(true);
+            field->Type(step.kind == StepKind::Type ? step.text : remembered);
+            if (!frame()) return fail(closed);
+            break;
+        }
+        case StepKind::Restart: {
+            if (!host.restart) return fail("this host can't restart the game");
+            std::string error;
+            engine::Engine* next = host.restart(step.text, &error);
+            if (!next) return fail(error);
+            current = next;
+            input = std::make_unique<engine::ui::UiInput>(*current);
+            if (!frame()) return fail(closed);
+            break;
+        }
         case StepKind::Screenshot:
             if (!host.screenshot) return fail("this host takes no screenshots");
             if (auto error = host.screenshot(step.path)) return fail(*error);

@@ -29,6 +29,9 @@ struct ScriptHost {
     float frameStep = 1.0f / 60.0f;
     // Where print_tree writes; null: standard output.
     std::ostream* out = nullptr;
+    // Closes the game and starts it again with another device id, on a new engine; null with a
+    // message when it can't. Empty: this host can't restart.
+    std::function<engine::Engine*(const std::string& deviceId, std::string* error)> restart;
 };
 
 struct ScriptResult {

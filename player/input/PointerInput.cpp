@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "player/input/ScreenHit.h"
@@ -61,12 +62,45 @@ void PointerInput::Release(engine::Vector2 p)
     }
     if (moved_) return; // a drag over nothing that scrolls
     if (dialog_ && dialog_->Tap(p)) return;
-    if (engine::ui::Button* button = HitAtScreen(engine_, p, width_, height_).button()) button->Click();
+    engine::ui::Button* button = HitAtScreen(engine_, p, width_, height_).button();
+    if (button) button->Click();
+    FocusAfterTap(button);
+}
+
+void PointerInput::FocusAfterTap(engine::ui::Button* tapped)
+{
+    auto* field = tapped ? tapped->gameObject().GetComponent<engine::ui::InputField>() : nullptr;
+    engine::ui::InputField* previous = focused_.Get();
+    if (previous && previous != field) previous->SetFocused(false);
+    focused_ = field && field->focused() ? engine::Handle<engine::ui::InputField>(field) : engine::Handle<engine::ui::InputField>();
+}
+
+bool PointerInput::typing() const
+{
+    const engine::ui::InputField* field = focused_.Get();
+    return field && field->isActiveAndEnabled();
+}
+
+bool PointerInput::Text(const char* typed)
+{
+    engine::ui::InputField* field = focused_.Get();
+    if (!typing()) return false;
+    field->Type(typed);
+    return true;
+}
+
+bool PointerInput::Backspace()
+{
+    engine::ui::InputField* field = focused_.Get();
+    if (!typing()) return false;
+    field->Backspace();
+    return true;
 }
 
 bool PointerInput::Key(char key)
 {
     if (dialog_ && dialog_->open()) return false;
+    if (typing()) return false;
     int move = -1;
     switch (std::tolower(static_cast<unsigned char>(key))) {
     case '1': case 'q': move = 0; break;

@@ -1,6 +1,8 @@
 // Mouse and touch to UI input: a press and release without motion is a tap on the top-most
 // usable button; a press that moves over a scroll view drags it (and the view keeps its
-// inertia after release). Keys 1/2/3 and Q/W/E tap the combat move buttons.
+// inertia after release). A tap on a text box gives it the keyboard, a tap elsewhere takes it
+// back; while a text box has it, typed text goes there, else keys 1/2/3 and Q/W/E tap the
+// combat move buttons.
 #pragma once
 
 #include "engine/math/Vector.h"
@@ -10,6 +12,8 @@ namespace engine {
 class Engine;
 }
 namespace engine::ui {
+class Button;
+class InputField;
 class ScrollRect;
 }
 
@@ -38,6 +42,11 @@ public:
     void Release(engine::Vector2 screenPoint);
     // A key by its character ('1', 'q', ...); true when it tapped a button.
     bool Key(char key);
+    // Typed text (UTF-8) and the backspace key, for the text box that has the keyboard; false
+    // when none has it.
+    bool Text(const char* typed);
+    bool Backspace();
+    bool typing() const;
 
     // The names of the combat move buttons the keys tap.
     static constexpr const char* kMoveButtons[3] = {"MeleeButton", "RangedButton", "SpecialButton"};
@@ -52,6 +61,9 @@ private:
     engine::Vector2 last_;
     float pixelsPerUnit_ = 1.0f;
     engine::Handle<engine::ui::ScrollRect> dragged_;
+    engine::Handle<engine::ui::InputField> focused_;
+
+    void FocusAfterTap(engine::ui::Button* tapped);
 };
 
 } // namespace player

@@ -31,7 +31,7 @@ const engine::Color DANGER{0.8f, 0.2f, 0.2f, 1.0f};
 
 constexpr Vector2 PAGE_SIZE{960.0f, 1500.0f};
 constexpr Vector2 WIDE_BUTTON{760.0f, 110.0f};
-constexpr Vector2 BUTTON{420.0f, 110.0f};
+constexpr Vector2 BUTTON{560.0f, 110.0f};
 constexpr float TITLE_FONT = 80.0f;
 constexpr float BODY_FONT = 40.0f;
 constexpr float CODE_FONT = 52.0f;
@@ -101,6 +101,7 @@ AccountSettingsUI& BuildAccountBlock(GameObject& block, GameObject& settingsPane
     auto& back = w::Button("BackButton", page, BUTTON, {0.0f, -650.0f}, "BACK", click);
     back.onClick.AddListener(account, &AccountSettingsUI::Close);
 
+    account.actionButtons = {&show, &use, &remove};
     // Drawn over everything else on the page while it asks.
     account.confirmPanel = &ConfirmDelete(page, account, click);
     page.SetActive(false);

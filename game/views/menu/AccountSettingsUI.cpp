@@ -41,6 +41,7 @@ void AccountSettingsUI::Open()
     if (confirmPanel) confirmPanel->SetActive(false);
     Status("");
     ShowKeepOther();
+    Busy(false);
     gameObject().SetActive(true);
 }
 
@@ -55,6 +56,7 @@ void AccountSettingsUI::OnDisable()
 void AccountSettingsUI::ShowCode_Click()
 {
     Status(FETCHING_TEXT);
+    Busy(true);
     UserWebManager::Get().ShowRecoveryCode();
 }
 
@@ -72,6 +74,7 @@ void AccountSettingsUI::UseCode_Click()
         return;
     }
     Status(FETCHING_TEXT);
+    Busy(true);
     UserWebManager::Get().RecoverAccount(code, keepOtherDevices);
 }
 
@@ -85,6 +88,7 @@ void AccountSettingsUI::ConfirmDelete_Click()
 {
     if (confirmPanel) confirmPanel->SetActive(false);
     Status(DELETING_TEXT);
+    Busy(true);
     UserWebManager::Get().DeleteAccount();
 }
 
@@ -95,6 +99,7 @@ void AccountSettingsUI::CancelDelete_Click()
 
 void AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event(const Payload* obj)
 {
+    Busy(false);
     if (!Succeeded(obj)) {
         Status(Second(obj));
         return;
@@ -106,6 +111,7 @@ void AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event(const Payload*
 
 void AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event(const Payload* obj)
 {
+    Busy(false);
     if (!Succeeded(obj)) {
         Status(Second(obj));
         return;
@@ -116,6 +122,7 @@ void AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event(const Payloa
 
 void AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event(const Payload* obj)
 {
+    Busy(false);
     if (!Succeeded(obj)) {
         Status(Second(obj));
         return;
@@ -127,6 +134,12 @@ void AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event(const Payload
 void AccountSettingsUI::Status(const std::string& text)
 {
     if (statusLabel) statusLabel->text = text;
+}
+
+void AccountSettingsUI::Busy(bool busy)
+{
+    for (engine::ui::Button* button : actionButtons)
+        if (button) button->interactable = !busy;
 }
 
 void AccountSettingsUI::ShowKeepOther()
@@ -143,6 +156,7 @@ void AccountSettingsUI::RemapReferences(const engine::ReferenceMap& map)
     map.Remap(statusLabel);
     map.Remap(confirmPanel);
     map.Remap(mainView);
+    for (engine::ui::Button*& button : actionButtons) map.Remap(button);
 }
 
 } // namespace game

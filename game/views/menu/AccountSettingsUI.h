@@ -3,7 +3,11 @@
 // account after the player confirms. Answers arrive from the web manager's account events.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/Component.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/common/CustomEvent.h"
@@ -23,7 +27,7 @@ public:
     static constexpr const char* FETCHING_TEXT = "One moment...";
     static constexpr const char* CODE_PLACEHOLDER_TEXT = "Type a recovery code";
     static constexpr const char* NO_CODE_TEXT = "Type the recovery code from your other phone first.";
-    static constexpr const char* KEEP_OTHER_TEXT = "OTHER PHONES: STAY SIGNED IN";
+    static constexpr const char* KEEP_OTHER_TEXT = "OTHER PHONES: KEEP";
     static constexpr const char* DROP_OTHER_TEXT = "OTHER PHONES: SIGN OUT";
     static constexpr const char* RECOVERED_TEXT = "Your account is on this phone now.";
     static constexpr const char* CONFIRM_TEXT =
@@ -39,6 +43,8 @@ public:
     engine::GameObject* confirmPanel = nullptr;
     // Reloads the menu once the account is deleted, which brings back the sign-in panel.
     MainView* mainView = nullptr;
+    // The buttons that ask the backend something; not usable while an answer is awaited.
+    std::vector<engine::ui::Button*> actionButtons;
 
     // Whether the phones that already have the recovered account keep it.
     bool keepOtherDevices = true;
@@ -72,6 +78,7 @@ protected:
 
 private:
     void Status(const std::string& text);
+    void Busy(bool busy);
     void ShowKeepOther();
 
     bool subscribed_ = false;

@@ -8,6 +8,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
 #include "fixtures/DemoHost.h"
 
 namespace player {
@@ -167,6 +169,67 @@ TEST(ScriptRunner, PrintTreeListsObjectsWithWhatTheyShow)
     EXPECT_NE(text.find("not interactable"), std::string::npos);
 
     EXPECT_FALSE(RunScript(ParseScript("print_tree Canvas/Nowhere\n").steps, sh).ok);
+}
+
+} // namespace
+} // namespace player
+
+namespace player {
+namespace {
+
+// A text box added to the demo scene: its own button, label and field.
+engine::ui::InputField& AddTextBox(engine::GameObject& canvas)
+{
+    engine::GameObject& box = engine::GameObject::Create("Box", &canvas);
+    box.AddComponent<engine::ui::Button>();
+    auto& text = engine::GameObject::Create("Text", &box).AddComponent<engine::ui::Label>();
+    auto& field = box.AddComponent<engine::ui::InputField>();
+    field.textComponent = &text;
+    return field;
+}
+
+TEST(ScriptRunner, TypesIntoTextBoxesWhatWasWrittenOrRemembered)
+{
+    ScriptedDemo run;
+    engine::ui::InputField& field = AddTextBox(*run.host.engine.Find("Canvas"));
+    ScriptResult r = run.Play(
+        "type Canvas/Box \"ab cd\"\n"
+        "remember Canvas/Status\n"
+        "type_remembered Canvas/Box\n");
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+    EXPECT_EQ(field.text(), "ab cdReady");
+    EXPECT_TRUE(field.focused());
+
+    for (const char* script : {"type_remembered Canvas/Box\n", "type Canvas/Status x\n", "remember Canvas/Box/Nope\n"}) {
+        r = run.Play(script);
+        EXPECT_FALSE(r.ok) << script;
+    }
+}
+
+TEST(ScriptRunner, ARestartGoesOnWithTheNewEngineOrSaysWhyNot)
+{
+    ScriptedDemo run;
+    ScriptResult r = run.Play("restart phone-2\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.saw, "this host can't restart the game");
+
+    testing::DemoHost second;
+    const ParsedScript parsed = ParseScript("restart phone-2\nexpect_text Canvas/Status Ready\ntap Canvas/FrontButton\n");
+    ASSERT_FALSE(parsed.error);
+    std::string askedFor;
+    engine::Engine* stepping = &run.host.engine;
+    ScriptHost sh{run.host.engine, [&] { stepping->Step(1.0f / 60.0f); return true; }, {}, &run.host.dialog};
+    sh.restart = [&](const std::string& deviceId, std::string*) {
+        askedFor = deviceId;
+        stepping = &second.engine;
+        return &second.engine;
+    };
+    r = RunScript(parsed.steps, sh);
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+    EXPECT_EQ(askedFor, "phone-2");
+    // The tap reached the second engine's scene.
+    EXPECT_EQ(second.engine.Find("Canvas/Status")->GetComponent<engine::ui::Label>()->DisplayText(), "Front tapped");
+    EXPECT_EQ(run.host.engine.Find("Canvas/Status")->GetComponent<engine::ui::Label>()->DisplayText(), "Ready");
 }
 
 } // namespace
