@@ -219,6 +219,19 @@ public:
         if (!q.Step()) return std::nullopt;
         return q.Int(0);
     }
+    // Per code, the sum of the account's ledger rows and whether one closed it for the deletion.
+    std::map<std::string, std::pair<std::int64_t, bool>> LedgerOf(std::int64_t account)
+    {
+        std::map<std::string, std::pair<std::int64_t, bool>> out;
+        auto q = conn_->Prepare("SELECT code, amount, reason FROM ledger WHERE account_id = ?");
+        q.Bind(1, account);
+        while (q.Step()) {
+            auto& [sum, closed] = out[q.Text(0)];
+            sum += q.Int(1);
+            closed = closed || q.Text(2) == "account_deleted";
+        }
+        return out;
+    }
     std::vector<std::string> ReceiptsOf(std::int64_t account)
     {
         std::vector<std::string> out;
@@ -263,12 +276,19 @@ TEST_P(AccountsTest, ADeletedAccountCannotSignInAndOnlyItsAnonymousPurchaseRecor
 
     // What remains of it: the account row under a new random id nobody holds, its deletion
     // time, and its purchase record for accounting; no device, session, code, wallet or item.
-    for (const char* table : {"device_logins", "sessions", "recovery_codes", "balances", "item_instances"})
+    for (const char* table : {"device_logins", "sessions", "recovery_codes", "balances", "item_instances", "purchase_requests"})
         EXPECT_EQ(inspect.Count(table, "account_id = ?", accountId), 0) << table;
     EXPECT_EQ(inspect.AccountOf(entity), 0);
     EXPECT_FALSE(inspect.EntityOf(accountId).empty());
     EXPECT_EQ(inspect.DeletedAt(accountId), kStartMs);
     EXPECT_EQ(inspect.ReceiptsOf(accountId), (std::vector<std::string>{"GPA.1 COIN_PACK_S"}));
+    // Its ledger stays too: what it held was taken by closing rows, so every code adds up to 0.
+    const auto ledger = inspect.LedgerOf(accountId);
+    for (const char* code : {"CN", "GM", "GROMMEK", "COIN_PACK_S"}) {
+        ASSERT_TRUE(ledger.contains(code)) << code;
+        EXPECT_EQ(ledger.at(code).first, 0) << code;
+        EXPECT_TRUE(ledger.at(code).second) << code;
+    }
 
     // Its store purchase stays spent: the receipt names the deleted account, so the new one is refused it.
     EXPECT_EQ(Call(*service_, "ValidateGooglePlayPurchase", google, fresh.body["SessionTicket"].get<std::string>()).code(),

@@ -236,7 +236,9 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, std::s
     }
     for (const auto& [currency, amount] : balances) ledger::ChangeBalance(*conn, id, currency, -amount, closing);
     conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();
-    // The row stays for the purchase records that point at it, under a new random id that
+    // Answers kept for repeated purchase requests: nobody can repeat one any more.
+    conn->Prepare("DELETE FROM purchase_requests WHERE account_id = ?").Bind(1, id).Run();
+    // The row stays for the purchase and ledger records that point at it, under a new random id that
     // nobody holds, so nothing leads from a player to them any more.
     conn->Prepare("UPDATE accounts SET entity_id = ? WHERE id = ?").Bind(1, RandomHex(kEntityIdBytes)).Bind(2, id).Run();
     conn->Prepare("INSERT INTO account_deletions (account_id, deleted_at) VALUES (?, ?)").Bind(1, id).Bind(2, ctx.Now()).Run();
