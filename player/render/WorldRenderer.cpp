@@ -442,7 +442,7 @@ void WorldRenderer::DrawOutdoors(std::vector<Tri>& out, const engine::render::Si
         for (int j = -tiles; j < tiles; ++j) {
             const float x0 = arena.x + tile * static_cast<float>(i), z0 = arena.z + tile * static_cast<float>(j);
             // A fixed scatter of tones, the same every frame.
-            const unsigned hash = static_cast<unsigned>((i + 97) * 73856093) ^ static_cast<unsigned>((j + 89) * 19349663);
+            const unsigned hash = (static_cast<unsigned>(i + 97) * 73856093u) ^ (static_cast<unsigned>(j + 89) * 19349663u);
             const float tone = 0.95f + 0.1f * static_cast<float>(hash % 101u) / 100.0f;
             const Color grass{kOutdoors.grass.r * tone, kOutdoors.grass.g * tone, kOutdoors.grass.b * tone, 1};
             quad({x0, groundY, z0}, {x0 + tile, groundY, z0}, {x0 + tile, groundY, z0 + tile}, {x0, groundY, z0 + tile}, grass);
