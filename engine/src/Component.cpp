@@ -18,7 +18,15 @@ Component::Component(const Component& other)
 {
 }
 
-Component::~Component() { liveness::Unregister(id_); }
+Component::~Component()
+{
+    // Normally gone from the frame phases with its OnDestroy already; never left behind.
+    if ((inUpdates_ || inFixedUpdates_) && owner_ && owner_->engine()) {
+        destroyed_ = true;
+        owner_->engine()->SyncPhases(*this);
+    }
+    liveness::Unregister(id_);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 
@@ -27,6 +35,7 @@ void Component::SetEnabled(bool enabled)
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!owner_ || owner_->detached() || !awoken_) return;
+    owner_->engine()->SyncPhases(*this);
     if (enabled && owner_->activeInHierarchy())
         owner_->ActivateComponents();
     else if (!enabled && enabledCalled_) {

@@ -37,7 +37,8 @@ Engine::~Engine()
     for (std::size_t i = 0; i < sceneRoots_.size(); ++i) DestroyTree(*sceneRoots_[i]);
     for (std::size_t i = 0; i < persistentRoots_.size(); ++i) DestroyTree(*persistentRoots_[i]);
     sequences_.Collect();
-    components_.clear();
+    fixedUpdates_.Clear();
+    updates_.Clear();
     sceneRoots_.clear();
     persistentRoots_.clear();
     if (g_current == this) g_current = previous_;
@@ -78,11 +79,10 @@ void Engine::Step(float deltaTime)
     fixedAccumulator_ += deltaTime;
     while (fixedAccumulator_ + 1e-9 >= kFixedDeltaTime) {
         fixedAccumulator_ -= kFixedDeltaTime;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate(kFixedDeltaTime);
-        }
+        fixedUpdates_.ForEach([&](Component& c) {
+            c.FixedUpdate(kFixedDeltaTime);
+            if (c.emptyHooks_ & Component::kEmptyFixedUpdate) SyncPhases(c);
+        });
     }
 
     std::vector<Component*> starting;
@@ -90,14 +90,14 @@ void Engine::Step(float deltaTime)
     for (Component* c : starting) {
         if (c->started_ || !c->isActiveAndEnabled()) continue; // shown again later: queued again
         c->started_ = true;
+        SyncPhases(*c);
         c->Start();
     }
 
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update(deltaTime);
-    }
+    updates_.ForEach([&](Component& c) {
+        c.Update(deltaTime);
+        if (c.emptyHooks_ & Component::kEmptyUpdate) SyncPhases(c);
+    });
 
     sequences_.ResumeTimed(time_);
     tweens_.Step(time_);
@@ -156,7 +156,6 @@ void Engine::UnloadScene()
         return std::none_of(persistentRoots_.begin(), persistentRoots_.end(), [&](const auto& r) { return r.get() == o; });
     });
     sequences_.Collect();
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     sceneRoots_.clear();
     FlushDestroys();
@@ -205,6 +204,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent)
     std::unique_ptr<GameObject> object(new GameObject(std::move(name), this));
     GameObject& ref = *object;
     object->parent_ = parent;
+    object->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     // Made under an object on its way out (by its OnDestroy, say): it goes along, unwoken.
     object->destroyRequested_ = parent && parent->destroyRequested_;
     if (parent)
@@ -230,6 +230,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
             std::unique_ptr<GameObject> copy(new GameObject(source.name(), engine));
             copy->parent_ = parent;
             copy->activeSelf_ = source.activeSelf();
+            copy->activeInHierarchy_ = copy->activeSelf_ && (!parent || parent->activeInHierarchy_);
             copy->destroyRequested_ = parent && parent->destroyRequested_;
             map.Add(&source, copy.get());
             for (const auto& component : source.components()) {
@@ -319,6 +320,7 @@ void Engine::DestroyHooks(GameObject& object)
         }
         if (c.awoken_) c.OnDestroy();
         c.destroyed_ = true;
+        SyncPhases(c);
     }
 }
 
@@ -331,7 +333,6 @@ void Engine::FlushDestroys()
         // First every hook, then the freeing, so no hook meets a freed object.
         for (GameObject* o : batch) DestroyTree(*o);
         sequences_.Collect();
-        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
         std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
         // Free only the tops: a descendant of another object in the batch goes with it.
         std::vector<GameObject*> tops;
@@ -353,7 +354,28 @@ void Engine::FlushDestroys()
     }
 }
 
-void Engine::Register(Component& component) { components_.push_back(&component); }
+void Engine::Register(Component& component) { component.wakeOrder_ = nextWakeOrder_++; }
+
+void Engine::SyncPhases(Component& c)
+{
+    const bool callable = c.started_ && c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy();
+    const bool update = callable && !(c.emptyHooks_ & Component::kEmptyUpdate);
+    const bool fixedUpdate = callable && !(c.emptyHooks_ & Component::kEmptyFixedUpdate);
+    if (update != c.inUpdates_) {
+        c.inUpdates_ = update;
+        if (update)
+            updates_.Add(c, c.wakeOrder_);
+        else
+            updates_.Remove(c.wakeOrder_);
+    }
+    if (fixedUpdate != c.inFixedUpdates_) {
+        c.inFixedUpdates_ = fixedUpdate;
+        if (fixedUpdate)
+            fixedUpdates_.Add(c, c.wakeOrder_);
+        else
+            fixedUpdates_.Remove(c.wakeOrder_);
+    }
+}
 
 void Engine::ScheduleStart(Component& component) { pendingStart_.push_back(&component); }
 

@@ -36,6 +36,7 @@ GameObject& GameObject::Create(std::string name, GameObject* parent)
         // A child of a template is part of the template.
         std::unique_ptr<GameObject> child(new GameObject(std::move(name), nullptr));
         child->parent_ = parent;
+        child->activeInHierarchy_ = parent->activeInHierarchy_;
         child->AddComponent<Transform>();
         parent->children_.push_back(std::move(child));
         return *parent->children_.back();
@@ -43,18 +44,22 @@ GameObject& GameObject::Create(std::string name, GameObject* parent)
     return Engine::Current().CreateObject(std::move(name), parent);
 }
 
-bool GameObject::activeInHierarchy() const
-{
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
-}
-
 void GameObject::SetActive(bool active)
 {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    RefreshActivity();
     PropagateActivity(!active);
+}
+
+void GameObject::RefreshActivity()
+{
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    if (engine_)
+        for (const auto& c : components_) engine_->SyncPhases(*c);
+    for (const auto& child : children_) child->RefreshActivity();
 }
 
 void GameObject::PropagateActivity(bool /*wasActive*/)
@@ -162,6 +167,7 @@ void GameObject::SetParent(GameObject* newParent)
         newParent->children_.push_back(std::move(self));
     else
         engine_->sceneRoots_.push_back(std::move(self));
+    RefreshActivity();
     if (wasActive != activeInHierarchy()) PropagateActivity(wasActive);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/PhaseList.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/platform/HostSettings.h"
@@ -105,6 +106,8 @@ private:
     friend class Component;
 
     void Register(Component& component);
+    // Puts the component in or takes it out of the frame phases that should call it now.
+    void SyncPhases(Component& component);
     void ScheduleStart(Component& component);
     void FlushDestroys();
     void DestroyTree(GameObject& object);
@@ -132,7 +135,9 @@ private:
     const SceneEntry* pendingLoad_ = nullptr;
     bool buildingScene_ = false;
 
-    std::vector<Component*> components_; // live, in the order they woke
+    std::uint64_t nextWakeOrder_ = 0;
+    PhaseList fixedUpdates_;
+    PhaseList updates_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
 

@@ -7,6 +7,7 @@
 // when its object is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 
@@ -55,8 +56,17 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update(float deltaTime) { (void)deltaTime; }
-    virtual void FixedUpdate(float fixedDeltaTime) { (void)fixedDeltaTime; }
+    // The empty per-frame hooks note that they are empty, so the engine stops calling them.
+    virtual void Update(float deltaTime)
+    {
+        (void)deltaTime;
+        emptyHooks_ |= kEmptyUpdate;
+    }
+    virtual void FixedUpdate(float fixedDeltaTime)
+    {
+        (void)fixedDeltaTime;
+        emptyHooks_ |= kEmptyFixedUpdate;
+    }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -64,8 +74,15 @@ private:
     friend class GameObject;
     friend class Engine;
 
+    static constexpr std::uint8_t kEmptyUpdate = 1;
+    static constexpr std::uint8_t kEmptyFixedUpdate = 2;
+
     GameObject* owner_ = nullptr;
     ObjectId id_ = 0;
+    std::uint64_t wakeOrder_ = 0; // the engine's frame phases call components in this order
+    std::uint8_t emptyHooks_ = 0;
+    bool inUpdates_ = false;
+    bool inFixedUpdates_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

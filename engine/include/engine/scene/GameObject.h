@@ -33,7 +33,7 @@ public:
     ObjectId instanceId() const { return id_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -101,6 +101,9 @@ private:
     void Attach(std::unique_ptr<Component> component);
     // Delivers Awake/OnEnable or OnDisable to this subtree after an activity change.
     void PropagateActivity(bool wasActive);
+    // Brings the cached activity in the hierarchy of this subtree up to date, and with it the
+    // frame phases its components are in. Stops where nothing changed.
+    void RefreshActivity();
     void ActivateComponents();
     void DeactivateComponents();
 
@@ -110,7 +113,9 @@ private:
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true; // activeSelf_ of this object and every ancestor
     bool destroyRequested_ = false;
+    bool inDestroyBatch_ = false; // while the engine frees what it destroys
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
