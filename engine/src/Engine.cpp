@@ -330,26 +330,31 @@ void Engine::FlushDestroys()
     while (!pendingDestroy_.empty()) {
         std::vector<GameObject*> batch;
         batch.swap(pendingDestroy_);
+        for (GameObject* o : batch) o->inDestroyBatch_ = true;
         // First every hook, then the freeing, so no hook meets a freed object.
         for (GameObject* o : batch) DestroyTree(*o);
         sequences_.Collect();
         std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-        // Free only the tops: a descendant of another object in the batch goes with it.
-        std::vector<GameObject*> tops;
+        // Free only the tops: a descendant of another object in the batch goes with it. Each
+        // parent loses all of its dying children in one pass.
+        std::vector<GameObject*> parents;
+        bool anyRoot = false;
         for (GameObject* o : batch) {
             bool underAnother = false;
-            for (GameObject* p = o->parent_; p && !underAnother; p = p->parent_)
-                underAnother = std::find(batch.begin(), batch.end(), p) != batch.end();
-            if (!underAnother) tops.push_back(o);
+            for (GameObject* p = o->parent_; p && !underAnother; p = p->parent_) underAnother = p->inDestroyBatch_;
+            if (underAnother) continue;
+            if (o->parent_)
+                parents.push_back(o->parent_);
+            else
+                anyRoot = true;
         }
-        for (GameObject* o : tops) {
-            if (o->parent_) {
-                auto& siblings = o->parent_->children_;
-                std::erase_if(siblings, [&](const auto& c) { return c.get() == o; });
-            } else {
-                for (auto* roots : {&sceneRoots_, &persistentRoots_})
-                    std::erase_if(*roots, [&](const auto& r) { return r.get() == o; });
-            }
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        const auto dying = [](const std::unique_ptr<GameObject>& o) { return o->inDestroyBatch_; };
+        for (GameObject* p : parents) std::erase_if(p->children_, dying);
+        if (anyRoot) {
+            std::erase_if(sceneRoots_, dying);
+            std::erase_if(persistentRoots_, dying);
         }
     }
 }

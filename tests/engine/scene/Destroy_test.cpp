@@ -157,3 +157,27 @@ TEST(Destroy, HandlesToDestroyedComponentsResolveToNull)
     EXPECT_FALSE(probe);
     EXPECT_EQ(probe.Get(), nullptr);
 }
+
+TEST(Destroy, ManyObjectsInOneFrameLeaveTheSurvivorsInTheirOrder)
+{
+    Engine e({}, {});
+    auto& list = GameObject::Create("list");
+    auto& other = GameObject::Create("other");
+    for (int i = 0; i < 10; ++i) {
+        auto& item = GameObject::Create("item" + std::to_string(i), &list);
+        GameObject::Create("label", &item);
+    }
+    // Every odd item; one grandchild of a dying item and one of a surviving item; a root.
+    for (int i = 1; i < 10; i += 2) Object::Destroy(list.Child(static_cast<std::size_t>(i)));
+    Object::Destroy(list.Child(3).Child(0));
+    Object::Destroy(list.Child(4).Child(0));
+    Object::Destroy(other);
+    e.Step(kStep);
+    std::vector<std::string> names;
+    for (const auto& item : list.children()) names.push_back(item->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"item0", "item2", "item4", "item6", "item8"}));
+    EXPECT_EQ(list.Child(2).childCount(), 0u);
+    EXPECT_EQ(list.Child(1).childCount(), 1u);
+    ASSERT_EQ(e.RootObjects().size(), 1u);
+    EXPECT_EQ(e.RootObjects()[0], &list);
+}
