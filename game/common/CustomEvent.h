@@ -9,15 +9,74 @@
 //   UserWebManager::LoginStart_Event.Subscribe<&MainView::UserWebManager_LoginStart_Event>(this);
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace game {
 
-// The values of one raise, captured when it was raised; absent (null) for a pure signal.
-using Payload = std::vector<std::any>;
+// The values of one raise, captured when it was raised; absent (null) for a pure signal. The
+// first few entries live inside the payload itself, so a short payload costs no allocation of
+// its own (a value too big for std::any's small buffer, such as text, still makes one).
+class Payload {
+public:
+    static constexpr std::size_t kInlineEntries = 6;
+
+    Payload() {}
+    template <class... Values>
+        requires(sizeof...(Values) > 0 && (!std::is_same_v<std::remove_cvref_t<Values>, Payload> && ...))
+    Payload(Values&&... values)
+    {
+        (Append(std::forward<Values>(values)), ...);
+    }
+    Payload(const Payload& other)
+        : more_(other.more_)
+    {
+        // Only the entries in use are made: a raise pays for what it carries.
+        for (std::size_t i = 0; i < std::min(other.size_, kInlineEntries); ++i) new (Slot(i)) std::any(*other.Slot(i));
+        size_ = other.size_;
+    }
+    Payload& operator=(const Payload&) = delete;
+    ~Payload()
+    {
+        for (std::size_t i = 0; i < std::min(size_, kInlineEntries); ++i) Slot(i)->~any();
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::any& at(std::size_t i) const
+    {
+        if (i >= size_) throw std::out_of_range("payload entry " + std::to_string(i) + " of " + std::to_string(size_));
+        return i < kInlineEntries ? *Slot(i) : more_[i - kInlineEntries];
+    }
+    const std::any& operator[](std::size_t i) const { return at(i); }
+    const std::any& front() const { return at(0); }
+
+private:
+    template <class Value>
+    void Append(Value&& value)
+    {
+        if (size_ < kInlineEntries)
+            new (Slot(size_)) std::any(std::forward<Value>(value));
+        else
+            more_.emplace_back(std::forward<Value>(value));
+        ++size_;
+    }
+    std::any* Slot(std::size_t i) { return std::launder(reinterpret_cast<std::any*>(inline_)) + i; }
+    const std::any* Slot(std::size_t i) const { return std::launder(reinterpret_cast<const std::any*>(inline_)) + i; }
+
+    alignas(std::any) unsigned char inline_[kInlineEntries * sizeof(std::any)];
+    std::vector<std::any> more_;
+    std::size_t size_ = 0;
+};
 
 // Entry i of a payload as T; the raising class defines the layout.
 template <class T>
@@ -38,6 +97,7 @@ public:
 
     CustomEvent()
         : list_(std::make_shared<const List>())
+        , raised_(list_.load())
     {
     }
 
@@ -60,8 +120,40 @@ public:
         });
     }
 
-    // The list as it is now; a raise calls exactly this snapshot.
+    // The list as it is now, from any thread.
     std::shared_ptr<const List> Read() const { return list_.load(std::memory_order_acquire); }
+
+    // One raise's view of the list, for the thread that raises (the main thread). The list read
+    // by the last raise is kept and read again while no change has come since, so a raise
+    // touches neither the list's lock nor its reference count. A raise from inside a handler
+    // that meets a newer list keeps the older one alive until the outermost raise is over.
+    class Raising {
+    public:
+        explicit Raising(const CustomEvent& event)
+            : event_(event)
+        {
+            ++event_.raiseDepth_;
+            const std::uint64_t version = event_.version_.load(std::memory_order_acquire);
+            if (version != event_.raisedVersion_) {
+                if (event_.raiseDepth_ > 1) event_.stillRaising_.push_back(std::move(event_.raised_));
+                event_.raised_ = event_.list_.load(std::memory_order_acquire);
+                event_.raisedVersion_ = version;
+            }
+            list_ = event_.raised_.get();
+        }
+        ~Raising()
+        {
+            if (--event_.raiseDepth_ == 0) event_.stillRaising_.clear();
+        }
+        Raising(const Raising&) = delete;
+        Raising& operator=(const Raising&) = delete;
+
+        const List& list() const { return *list_; }
+
+    private:
+        const CustomEvent& event_;
+        const List* list_;
+    };
 
 private:
     template <auto Handler, class T>
@@ -78,11 +170,19 @@ private:
             auto next = std::make_shared<List>(*current);
             edit(*next);
             std::shared_ptr<const List> replacement = std::move(next);
-            if (list_.compare_exchange_weak(current, replacement, std::memory_order_acq_rel)) return;
+            if (list_.compare_exchange_weak(current, replacement, std::memory_order_acq_rel)) break;
         }
+        // After the swap: a raise that sees the new version finds the new list (or a newer one).
+        version_.fetch_add(1, std::memory_order_acq_rel);
     }
 
     std::atomic<std::shared_ptr<const List>> list_;
+    std::atomic<std::uint64_t> version_{0};
+    // The raising thread's own: the list of the last raise and the version it was read at.
+    mutable std::shared_ptr<const List> raised_;
+    mutable std::uint64_t raisedVersion_ = 0;
+    mutable int raiseDepth_ = 0;
+    mutable std::vector<std::shared_ptr<const List>> stillRaising_;
 };
 
 // A channel that anyone may subscribe to and only Owner may raise.
@@ -108,17 +208,17 @@ private:
     // Calls every subscriber with no payload.
     void RaiseSignal() const
     {
-        const auto list = event_.Read();
-        for (const auto& s : *list) s.invoke(s.receiver, nullptr);
+        const CustomEvent::Raising raising(event_);
+        for (const auto& s : raising.list()) s.invoke(s.receiver, nullptr);
     }
     // Builds the payload only when someone listens, then calls every subscriber with it.
     template <class MakePayload>
     void Raise(MakePayload&& make) const
     {
-        const auto list = event_.Read();
-        if (list->empty()) return;
+        const CustomEvent::Raising raising(event_);
+        if (raising.list().empty()) return;
         const Payload payload = make();
-        for (const auto& s : *list) s.invoke(s.receiver, &payload);
+        for (const auto& s : raising.list()) s.invoke(s.receiver, &payload);
     }
 
     CustomEvent event_;

@@ -160,3 +160,47 @@ TEST_F(CustomEventTest, SubscriptionsMadeFromSeveralThreadsAtOnceAreAllKept)
     together([](Listener& l) { Raiser::Data_Event.Unsubscribe<&Listener::Raiser_Data_Event>(&l); });
     EXPECT_EQ(Raiser::Data_Event.SubscriberCount(), 0u);
 }
+
+namespace {
+// Subscribes B and raises the same channel again from inside its first call.
+struct Reraiser {
+    Listener* late = nullptr;
+    std::vector<std::string>* calls = nullptr;
+    int depth = 0;
+    void Raiser_Data_Event(const Payload* obj)
+    {
+        const int value = PayloadAt<int>(obj, 0);
+        calls->push_back("R:" + std::to_string(value));
+        if (depth++ > 0) return;
+        Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(late);
+        Raiser::RaiseData(value + 1);
+    }
+};
+} // namespace
+
+TEST_F(CustomEventTest, ARaiseInsideAHandlerSeesTheNewListWhileTheOuterRaiseKeepsItsOwn)
+{
+    Reraiser r{&b, &calls};
+    Raiser::Data_Event.Subscribe<&Reraiser::Raiser_Data_Event>(&r);
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&a);
+    Raiser::RaiseData(1);
+    // Inner raise: R (returns at once), A, then the new B; the outer raise goes on with A only.
+    EXPECT_EQ(calls, (std::vector<std::string>{"R:1", "R:2", "A:2", "B:2", "A:1"}));
+    calls.clear();
+    Raiser::RaiseData(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"R:5", "A:5", "B:5"}));
+    Raiser::Data_Event.Unsubscribe<&Reraiser::Raiser_Data_Event>(&r);
+}
+
+TEST(Payload, HoldsLongListsInOrderAndRefusesEntriesPastItsEnd)
+{
+    const Payload payload{0, 1, 2, 3, 4, 5, 6, 7, std::string("eight"), true};
+    ASSERT_EQ(payload.size(), 10u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(PayloadAt<int>(&payload, static_cast<std::size_t>(i)), i);
+    EXPECT_EQ(PayloadAt<std::string>(&payload, 8), "eight");
+    EXPECT_TRUE(PayloadAt<bool>(&payload, 9));
+    EXPECT_THROW(payload.at(10), std::out_of_range);
+    const Payload copy = payload;
+    EXPECT_EQ(PayloadAt<std::string>(&copy, 8), "eight");
+    EXPECT_TRUE(Payload{}.empty());
+}
