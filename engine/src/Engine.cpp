@@ -207,9 +207,10 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent)
     object->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     // Made under an object on its way out (by its OnDestroy, say): it goes along, unwoken.
     object->destroyRequested_ = parent && parent->destroyRequested_;
-    if (parent)
+    if (parent) {
         parent->children_.push_back(std::move(object));
-    else
+        parent->ChildrenChanged();
+    } else
         sceneRoots_.push_back(std::move(object));
     ref.AddComponent<Transform>();
     return ref;
@@ -250,9 +251,10 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
     for (Component* c : clones) c->RemapReferences(map);
 
     GameObject& ref = *copy;
-    if (parent)
+    if (parent) {
         parent->children_.push_back(std::move(copy));
-    else
+        parent->ChildrenChanged();
+    } else
         sceneRoots_.push_back(std::move(copy));
     ref.PropagateActivity(false);
     return ref;
@@ -262,6 +264,7 @@ void Engine::Destroy(GameObject& object)
 {
     if (object.detached() || object.destroyRequested_) return;
     object.destroyRequested_ = true;
+    if (object.parent_) object.parent_->ChildrenChanged();
     pendingDestroy_.push_back(&object);
 }
 
@@ -351,7 +354,10 @@ void Engine::FlushDestroys()
         std::sort(parents.begin(), parents.end());
         parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
         const auto dying = [](const std::unique_ptr<GameObject>& o) { return o->inDestroyBatch_; };
-        for (GameObject* p : parents) std::erase_if(p->children_, dying);
+        for (GameObject* p : parents) {
+            std::erase_if(p->children_, dying);
+            p->ChildrenChanged();
+        }
         if (anyRoot) {
             std::erase_if(sceneRoots_, dying);
             std::erase_if(persistentRoots_, dying);

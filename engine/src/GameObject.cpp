@@ -39,6 +39,7 @@ GameObject& GameObject::Create(std::string name, GameObject* parent)
         child->activeInHierarchy_ = parent->activeInHierarchy_;
         child->AddComponent<Transform>();
         parent->children_.push_back(std::move(child));
+        parent->ChildrenChanged();
         return *parent->children_.back();
     }
     return Engine::Current().CreateObject(std::move(name), parent);
@@ -48,6 +49,7 @@ void GameObject::SetActive(bool active)
 {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    if (parent_) parent_->ChildrenChanged();
     RefreshActivity();
     PropagateActivity(!active);
 }
@@ -119,6 +121,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     Component* c = component.get();
     components_.push_back(std::move(component));
     if (auto* t = dynamic_cast<Transform*>(c); t && !transform_) transform_ = t;
+    if (parent_) parent_->ChildrenChanged();
     if (!detached() && activeInHierarchy()) ActivateComponents();
 }
 
@@ -158,13 +161,16 @@ void GameObject::SetParent(GameObject* newParent)
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
         self = std::move(*it);
         siblings.erase(it);
+        parent_->ChildrenChanged();
     } else {
         self = engine_->TakeRoot(*this);
     }
     const bool wasActive = activeInHierarchy();
     parent_ = newParent;
-    if (newParent)
+    if (newParent) {
         newParent->children_.push_back(std::move(self));
+        newParent->ChildrenChanged();
+    }
     else
         engine_->sceneRoots_.push_back(std::move(self));
     RefreshActivity();

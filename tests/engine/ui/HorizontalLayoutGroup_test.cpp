@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "fixtures/UiScene.h"
 
@@ -84,4 +87,45 @@ TEST(HorizontalLayoutGroup, PaddingOfHalfTheGapCentresEachButtonInTurn)
     EXPECT_FLOAT_EQ(RectOf(content.Child(3)).WorldRect().center().x, viewCentre);
     // The last button is centred exactly where the content's resting range ends.
     EXPECT_FLOAT_EQ(W - RectOf(content).size.x, -(w + g) * (kButtons - 1));
+}
+
+TEST(HorizontalLayoutGroup, EachFrameEndsLaidOutWhateverChanged)
+{
+    engine::Engine e({}, {});
+    GameObject& row = MakeRect("Row", &MakeCanvas(), {0, 100}, {}, {0, 0.5f});
+    auto& layout = row.AddComponent<HorizontalLayoutGroup>();
+    layout.spacing = 10;
+    GameObject& a = MakeRect("A", &row, {100, 100});
+    GameObject& b = MakeRect("B", &row, {60, 80});
+    GameObject& c = MakeRect("C", &row, {40, 40});
+    e.Step(1 / 60.f);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"a child's width", [&] { RectOf(b).size.x = 90; }},
+        {"a child's height", [&] { RectOf(c).size.y = 70; }},
+        {"a child's pivot", [&] { RectOf(a).pivot = {0, 1}; }},
+        {"a child hidden", [&] { b.SetActive(false); }},
+        {"a child shown", [&] { b.SetActive(true); }},
+        {"a child moved by hand", [&] { a.transform().SetLocalPosition({-500, 3, 0}); }},
+        {"a child added", [&] { MakeRect("D", &row, {30, 30}); }},
+        {"a child destroyed", [&] { e.Destroy(c); }},
+        {"a child moved elsewhere", [&] { a.SetParent(nullptr); }},
+        {"the spacing", [&] { layout.spacing = 25; }},
+        {"the padding", [&] { layout.padding = {3, 4, 5, 6}; }},
+        {"the row's height", [&] { RectOf(row).size.y = 300; }},
+        {"the row's width", [&] { RectOf(row).size.x = 1; }},
+        {"the row's pivot", [&] { RectOf(row).pivot = {0.5f, 0}; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        e.Step(1 / 60.f);
+        // What the frame left must be what laying the row out afresh gives.
+        std::vector<engine::Vector3> settled;
+        for (const auto& child : row.children()) settled.push_back(child->transform().localPosition());
+        const float width = RectOf(row).size.x;
+        layout.SetLayoutHorizontal();
+        for (std::size_t i = 0; i < row.childCount(); ++i) EXPECT_EQ(row.Child(i).transform().localPosition(), settled[i]) << i;
+        EXPECT_FLOAT_EQ(RectOf(row).size.x, width);
+    }
 }

@@ -4,6 +4,7 @@
 // (templates) never do, and only serve as the source of Instantiate.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ public:
     std::size_t childCount() const { return children_.size(); }
     GameObject& Child(std::size_t index) const { return *children_.at(index); }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // Changes whenever a child comes or goes, is shown or hidden, is marked for destruction or
+    // gets a new component: what a layout of the children needs to know to redo its work.
+    std::uint64_t childrenVersion() const { return childrenVersion_; }
     // The descendant at a path of child names, "Panel/Button"; null when there is none.
     GameObject* Find(std::string_view path) const;
     // The names from the root down to this object, joined by "/".
@@ -104,6 +108,7 @@ private:
     // Brings the cached activity in the hierarchy of this subtree up to date, and with it the
     // frame phases its components are in. Stops where nothing changed.
     void RefreshActivity();
+    void ChildrenChanged() { ++childrenVersion_; }
     void ActivateComponents();
     void DeactivateComponents();
 
@@ -116,6 +121,7 @@ private:
     bool activeInHierarchy_ = true; // activeSelf_ of this object and every ancestor
     bool destroyRequested_ = false;
     bool inDestroyBatch_ = false; // while the engine frees what it destroys
+    std::uint64_t childrenVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

@@ -6,21 +6,52 @@
 // Hidden children and children waiting to be destroyed take no place.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectOffset.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace engine::ui {
+
+class RectTransform;
 
 class HorizontalLayoutGroup final : public ComponentBase<HorizontalLayoutGroup> {
 public:
     RectOffset padding;
     float spacing = 0.0f;
 
-    // Lays the row out now; Update does it every frame, so added or removed children settle.
+    // Lays the row out now; Update does it again whenever a child, a size or a setting changed
+    // (or someone moved a child), so added or removed children settle.
     void SetLayoutHorizontal();
 
 protected:
     void Update(float deltaTime) override;
+
+private:
+    // What the last layout placed, to tell in the next frame whether it still holds.
+    struct Placed {
+        const RectTransform* rect;
+        const Transform* transform;
+        Vector2 size;
+        Vector2 pivot;
+        Vector3 position;
+    };
+    bool LayoutHolds(const RectTransform* rect) const;
+
+    std::vector<Placed> row_;
+    bool laidOut_ = false;
+    std::uint64_t childrenVersion_ = 0;
+    const RectTransform* rect_ = nullptr;
+    RectOffset paddingUsed_;
+    float spacingUsed_ = 0.0f;
+    Vector2 sizeUsed_;
+    Vector2 pivotUsed_;
 };
 
 } // namespace engine::ui
