@@ -132,6 +132,43 @@ protected:
         }
     }
 
+    // Starts filling the strip again: the buttons under the content are kept, in their order,
+    // to be handed out by NextButton; everything else under it but the template is destroyed.
+    void BeginStrip()
+    {
+        const engine::GameObject& templateObject = Self().TemplateButton()->gameObject();
+        reusable_.clear();
+        nextReusable_ = 0;
+        for (const auto& child : objContainer->gameObject().children()) {
+            if (child.get() == &templateObject || child->destroyRequested()) continue;
+            if (Button* button = child->template GetComponent<Button>())
+                reusable_.push_back(button);
+            else
+                engine::Object::Destroy(*child);
+        }
+        Self().ButtonList().clear();
+    }
+
+    // The next button of the strip, named _id and shown: a kept one while there are any, then
+    // a new copy of the template; null when a copy carries no button.
+    Button* NextButton(const std::string& _id)
+    {
+        if (nextReusable_ == reusable_.size()) return AddButton(_id);
+        Button* button = reusable_[nextReusable_++];
+        button->gameObject().SetName(_id);
+        button->gameObject().SetActive(true);
+        Self().ButtonList().push_back(button);
+        return button;
+    }
+
+    // Destroys the kept buttons that were not handed out again.
+    void EndStrip()
+    {
+        for (std::size_t i = nextReusable_; i < reusable_.size(); ++i) engine::Object::Destroy(reusable_[i]->gameObject());
+        reusable_.clear();
+        nextReusable_ = 0;
+    }
+
     // A shown copy of the template at the end of the strip, named _id; null when the copy
     // carries no button.
     Button* AddButton(const std::string& _id)
@@ -180,6 +217,9 @@ private:
     // Only the latest snap ends the snapping state: an earlier tween still running when a new
     // one starts must not let the strip re-select from a half-way position.
     std::uint64_t snapGeneration_ = 0;
+    // Between BeginStrip and EndStrip: the buttons the strip had, and how many went out again.
+    std::vector<Button*> reusable_;
+    std::size_t nextReusable_ = 0;
 };
 
 } // namespace game

@@ -23,18 +23,19 @@ void CharSelectBarUI::OnDestroy()
 void CharSelectBarUI::Setup()
 {
     if (!HasItsParts("CharSelectBarUI", "charButtonUI")) return;
-    ClearStrip();
+    BeginStrip();
     TakeLayout();
 
     const auto& catalog = UserManager::Get().listCatalogItems;
     for (const auto& [charID, character] : ContentManager::Get().characterList) {
         if (!character) continue;
         if (catalog.contains(character->itemType)) {
-            if (CharButtonUI* button = AddButton(charID)) button->Setup(charID, character->avatar);
+            if (CharButtonUI* button = NextButton(charID)) button->Setup(charID, character->avatar);
         }
         if (currentCharIndex == -1 && character->itemType == CommonData::ItemType::CHARACTER)
             currentCharIndex = static_cast<int>(charButtonList.size()) - 1;
     }
+    EndStrip();
     LayOut();
 
     if (currentCharIndex >= 0 && currentCharIndex < static_cast<int>(charButtonList.size())) SelectDirectly(currentCharIndex);

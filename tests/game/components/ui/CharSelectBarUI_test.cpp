@@ -317,3 +317,28 @@ TEST(CharSelectBarUI, ADestroyedBarStopsListeningToTheButtons)
     scene.Frames(1);
     EXPECT_EQ(CharButtonUI::Select_Event.SubscriberCount(), listening - 1);
 }
+
+TEST(CharSelectBarUI, ARebuildKeepsItsButtonsAndMakesOrDestroysOnlyTheDifference)
+{
+    CarouselScene scene(kLongRoster, kEverything);
+    scene.bar->Setup();
+    scene.Frames(1);
+    const std::vector<CharButtonUI*> first = scene.bar->charButtonList;
+    ASSERT_EQ(first.size(), 6u);
+
+    UserManager::Get().listCatalogItems.erase(ItemType::GEM); // one tile fewer
+    scene.bar->Setup();
+    scene.Frames(1);
+    EXPECT_EQ(scene.bar->charButtonList, std::vector<CharButtonUI*>(first.begin(), first.begin() + 5));
+    EXPECT_EQ(scene.Buttons(), (std::vector<std::string>{"BUNDLE", "A", "B", "COIN", "C"}));
+    EXPECT_EQ(scene.bar->objContainer->gameObject().childCount(), 5u);
+
+    scene.Sell(ItemType::GEM, "GEM_AGAIN"); // and back
+    scene.bar->Setup();
+    scene.Frames(1);
+    ASSERT_EQ(scene.bar->charButtonList.size(), 6u);
+    EXPECT_EQ(std::vector<CharButtonUI*>(scene.bar->charButtonList.begin(), scene.bar->charButtonList.begin() + 5),
+              std::vector<CharButtonUI*>(first.begin(), first.begin() + 5));
+    EXPECT_EQ(scene.Buttons(), (std::vector<std::string>{"BUNDLE", "A", "B", "COIN", "GEM", "C"}));
+    EXPECT_EQ(scene.bar->objContainer->gameObject().childCount(), 6u);
+}
