@@ -84,6 +84,12 @@ std::optional<std::string> Base64Decode(std::string_view text)
 
 void PublicKeyDeleter::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 
+PublicKey ShareKey(const PublicKey& key)
+{
+    if (!key || EVP_PKEY_up_ref(key.get()) != 1) return nullptr;
+    return PublicKey(key.get());
+}
+
 PublicKey LoadRsaPublicKey(const std::string& pemFile, std::string* error)
 {
     BIO* bio = BIO_new_file(pemFile.c_str(), "rb");

@@ -27,6 +27,8 @@ using PublicKey = std::unique_ptr<EVP_PKEY, PublicKeyDeleter>;
 
 // An RSA public key from a PEM file; null with a message when it cannot be read.
 PublicKey LoadRsaPublicKey(const std::string& pemFile, std::string* error);
+// A second owner of the same key.
+PublicKey ShareKey(const PublicKey& key);
 
 // True when signature is a valid RSA PKCS#1 v1.5 signature with SHA-256 over data.
 bool VerifyRsaSha256(const EVP_PKEY& key, std::string_view data, std::string_view signature);

@@ -128,7 +128,10 @@ std::unique_ptr<Service> Service::Create(const ServiceSettings& settings, std::s
         if (error) *error = "the Google Play key cannot be used: " + why;
         return nullptr;
     }
-    auto appleKey = crypto::LoadRsaPublicKey(settings.appStorePublicKeyFile.string(), &why);
+    // One file for both stores (the sandbox's) is read once.
+    auto appleKey = settings.appStorePublicKeyFile == settings.googlePlayPublicKeyFile
+        ? crypto::ShareKey(googleKey)
+        : crypto::LoadRsaPublicKey(settings.appStorePublicKeyFile.string(), &why);
     if (!appleKey) {
         if (error) *error = "the App Store key cannot be used: " + why;
         return nullptr;

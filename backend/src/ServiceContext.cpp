@@ -2,6 +2,7 @@
 #include "ServiceContext.h"
 
 #include "Sessions.h"
+#include "ops/Operations.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@ ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, cr
     , googleKey(std::move(googleKeyIn))
     , appleKey(std::move(appleKeyIn))
     , pool(std::move(database), settings.busyTimeoutMs, settings.maxConnections)
+    , catalogResult(CatalogResult(title))
 {
 }
 

@@ -28,6 +28,8 @@ struct ServiceContext {
     const crypto::PublicKey googleKey;
     const crypto::PublicKey appleKey;
     db::ConnectionPool pool;
+    // The catalog's reply document, the same for every caller of this title data.
+    const std::string catalogResult;
 
     // The service's time in ms since the epoch: the settings' clock, else the system's.
     std::int64_t Now() const;

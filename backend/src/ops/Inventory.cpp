@@ -55,12 +55,19 @@ Response GetCatalogItems(ServiceContext& ctx, std::string_view requestJson, std:
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
                                      .AddDetail("CatalogVersion", "names no catalog of this title"));
 
+    return Response::Success(ctx.catalogResult);
+}
+
+} // namespace
+
+std::string CatalogResult(const TitleData& title)
+{
     Json result;
     auto& catalog = result["Catalog"] = Json::array();
-    for (const auto& item : ctx.title.items) {
+    for (const auto& item : title.items) {
         Json j;
         j["ItemId"] = item.itemId;
-        j["CatalogVersion"] = ctx.title.catalogVersion;
+        j["CatalogVersion"] = title.catalogVersion;
         j["DisplayName"] = item.displayName;
         j["Tags"] = item.tags;
         auto& prices = j["VirtualCurrencyPrices"] = Json::object();
@@ -74,10 +81,8 @@ Response GetCatalogItems(ServiceContext& ctx, std::string_view requestJson, std:
         }
         catalog.push_back(std::move(j));
     }
-    return Response::Success(Dump(result));
+    return Dump(result);
 }
-
-} // namespace
 
 void AddInventoryOperations(OperationTable& table)
 {

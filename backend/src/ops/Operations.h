@@ -15,6 +15,9 @@ namespace backend {
 using OperationHandler = std::function<Response(ServiceContext&, std::string_view requestJson, std::string_view ticket)>;
 using OperationTable = std::map<std::string, OperationHandler, std::less<>>;
 
+// The catalog call's result document for this title.
+std::string CatalogResult(const TitleData& title);
+
 // Sign-in with a device id.
 void AddSignInOperations(OperationTable& table);
 // The player's inventory and wallet, and the catalog.
