@@ -1,59 +1,46 @@
-// Whole matches without a screen: how many seconds of game time the engine plays per second of
-// wall time, fighters, presenters and effects included.
-#include <benchmark/benchmark.h>
+// Whole headless matches inside the booted game scene, as the headless runner plays them: how
+// many seconds of game time the round engine plays per second of wall time, with the menu's
+// objects alive around it.
+#include <chrono>
+#include <cstdio>
 
-#include <memory>
-#include <vector>
-
+#include "bench/game/BootedGame.h"
 #include "engine/core/Engine.h"
 #include "game/combat/HeadlessMatch.h"
-#include "game/data/Character_SO.h"
-#include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
-#include "game/scenes/fighters/FighterTemplates.h"
 
-namespace {
-
-constexpr float FRAME_STEP = 1.0f / 60.0f;
-
-// An engine with the managers and a two-fighter roster; no content on disk is read.
-struct BenchWorld {
-    engine::Engine engine{{}, {}};
-    std::vector<std::unique_ptr<game::Character_SO>> roster;
-
-    BenchWorld()
-    {
-        game::RegisterFighterTemplates(engine.assets());
-        game::ContentManager::Get();
-        game::UserManager::Get();
-        engine.Step(FRAME_STEP);
-        Add("ZEPHONAR", "FighterZephonar");
-        Add("GROMMEK", "FighterGrommek");
-    }
-    void Add(const char* id, const char* model)
-    {
-        auto character = std::make_unique<game::Character_SO>();
-        character->charID = id;
-        character->combatModel = engine.assets().Prefab(model);
-        character->indoorScale = 0.1f;
-        game::ContentManager::Get().characterList.Set(id, character.get());
-        roster.push_back(std::move(character));
-    }
-};
-
-void HeadlessMatch(benchmark::State& state)
+int main()
 {
-    BenchWorld world;
-    double gameSeconds = 0.0;
-    std::uint64_t seed = 0;
-    for (auto _ : state) {
-        const game::HeadlessMatchResult r = game::PlayHeadlessMatch(world.engine, ++seed);
-        gameSeconds += r.gameSeconds;
-        benchmark::DoNotOptimize(r.playerWon);
+    auto engine = bench::BootGame(ZEPHON_CONTENT_DIR);
+    if (!engine) {
+        std::printf("the game could not boot from %s\n", ZEPHON_CONTENT_DIR);
+        return 1;
     }
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    game::UserManager::Get().SetupPlayerChar("ZEPHONAR", game::CommonData::CombatType::COMBAT);
+    game::UserManager::Get().combatType = game::CommonData::CombatType::INDOOR;
+    game::HeadlessMatchOptions options;
+    options.combatType = game::CommonData::CombatType::INDOOR;
+
+    // Warm up, then play matches for about two seconds of wall time.
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) game::PlayHeadlessMatch(*engine, seed, options);
+    double gameSeconds = 0.0;
+    long frames = 0;
+    int matches = 0;
+    int unfinished = 0;
+    const long framesBefore = engine->frameCount();
+    const auto start = std::chrono::steady_clock::now();
+    double wall = 0.0;
+    for (std::uint64_t seed = 100; wall < 2.0; ++seed) {
+        const game::HeadlessMatchResult r = game::PlayHeadlessMatch(*engine, seed, options);
+        gameSeconds += r.gameSeconds;
+        unfinished += r.finished ? 0 : 1;
+        ++matches;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    frames = engine->frameCount() - framesBefore;
+    std::printf("headless matches in the booted game scene (%s)\n", engine->activeSceneName().c_str());
+    std::printf("  %d matches, %.0f s of game time, %ld frames in %.3f s of wall time; %.0f ns per frame; %d unfinished\n", matches,
+                gameSeconds, frames, wall, wall * 1e9 / static_cast<double>(frames), unfinished);
+    std::printf("%-62s %8.0f   (goal >= 50000)\n", "game time / wall time", gameSeconds / wall);
+    return 0;
 }
-
-} // namespace
-
-BENCHMARK(HeadlessMatch)->Unit(benchmark::kMillisecond);

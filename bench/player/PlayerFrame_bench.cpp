@@ -1,6 +1,6 @@
 // Frame time of the desktop host in the game's menu and combat scenes, split in two: the game's
 // logic (Engine::Step with no renderer) and the render pass (the 3D world, the canvases and the
-// overlays, off-screen at the phone's default size). Each scene is reached as a player reaches
+// overlays, off-screen at 540x960). Each scene is reached as a player reaches
 // it, through the host's own wiring (embedded backend, sandbox store) on a fresh data directory:
 //   Menu    the selection screen after sign-in, its showcase model turning
 //   Combat  a table-top match just after the fighters were deployed
@@ -31,8 +31,8 @@ namespace {
 
 namespace paths = game::menu_paths;
 
-constexpr int kWidth = 450;
-constexpr int kHeight = 800;
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLogicFrames = 600; // ten seconds of game time: shorter than any match
 constexpr int kSettleFrames = 60;
@@ -127,6 +127,7 @@ void GameLogic(benchmark::State& state, const BenchScene* scene)
         return;
     }
     for (auto _ : state) rig.Step();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void RenderPass(benchmark::State& state, const BenchScene* scene)
@@ -140,6 +141,7 @@ void RenderPass(benchmark::State& state, const BenchScene* scene)
         rig.renderer->Render(*rig.engine);
         SDL_RenderFlush(&rig.target->renderer());
     }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = static_cast<double>(rig.renderer->world().lastTriangleCount());
 }
 
