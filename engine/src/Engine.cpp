@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReferenceMap.h"
@@ -393,6 +394,20 @@ void Engine::ScheduleStart(Component& component) { pendingStart_.push_back(&comp
 void Engine::SetAudioOutput(std::unique_ptr<AudioOutput> output)
 {
     if (output) audio_ = std::move(output);
+}
+
+namespace {
+void ApplyMixerInTree(const GameObject& object)
+{
+    for (AudioSource* source : object.GetComponents<AudioSource>()) source->ApplyVolume();
+    for (const auto& child : object.children()) ApplyMixerInTree(*child);
+}
+} // namespace
+
+void Engine::ApplyMixer()
+{
+    for (const auto& root : sceneRoots_) ApplyMixerInTree(*root);
+    for (const auto& root : persistentRoots_) ApplyMixerInTree(*root);
 }
 
 } // namespace engine

@@ -17,6 +17,7 @@
 #include "player/automation/ScriptRunner.h"
 #include "player/input/PointerInput.h"
 #include "player/render/CanvasSpace.h"
+#include "player/render/LayoutCheck.h"
 #include "player/render/RenderTarget.h"
 #include "player/render/SceneRenderer.h"
 
@@ -117,8 +118,16 @@ int Host::Run(HostGame game)
             engine.log().AddSink(console);
             if (options_.seed) engine.random().Seed(*options_.seed);
             engine.SetAudioOutput(std::make_unique<MixerAudioOutput>(options_.contentDir));
+            // The game's photos: the frame drawn as it stands, written as a PNG.
+            engine.frameCapture().SetSaver([&renderer, &engine, &target](const std::filesystem::path& file) -> std::optional<std::string> {
+                renderer.Render(engine);
+                std::error_code ec;
+                std::filesystem::create_directories(file.parent_path(), ec);
+                return target->SavePng(file);
+            });
             engine.SetRenderer([&renderer, &engine, offscreen] {
-                if (!offscreen || engine.frameCount() % kOffscreenDrawEvery == 0) renderer.Render(engine);
+                if (engine.frameCapture().pending()) engine.frameCapture().SavePending();
+                else if (!offscreen || engine.frameCount() % kOffscreenDrawEvery == 0) renderer.Render(engine);
             });
             input = std::make_unique<PointerInput>(engine, &dialog_);
             if (game.install) game.install(engine);
@@ -128,6 +137,7 @@ int Host::Run(HostGame game)
         };
         auto stopGame = [&] {
             running->SetRenderer({});
+            running->frameCapture().SetSaver({});
             if (game.uninstall) game.uninstall();
             running->log().RemoveSink(console);
             input.reset();
@@ -187,6 +197,10 @@ int Host::Run(HostGame game)
                 auto error = target->SavePng(std::filesystem::path(options_.screenshotDir) / file);
                 if (!error) ++screenshots;
                 return error;
+            };
+            host.checkLayout = [&] {
+                const SDL_Point size = renderer.OutputSize();
+                return CheckLayout(*running, renderer.text(), static_cast<float>(size.x), static_cast<float>(size.y));
             };
             if (steps.empty()) std::cerr << "Nothing to run off-screen without --script; drawing one frame.\n";
             host.stepFrame();

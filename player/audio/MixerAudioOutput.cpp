@@ -83,4 +83,12 @@ void MixerAudioOutput::Stop(engine::ObjectId sourceId)
     if (auto it = channels_.find(sourceId); it != channels_.end()) Mix_HaltChannel(it->second);
 }
 
+void MixerAudioOutput::SetVolume(engine::ObjectId sourceId, float volume)
+{
+    if (!open_) return;
+    const auto it = channels_.find(sourceId);
+    if (it == channels_.end()) return;
+    Mix_Volume(it->second, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
 } // namespace player

@@ -22,6 +22,7 @@ public:
 
     void Play(engine::ObjectId sourceId, const engine::AudioClip& clip, bool loop) override;
     void Stop(engine::ObjectId sourceId) override;
+    void SetVolume(engine::ObjectId sourceId, float volume) override;
 
     // False when no audio device could be opened: everything is silent.
     bool open() const { return open_; }

@@ -187,6 +187,10 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         if (!error.empty()) return error;
         return noMore();
     }
+    if (w == "expect_layout") {
+        step.kind = StepKind::ExpectLayout;
+        return noMore();
+    }
     if (w == "screenshot") {
         step.kind = StepKind::Screenshot;
         auto name = need("name");

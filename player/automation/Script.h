@@ -17,6 +17,7 @@
 //   restart <device id>             close the game and start it again on a phone with that device
 //                                   id, the backend's data kept
 //   screenshot <name>               save the screen as <name>.png in the screenshot folder
+//   expect_layout                   nothing shown leaves the window and no two texts overlap
 //   print_tree [path]               print the scene tree (or the subtree at path) with what each
 //                                   object shows, for whoever writes the next script
 //
@@ -35,7 +36,7 @@ namespace player {
 
 enum class StepKind {
     Tap, Drag, Wait, WaitUntilShown, WaitUntilHidden, WaitUntilUsable, ExpectText, ExpectShown, ExpectHidden, StoreNext,
-    Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart
+    Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart, ExpectLayout
 };
 
 struct ScriptStep {

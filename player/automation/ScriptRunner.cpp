@@ -245,6 +245,16 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             if (!frame()) return fail(closed);
             break;
         }
+        case StepKind::ExpectLayout: {
+            if (!host.checkLayout) return fail("this host checks no layout");
+            const std::vector<std::string> problems = host.checkLayout();
+            if (!problems.empty()) {
+                std::string saw = problems.front();
+                for (std::size_t i = 1; i < problems.size(); ++i) saw += "; " + problems[i];
+                return fail(saw);
+            }
+            break;
+        }
         case StepKind::Screenshot:
             if (!host.screenshot) return fail("this host takes no screenshots");
             if (auto error = host.screenshot(step.path)) return fail(*error);

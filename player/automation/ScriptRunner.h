@@ -32,6 +32,8 @@ struct ScriptHost {
     // Closes the game and starts it again with another device id, on a new engine; null with a
     // message when it can't. Empty: this host can't restart.
     std::function<engine::Engine*(const std::string& deviceId, std::string* error)> restart;
+    // The layout's problems in the current frame (see LayoutCheck.h); unset: not checked here.
+    std::function<std::vector<std::string>()> checkLayout;
 };
 
 struct ScriptResult {

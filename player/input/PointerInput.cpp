@@ -21,6 +21,18 @@ void PointerInput::Press(engine::Vector2 p)
     moved_ = false;
     pressAt_ = last_ = p;
     dragged_ = {};
+    Unhold();
+    if (dialog_ && dialog_->open()) return;
+    if (engine::ui::Button* button = HitAtScreen(engine_, p, width_, height_).button(); button && button->IsInteractable()) {
+        button->pressed = true;
+        held_ = engine::Handle<engine::ui::Button>(button);
+    }
+}
+
+void PointerInput::Unhold()
+{
+    if (engine::ui::Button* button = held_.Get()) button->pressed = false;
+    held_ = {};
 }
 
 void PointerInput::Move(engine::Vector2 p)
@@ -29,6 +41,7 @@ void PointerInput::Move(engine::Vector2 p)
     if (!moved_ && std::hypot(p.x - pressAt_.x, p.y - pressAt_.y) < kDragThreshold) return;
     if (!moved_) {
         moved_ = true;
+        Unhold(); // a drag, not a tap
         if (dialog_ && dialog_->open()) return;
         const ScreenHit hit = HitAtScreen(engine_, pressAt_, width_, height_);
         engine::ui::ScrollRect* view = hit.scrollView();
@@ -55,6 +68,7 @@ void PointerInput::Release(engine::Vector2 p)
 {
     if (!pressed_) return;
     pressed_ = false;
+    Unhold();
     if (engine::ui::ScrollRect* view = dragged_.Get()) {
         view->OnEndDrag();
         dragged_ = {};

@@ -15,7 +15,7 @@ namespace engine::ui {
 class Button;
 class InputField;
 class ScrollRect;
-}
+} // namespace engine::ui
 
 namespace player {
 
@@ -62,8 +62,10 @@ private:
     float pixelsPerUnit_ = 1.0f;
     engine::Handle<engine::ui::ScrollRect> dragged_;
     engine::Handle<engine::ui::InputField> focused_;
+    engine::Handle<engine::ui::Button> held_; // the button under the press, drawn pressed
 
     void FocusAfterTap(engine::ui::Button* tapped);
+    void Unhold();
 };
 
 } // namespace player

@@ -17,10 +17,13 @@
 namespace player {
 namespace {
 
-engine::Color Tinted(engine::Color c, bool dimmed, engine::Color t)
+engine::Color Times(engine::Color c, engine::Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
+
+engine::Color Tinted(engine::Color c, bool dimmed, engine::Color t, bool pressed = false)
 {
-    if (!dimmed) return c;
-    return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+    if (dimmed) c = Times(c, t);
+    if (pressed) c = Times(c, CanvasRenderer::kPressedTint);
+    return c;
 }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -40,10 +43,18 @@ const engine::ui::Button* Unusable(const engine::GameObject& object)
     return nullptr;
 }
 
-void DrawImage(const engine::ui::Image& image, const ScreenRect& r, float degrees, bool dimmed, engine::Color dimTint,
-    const Painter& painter)
+// A button on the object held down now, that can be used.
+bool Held(const engine::GameObject& object)
 {
-    const engine::Color color = Tinted(image.EffectiveColor(), dimmed, dimTint);
+    for (const engine::ui::Button* b : object.GetComponents<engine::ui::Button>())
+        if (b->enabled() && b->pressed && b->IsInteractable()) return true;
+    return false;
+}
+
+void DrawImage(const engine::ui::Image& image, const ScreenRect& r, float degrees, bool dimmed, engine::Color dimTint,
+    bool pressed, const Painter& painter)
+{
+    const engine::Color color = Tinted(image.EffectiveColor(), dimmed, dimTint, pressed);
     if (color.a <= 0.0f) return;
     const engine::Vector2 pivotScreen{r.x + r.w * image.GetComponent<engine::ui::RectTransform>()->pivot.x,
                                       r.y + r.h * (1.0f - image.GetComponent<engine::ui::RectTransform>()->pivot.y)};
@@ -101,18 +112,24 @@ void CanvasRenderer::DrawNode(const engine::GameObject& object, NodeState state,
         state.dimTint = unusable->disabledColor;
     }
     state.degrees += ZDegrees(object);
+    const auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    if (rect && !state.dimmed && Held(object)) {
+        state.pressed = true;
+        state.drop += space_.ToScreen(rect->WorldRect()).h * kPressedDrop;
+    }
 
-    if (const auto* rect = object.GetComponent<engine::ui::RectTransform>()) {
-        const ScreenRect r = space_.ToScreen(rect->WorldRect());
+    if (rect) {
+        ScreenRect r = space_.ToScreen(rect->WorldRect());
+        r.y += state.drop;
         for (const auto& component : object.components()) {
             if (!component->enabled()) continue;
             if (const auto* image = dynamic_cast<const engine::ui::Image*>(component.get())) {
-                DrawImage(*image, r, state.degrees, state.dimmed, state.dimTint, painter);
+                DrawImage(*image, r, state.degrees, state.dimmed, state.dimTint, state.pressed, painter);
             } else if (const auto* label = dynamic_cast<const engine::ui::Label*>(component.get())) {
                 const float alpha = label->EffectiveColor().a / std::max(0.0001f, label->color.a);
                 auto runs = label->DisplayRuns();
-                if (state.dimmed)
-                    for (auto& run : runs) run.color = Tinted(run.color, true, state.dimTint);
+                if (state.dimmed || state.pressed)
+                    for (auto& run : runs) run.color = Tinted(run.color, state.dimmed, state.dimTint, state.pressed);
                 painter.text.Draw(runs, r, label->fontSize * space_.pixelsPerUnit(), label->alignment, alpha);
             }
         }

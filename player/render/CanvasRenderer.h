@@ -1,7 +1,8 @@
 // The UI pass: every shown canvas in sorting order, each object's graphics before its
 // children's. Images draw their sprite (a tinted placeholder when the file is missing) or a
 // flat colour; labels their rich-text runs; a button that can't be used now is drawn dimmed,
-// with everything on it; canvas groups fade their subtree; a scroll view clips its subtree to
+// with everything on it, and one held down darker and pushed down; canvas groups fade their
+// subtree; a scroll view clips its subtree to
 // its viewport; UI objects turn by their z angle.
 #pragma once
 
@@ -23,11 +24,17 @@ class CanvasRenderer {
 public:
     void Draw(const engine::Engine& engine, const Painter& painter);
 
+    // What a button held down looks like: darker, and pushed down by this share of its height.
+    static constexpr engine::Color kPressedTint{0.7f, 0.7f, 0.7f, 1.0f};
+    static constexpr float kPressedDrop = 0.05f;
+
 private:
     struct NodeState {
         bool dimmed = false;
         engine::Color dimTint; // of the button that can't be used, when dimmed
         float degrees = 0; // summed z turns of the object and its parents
+        bool pressed = false;
+        float drop = 0; // pixels the held button and everything on it move down
     };
     void DrawNode(const engine::GameObject& object, NodeState state, const Painter& painter);
     void PushClip(const ScreenRect& rect, const Painter& painter);

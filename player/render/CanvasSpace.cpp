@@ -56,6 +56,16 @@ void Collect(engine::GameObject& object, std::vector<engine::ui::Canvas*>& out)
 
 } // namespace
 
+std::optional<ScreenRect> ScreenRectOf(const engine::ui::RectTransform& rect, float screenWidth, float screenHeight)
+{
+    // The top-most canvas above the rect is the one the screen mapping belongs to.
+    const engine::GameObject* root = nullptr;
+    for (const engine::GameObject* o = &rect.gameObject(); o; o = o->parent())
+        if (o->GetComponent<engine::ui::Canvas>()) root = o;
+    if (!root) return std::nullopt;
+    return CanvasSpace(*root, screenWidth, screenHeight).ToScreen(rect.WorldRect());
+}
+
 std::vector<engine::ui::Canvas*> RootCanvases(const engine::Engine& engine)
 {
     std::vector<engine::ui::Canvas*> out;

@@ -2,6 +2,7 @@
 // the scaler's factor in pixels, y up in canvas units and down on the screen.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -14,7 +15,8 @@ class GameObject;
 
 namespace engine::ui {
 class Canvas;
-}
+class RectTransform;
+} // namespace engine::ui
 
 namespace player {
 
@@ -38,6 +40,10 @@ private:
     float scale_ = 1.0f;
     float screenHeight_ = 0.0f;
 };
+
+// Where a UI rect lies on a screen of that size, through its root canvas; nullopt when it lies
+// under no canvas.
+std::optional<ScreenRect> ScreenRectOf(const engine::ui::RectTransform& rect, float screenWidth, float screenHeight);
 
 // The canvases that are drawn on their own (no canvas above them), shown, in drawing order:
 // by sorting order, ties in tree order.

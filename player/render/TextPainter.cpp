@@ -149,41 +149,71 @@ TextPainter::Cached* TextPainter::Rendered(const std::string& text, engine::Colo
     return &cache_.emplace(key, c).first->second;
 }
 
-void TextPainter::Draw(const std::vector<engine::ui::TextRun>& runs, const ScreenRect& box, float pixelSize,
-                       engine::ui::TextAlignment alignment, float alpha)
+bool TextPainter::Fit(const std::vector<engine::ui::TextRun>& runs, const ScreenRect& box, float pixelSize, Fitted& out)
 {
-    if (fontPath_.empty() || runs.empty() || alpha <= 0.0f) return;
+    if (fontPath_.empty() || runs.empty()) return false;
     int size = std::max(kMinPixelSize, static_cast<int>(std::lround(pixelSize)));
-    std::vector<Line> lines;
-    int lineHeight = 0;
     // A text that would overflow its box is shrunk a few steps, as a phone layout would fit it.
     for (int attempt = 0; attempt < 6; ++attempt) {
         TTF_Font* font = Font(size);
-        if (!font) return;
-        lines = Layout(runs, font, std::max(1, static_cast<int>(box.w)));
-        lineHeight = TTF_FontLineSkip(font);
+        if (!font) return false;
+        out.lines = Layout(runs, font, std::max(1, static_cast<int>(box.w)));
+        out.lineHeight = TTF_FontLineSkip(font);
         int widest = 0;
-        for (const Line& l : lines) widest = std::max(widest, l.width);
-        const bool fits = lineHeight * static_cast<int>(lines.size()) <= box.h * 1.1f && widest <= box.w * 1.05f;
+        for (const Line& l : out.lines) widest = std::max(widest, l.width);
+        const bool fits = out.lineHeight * static_cast<int>(out.lines.size()) <= box.h * 1.1f && widest <= box.w * 1.05f;
         if (fits || size <= kMinPixelSize) break;
         size = std::max(kMinPixelSize, static_cast<int>(size * 0.85f));
     }
-    const float total = static_cast<float>(lineHeight) * static_cast<float>(lines.size());
+    out.size = size;
+    return true;
+}
+
+float TextPainter::LineX(const Line& line, const ScreenRect& box, engine::ui::TextAlignment alignment)
+{
+    float x = box.x;
+    if (alignment == engine::ui::TextAlignment::Center) x += (box.w - static_cast<float>(line.width)) * 0.5f;
+    if (alignment == engine::ui::TextAlignment::Right) x += box.w - static_cast<float>(line.width);
+    return x;
+}
+
+void TextPainter::Draw(const std::vector<engine::ui::TextRun>& runs, const ScreenRect& box, float pixelSize,
+                       engine::ui::TextAlignment alignment, float alpha)
+{
+    if (alpha <= 0.0f) return;
+    Fitted fitted;
+    if (!Fit(runs, box, pixelSize, fitted)) return;
+    const float total = static_cast<float>(fitted.lineHeight) * static_cast<float>(fitted.lines.size());
     float y = box.y + (box.h - total) * 0.5f;
-    for (const Line& line : lines) {
-        float x = box.x;
-        if (alignment == engine::ui::TextAlignment::Center) x += (box.w - static_cast<float>(line.width)) * 0.5f;
-        if (alignment == engine::ui::TextAlignment::Right) x += box.w - static_cast<float>(line.width);
+    for (const Line& line : fitted.lines) {
+        float x = LineX(line, box, alignment);
         for (const Piece& p : line.pieces) {
-            if (Cached* c = Rendered(p.text, p.color, size)) {
+            if (Cached* c = Rendered(p.text, p.color, fitted.size)) {
                 SDL_SetTextureAlphaMod(c->texture, static_cast<Uint8>(std::clamp(p.color.a * alpha, 0.0f, 1.0f) * 255.0f));
                 const SDL_FRect dst{x, y, static_cast<float>(c->w), static_cast<float>(c->h)};
                 SDL_RenderCopyF(&renderer_, c->texture, nullptr, &dst);
             }
             x += static_cast<float>(p.width);
         }
-        y += static_cast<float>(lineHeight);
+        y += static_cast<float>(fitted.lineHeight);
     }
+}
+
+std::optional<ScreenRect> TextPainter::Measure(const std::vector<engine::ui::TextRun>& runs, const ScreenRect& box,
+                                               float pixelSize, engine::ui::TextAlignment alignment)
+{
+    Fitted fitted;
+    if (!Fit(runs, box, pixelSize, fitted) || fitted.lines.empty()) return std::nullopt;
+    const float total = static_cast<float>(fitted.lineHeight) * static_cast<float>(fitted.lines.size());
+    float left = box.x + box.w, right = box.x;
+    for (const Line& line : fitted.lines) {
+        if (line.width <= 0) continue;
+        const float x = LineX(line, box, alignment);
+        left = std::min(left, x);
+        right = std::max(right, x + static_cast<float>(line.width));
+    }
+    if (right <= left) return std::nullopt;
+    return ScreenRect{left, box.y + (box.h - total) * 0.5f, right - left, total};
 }
 
 void TextPainter::EndFrame()

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/ui/Label.h"
 #include "engine/ui/RichText.h"
+#include "player/render/CanvasSpace.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -17,7 +19,6 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace player {
 
-struct ScreenRect;
 
 class TextPainter {
 public:
@@ -33,6 +34,10 @@ public:
     // Draws the runs inside box (pixels) at the given pixel size; alpha multiplies each run's.
     void Draw(const std::vector<engine::ui::TextRun>& runs, const ScreenRect& box, float pixelSize,
               engine::ui::TextAlignment alignment, float alpha);
+    // Where Draw would put the text's lines in box: the lines' extent in pixels; nullopt for no
+    // text (or no font).
+    std::optional<ScreenRect> Measure(const std::vector<engine::ui::TextRun>& runs, const ScreenRect& box, float pixelSize,
+                                      engine::ui::TextAlignment alignment);
     // Forgets textures not drawn for a while; call once a frame.
     void EndFrame();
 
@@ -56,6 +61,14 @@ private:
         long lastUsed = 0;
     };
 
+    struct Fitted {
+        std::vector<Line> lines;
+        int lineHeight = 0;
+        int size = 0;
+    };
+    // The lines of the runs in box at the largest size that fits, up to pixelSize.
+    bool Fit(const std::vector<engine::ui::TextRun>& runs, const ScreenRect& box, float pixelSize, Fitted& out);
+    static float LineX(const Line& line, const ScreenRect& box, engine::ui::TextAlignment alignment);
     TTF_Font* Font(int pixelSize);
     std::vector<Line> Layout(const std::vector<engine::ui::TextRun>& runs, TTF_Font* font, int maxWidth) const;
     Cached* Rendered(const std::string& text, engine::Color color, int pixelSize);

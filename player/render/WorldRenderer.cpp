@@ -17,6 +17,8 @@
 #include "engine/render/SimulatedCameraView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "player/render/CanvasSpace.h"
 #include "player/render/PrimitiveMesh.h"
 
 namespace player {
@@ -263,8 +265,8 @@ void WorldRenderer::Emit(std::vector<Tri>& out, const Vector3 (&w)[3], const Sur
     SDL_Vertex projected[4];
     float depth = 0;
     for (int i = 0; i < count; ++i) {
-        const float x = view_.width * 0.5f + poly[i].x / poly[i].z * view_.focal;
-        const float y = view_.height * 0.5f - poly[i].y / poly[i].z * view_.focal;
+        const float x = view_.centreX + poly[i].x / poly[i].z * view_.focal;
+        const float y = view_.centreY - poly[i].y / poly[i].z * view_.focal;
         projected[i] = SDL_Vertex{SDL_FPoint{x, y}, color, SDL_FPoint{0, 0}};
         depth += poly[i].z;
     }
@@ -576,7 +578,18 @@ bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
         view_.inverseRotation = Quaternion::Euler(12.0f, 0, 0).Inverse();
         view_.nearPlane = 0.05f;
     }
-    view_.focal = view_.height * 0.5f / std::tan(std::clamp(fov, 5.0f, 170.0f) * kPi / 360.0f);
+    // Fitted to the camera's frame when it has one, so the world grows and moves with the UI.
+    float spanned = view_.height;
+    view_.centreX = view_.width * 0.5f;
+    view_.centreY = view_.height * 0.5f;
+    if (camera && camera->frame && camera->frame->gameObject().activeInHierarchy()) {
+        if (const std::optional<ScreenRect> r = ScreenRectOf(*camera->frame, view_.width, view_.height)) {
+            spanned = r->h;
+            view_.centreX = r->x + r->w * 0.5f;
+            view_.centreY = r->y + r->h * 0.5f;
+        }
+    }
+    view_.focal = spanned * 0.5f / std::tan(std::clamp(fov, 5.0f, 170.0f) * kPi / 360.0f);
     if (const auto* light = engine::render::DirectionalLight::FindActive(engine)) {
         view_.lightDirection = Normalized(light->direction);
         view_.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,

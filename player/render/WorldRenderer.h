@@ -32,6 +32,7 @@ struct ViewSetup {
     float focal = 1.0f; // pixels per unit of x/z and y/z
     float nearPlane = 0.05f;
     float width = 0, height = 0;
+    float centreX = 0, centreY = 0; // where the view's axis meets the screen, pixels
     engine::Vector3 lightDirection; // unit, where the light travels
     engine::Color lightColor;
     float ambient = 0.35f;

@@ -3,6 +3,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ReferenceMap.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::render {
 namespace {
@@ -26,6 +28,8 @@ Camera* Camera::FindActive(const Engine& engine)
         if (Camera* c = FirstActive<Camera>(*root, [](const Camera& cam) { return cam.isActive; })) return c;
     return nullptr;
 }
+
+void Camera::RemapReferences(const ReferenceMap& map) { map.Remap(frame); }
 
 DirectionalLight* DirectionalLight::FindActive(const Engine& engine)
 {

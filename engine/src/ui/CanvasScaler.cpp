@@ -29,8 +29,10 @@ void CanvasScaler::Apply(float screenWidth, float screenHeight)
 {
     scaleFactor_ = ScaleFactor(screenWidth, screenHeight);
     if (screenWidth <= 0.0f || screenHeight <= 0.0f) return; // a minimised window keeps the last layout
-    if (auto* rect = gameObject().GetComponent<RectTransform>())
+    if (auto* rect = gameObject().GetComponent<RectTransform>()) {
         rect->size = {screenWidth / scaleFactor_, screenHeight / scaleFactor_};
+        rect->ResolveAnchors();
+    }
 }
 
 } // namespace engine::ui

@@ -15,6 +15,7 @@ public:
     int stops = 0;
     void Play(ObjectId, const AudioClip&, bool) override { ++plays; }
     void Stop(ObjectId) override { ++stops; }
+    void SetVolume(ObjectId, float) override {}
 };
 } // namespace
 
@@ -68,4 +69,32 @@ TEST(AudioSource, WithoutAClipNothingPlays)
     source.Play();
     EXPECT_FALSE(source.isPlaying());
     EXPECT_TRUE(static_cast<RecordingAudioOutput&>(e.audio()).played().empty());
+}
+
+TEST(AudioSource, PlaysAtItsVolumeTimesItsGroupsAndFollowsTheMixerAtOnce)
+{
+    Engine e({}, {});
+    const AudioClip theme{"theme", "sounds/theme.wav", 10.0f};
+    auto& music = GameObject::Create("music").AddComponent<AudioSource>();
+    music.clip = &theme;
+    music.loop = true;
+    music.outputAudioMixerGroup = "Music";
+    music.volume = 0.5f;
+    auto& click = GameObject::Create("click").AddComponent<AudioSource>();
+    click.clip = &theme;
+    click.outputAudioMixerGroup = "UI";
+    e.mixer().SetVolume("Music", 0.8f);
+    e.mixer().SetFallbackVolume(0.25f);
+    music.Play();
+    click.Play();
+    auto& output = static_cast<RecordingAudioOutput&>(e.audio());
+    EXPECT_FLOAT_EQ(output.VolumeOf(music.instanceId()), 0.4f);
+    EXPECT_FLOAT_EQ(output.VolumeOf(click.instanceId()), 0.25f); // a group without its own volume
+
+    // Already playing, both follow a change once it is applied.
+    e.mixer().SetVolume("Music", 0.0f);
+    e.mixer().SetFallbackVolume(2.0f); // clamped
+    e.ApplyMixer();
+    EXPECT_FLOAT_EQ(output.VolumeOf(music.instanceId()), 0.0f);
+    EXPECT_FLOAT_EQ(output.VolumeOf(click.instanceId()), 1.0f);
 }

@@ -15,11 +15,16 @@ public:
     std::string outputAudioMixerGroup;
     bool playOnAwake = false;
     bool loop = false;
+    float volume = 1.0f; // in [0, 1], times the mixer's volume of the source's group
 
     // Plays clip from the start; a sound already playing on this source is cut off.
     void Play();
     void Stop();
     bool isPlaying() const;
+    // What the source plays at now: its volume times its group's in the engine's mixer.
+    float EffectiveVolume() const;
+    // Hands the current effective volume to the output, for a source that is playing.
+    void ApplyVolume();
 
 protected:
     void OnEnable() override;

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/PhaseList.h"
 #include "engine/core/Random.h"
@@ -98,8 +100,13 @@ public:
     // For other threads: posts that arrive after the engine is gone are dropped.
     MainThreadPoster mainThreadPoster() const { return MainThreadPoster(mainThread_); }
     AudioOutput& audio() { return *audio_; }
+    AudioMixer& mixer() { return mixer_; }
+    const AudioMixer& mixer() const { return mixer_; }
+    // Gives every audio source that is playing its volume from the mixer as it stands now.
+    void ApplyMixer();
     void SetAudioOutput(std::unique_ptr<AudioOutput> output);
     void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
+    render::FrameCapture& frameCapture() { return frameCapture_; }
 
 private:
     friend class GameObject;
@@ -122,10 +129,12 @@ private:
     RandomSource random_;
     std::shared_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<AudioOutput> audio_;
+    AudioMixer mixer_;
     AssetStore assets_;
     SequenceScheduler sequences_;
     TweenRunner tweens_;
     std::function<void()> render_;
+    render::FrameCapture frameCapture_{MainThreadPoster(mainThread_)};
     std::vector<std::function<void()>> startupHooks_;
     bool booted_ = false;
 

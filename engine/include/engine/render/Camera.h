@@ -9,6 +9,10 @@ namespace engine {
 class Engine;
 }
 
+namespace engine::ui {
+class RectTransform;
+}
+
 namespace engine::render {
 
 class Camera final : public ComponentBase<Camera> {
@@ -18,6 +22,12 @@ public:
     float farClipPlane = 100.0f;
     bool isActive = true;        // a scene may hold spare cameras; only an active one draws
     Color backgroundColor{0.08f, 0.09f, 0.13f, 1.0f};
+    // The UI rect the picture is fitted to, so that the 3D view grows and moves with the
+    // interface laid over it: the vertical field of view spans the rect's height, centred on
+    // it. Null: the field of view spans the screen's height.
+    ui::RectTransform* frame = nullptr;
+
+    void RemapReferences(const ReferenceMap& map) override;
 
     // The first active, enabled camera in the engine's world, in tree order; null when none.
     static Camera* FindActive(const Engine& engine);

@@ -17,6 +17,7 @@ public:
     // faded by default; white for a button whose unusable state means "chosen" (a selected tab
     // or move), which the scene then marks in its own way.
     Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
+    bool pressed = false; // held down by a pointer now: the renderer draws it pushed in
 
     // True when the button would answer a tap now.
     bool IsInteractable() const;

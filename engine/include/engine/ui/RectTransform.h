@@ -3,6 +3,13 @@
 // The pivot sits at the parent rect's pivot plus the object's local x and y, times the local
 // scales of every parent; under a parent without a rect it counts from that parent's world
 // position. Canvas units have y up; the renderer and the hit tester read WorldRect().
+//
+// An anchored rect hangs from a point of its parent's rect instead: anchorMin and anchorMax in
+// [0, 1] of the parent (0, 0 its lower-left corner). Where they meet on an axis the local
+// position counts from that point; where they differ the rect stretches with its parent on that
+// axis, its size the anchors' span of the parent plus sizeDelta, and its pivot placed within the
+// span. Sizes of stretched rects are worked out by ResolveAnchors, which the canvas scaler runs
+// over its tree whenever it fits the canvas to the screen.
 #pragma once
 
 #include "engine/math/Vector.h"
@@ -22,6 +29,16 @@ public:
 
     Vector2 size;                 // width and height in the parent's local units
     Vector2 pivot{0.5f, 0.5f};    // in [0, 1] of the rect, (0, 0) the lower-left corner
+
+    bool anchored = false;        // false: the local position counts from the parent's pivot
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 sizeDelta;            // on stretched axes: the size beyond the anchors' span
+
+    // Hangs the rect from its parent's rect, sizing it at once from the parent as it stands.
+    void SetAnchors(Vector2 min, Vector2 max, Vector2 sizeDelta_ = {});
+    // Sizes this rect (when stretched) and every anchored rect below it from their parents.
+    void ResolveAnchors();
 
     // The rect in its own space: the corner relative to the pivot, and the size.
     Rect rect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }

@@ -1,0 +1,21 @@
+// What a player would see wrong in the frame's layout: a panel, picture or text that leaves
+// the window, or two texts over each other. Reads the shown UI as the UI pass draws it: texts
+// by the extent of their lines, not their boxes; what a scroll view clips only as far as it
+// shows; and a full-screen shade (a dialog's backdrop) covers whatever lies under it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace player {
+
+class TextPainter;
+
+// One line per problem, naming the objects by path; empty when the layout is sound.
+std::vector<std::string> CheckLayout(const engine::Engine& engine, TextPainter& text, float screenWidth, float screenHeight);
+
+} // namespace player
