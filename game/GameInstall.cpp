@@ -2,11 +2,13 @@
 
 #include "game/common/CommonData.h"
 #include "game/managers/ManagerStartup.h"
+#include "game/managers/SoundSettings.h"
 #include "game/scenes/combat/CombatScene.h"
 #include "game/scenes/fighters/FighterTemplates.h"
 #include "game/scenes/menu/MainMenuScene.h"
 #include "game/scenes/menu/MenuModelTemplates.h"
 #include "game/scenes/photo/PhotoScene.h"
+#include "game/scenes/photo/PoseModelTemplates.h"
 
 namespace game {
 
@@ -26,7 +28,10 @@ void InstallGame(engine::Engine& engine)
     // content manager's first frame.
     RegisterFighterTemplates(engine.assets());
     RegisterMenuModelTemplates(engine.assets());
+    RegisterPoseModelTemplates(engine.assets());
     RegisterManagerStartupHooks(engine);
+    // The player's volumes hold from the first sound on.
+    engine.AddStartupHook([&engine] { SoundSettings::Load().Apply(engine); });
 }
 
 } // namespace game

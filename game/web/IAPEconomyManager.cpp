@@ -242,4 +242,11 @@ void IAPEconomyManager::OnPurchaseFailed(store::Product* product, store::Purchas
     PurchaseComplete_Event.Raise([&] { return Payload{false, storeSpecificId + " " + reason}; });
 }
 
+void IAPEconomyManager::OnPurchaseDeferred(store::Product& product)
+{
+    const std::string id = product.definition.id;
+    engine::Debug::Log("OnPurchaseDeferred: " + id);
+    PurchaseDeferred_Event.Raise([&] { return Payload{id}; });
+}
+
 } // namespace game

@@ -31,6 +31,9 @@ public:
     // Payload: element 0 bool, true when the backend accepted the receipt; on false element 1
     // the message to show (std::string).
     static inline EventChannel<IAPEconomyManager> PurchaseComplete_Event;
+    // A purchase waits for the store's approval; its outcome comes later on
+    // PurchaseComplete_Event. Payload: element 0 the product id (std::string).
+    static inline EventChannel<IAPEconomyManager> PurchaseDeferred_Event;
 
     void Initialized() override;
 
@@ -51,6 +54,7 @@ public:
     void OnInitializeFailed(store::InitializationFailureReason error) override;
     store::PurchaseProcessingResult ProcessPurchase(store::PurchaseEventArgs e) override;
     void OnPurchaseFailed(store::Product* product, store::PurchaseFailureReason failureReason) override;
+    void OnPurchaseDeferred(store::Product& product) override;
     void OnInitialized(store::IStoreController& controller, store::IExtensionProvider& extensions) override;
 
 protected:

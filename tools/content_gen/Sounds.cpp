@@ -111,6 +111,126 @@ Samples Arpeggio(float root, const std::vector<float>& semitones, float step, fl
     return out;
 }
 
+// Music: notes laid into a loop of whole bars; what rings past the end is folded back onto the
+// start, so the loop plays on without a seam.
+struct Loop {
+    float bpm;
+    int bars;
+    Samples samples;
+
+    Loop(float bpm_, int bars_)
+        : bpm(bpm_)
+        , bars(bars_)
+        , samples(static_cast<std::size_t>(Seconds(static_cast<float>(bars_) * 4.0f) * kRate), 0.0f)
+    {
+    }
+    float Seconds(float beats) const { return beats * 60.0f / bpm; }
+    void Lay(const Samples& s, float beat, float gain)
+    {
+        const std::size_t n = samples.size();
+        const auto start = static_cast<std::size_t>(Seconds(beat) * kRate);
+        for (std::size_t i = 0; i < s.size(); ++i) samples[(start + i) % n] += s[i] * gain;
+    }
+};
+
+float Note(float semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
+
+// A soft chord tone: a few detuned partials, slow in and out.
+Samples Pad(float freq, float seconds)
+{
+    return Make(seconds, [=](float t, float u) {
+        const float v = std::sin(kTau * freq * t) + 0.5f * std::sin(kTau * freq * 1.003f * t) +
+                        0.25f * std::sin(kTau * 2.0f * freq * t) + 0.12f * std::sin(kTau * 3.0f * freq * t);
+        return 0.18f * Envelope(u, 0.25f, 0.35f) * v;
+    });
+}
+
+Samples Pluck(float freq, float seconds, float gain = 0.3f)
+{
+    return Make(seconds, [=](float t, float u) {
+        return gain * Envelope(u, 0.01f, 0.3f) * std::exp(-6.0f * t) *
+               (std::sin(kTau * freq * t) + 0.4f * std::sin(kTau * 2.0f * freq * t) + 0.15f * std::sin(kTau * 3.0f * freq * t));
+    });
+}
+
+Samples Bass(float freq, float seconds, float drive)
+{
+    return Make(seconds, [=](float t, float u) {
+        const float s = std::sin(kTau * freq * t);
+        return 0.45f * Envelope(u, 0.01f, 0.25f) * std::exp(-2.5f * t) * (s + drive * (s > 0 ? 0.3f : -0.3f));
+    });
+}
+
+Samples Hat(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> noise(-1, 1);
+    float last = 0;
+    return Make(0.05f, [&](float t, float) {
+        const float n = noise(rng);
+        const float high = n - last; // a first difference: only the hiss
+        last = n;
+        return 0.25f * high * std::exp(-70.0f * t);
+    });
+}
+
+Samples Snare(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> noise(-1, 1);
+    return Make(0.2f, [&](float t, float) {
+        return (0.5f * noise(rng) + 0.4f * std::sin(kTau * 190.0f * t)) * std::exp(-22.0f * t);
+    });
+}
+
+// A chord as semitones from A4: root, third, fifth.
+struct Chord {
+    float root, third, fifth;
+};
+
+// The menu's theme: slow and open, a minor progression under a rising arpeggio.
+Samples MenuTheme()
+{
+    Loop loop(92.0f, 8);
+    const Chord chords[4] = {{-12, -9, -5}, {-16, -12, -9}, {-9, -5, -2}, {-14, -10, -7}}; // Am F C G
+    unsigned seed = 101;
+    for (int bar = 0; bar < loop.bars; ++bar) {
+        const Chord& c = chords[bar % 4];
+        const float b = 4.0f * static_cast<float>(bar);
+        for (float tone : {c.root, c.third, c.fifth}) loop.Lay(Pad(Note(tone), loop.Seconds(4.2f)), b, 0.7f);
+        loop.Lay(Bass(Note(c.root - 12), loop.Seconds(1.8f), 0.0f), b, 0.8f);
+        loop.Lay(Bass(Note(c.root - 12), loop.Seconds(1.8f), 0.0f), b + 2.5f, 0.6f);
+        const float arp[8] = {c.root, c.third, c.fifth, c.root + 12, c.fifth, c.third + 12, c.fifth + 12, c.root + 12};
+        for (int i = 0; i < 8; ++i)
+            loop.Lay(Pluck(Note(arp[i] + 12), loop.Seconds(1.2f), 0.22f), b + 0.5f * static_cast<float>(i), bar >= 4 ? 1.0f : 0.7f);
+        for (int i = 0; i < 4; ++i) loop.Lay(Hat(seed++), b + static_cast<float>(i) + 0.5f, 0.35f);
+    }
+    return loop.samples;
+}
+
+// The combat theme: fast, driven by eighth-note bass and drums.
+Samples CombatTheme()
+{
+    Loop loop(138.0f, 8);
+    const Chord chords[4] = {{-7, -4, 0}, {-11, -7, -4}, {-9, -5, -2}, {-12, -8, -5}}; // Dm Bb C A
+    unsigned seed = 201;
+    for (int bar = 0; bar < loop.bars; ++bar) {
+        const Chord& c = chords[bar % 4];
+        const float b = 4.0f * static_cast<float>(bar);
+        for (int i = 0; i < 8; ++i)
+            loop.Lay(Bass(Note(c.root - 24 + (i % 4 == 3 ? 12.0f : 0.0f)), loop.Seconds(0.45f), 1.0f), b + 0.5f * static_cast<float>(i), 0.9f);
+        for (int i = 0; i < 4; ++i) loop.Lay(Thump(60, 0.25f, seed++), b + static_cast<float>(i), 0.9f);
+        loop.Lay(Snare(seed++), b + 1.0f, 0.6f);
+        loop.Lay(Snare(seed++), b + 3.0f, 0.6f);
+        for (int i = 0; i < 8; ++i) loop.Lay(Hat(seed++), b + 0.5f * static_cast<float>(i) + 0.25f, 0.4f);
+        for (float tone : {c.root, c.third, c.fifth}) loop.Lay(Pad(Note(tone), loop.Seconds(4.1f)), b, 0.45f);
+        const float riff[4] = {c.fifth + 12, c.third + 12, c.root + 12, c.third + 12};
+        for (int i = 0; i < 4; ++i)
+            loop.Lay(Sweep(loop.Seconds(0.4f), Note(riff[i]), Note(riff[i]) * 0.98f, 0.25f), b + static_cast<float>(i) + 0.5f, bar >= 4 ? 0.8f : 0.4f);
+    }
+    return loop.samples;
+}
+
 bool WriteWav(const std::filesystem::path& file, Samples s)
 {
     float peak = 0;
@@ -161,6 +281,11 @@ int WriteSounds(const std::string& soundsDir)
     save("sfx/round_win", Arpeggio(523, {0, 7, 12}, 0.08f));
     save("sfx/round_lose", Arpeggio(392, {7, 3, 0}, 0.1f));
     save("sfx/deploy", Sweep(0.4f, 200, 800, 0.3f));
+    Samples shutter = Thump(900, 0.05f, 5);
+    Add(shutter, Whoosh(0.12f, 4000, 1500, 6, 0.35f), 0.04f);
+    save("ui/shutter", shutter);
+    save("music/menu_theme", MenuTheme());
+    save("music/combat_theme", CombatTheme());
 
     unsigned seed = 11;
     for (const CharacterArt& ch : Roster()) {

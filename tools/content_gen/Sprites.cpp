@@ -387,6 +387,54 @@ PixelCanvas HowToPlayPanel(int page)
     return c;
 }
 
+// A padlock, shut: a steel shackle over a gold body with a keyhole.
+PixelCanvas Lock()
+{
+    PixelCanvas c(128, 128);
+    c.Ring({64, 50}, 30, 11, Hex(0x1a1f33));
+    c.Ring({64, 48}, 28, 8, Hex(0xc9d2e6));
+    c.RoundedRect(22, 54, 84, 66, 14, Hex(0x5e3e08));
+    c.RoundedRect(24, 54, 80, 62, 12, Hex(0xf2c230));
+    c.RoundedRect(30, 58, 68, 14, 6, Rgba{1, 1, 1, 0.25f});
+    c.Circle({64, 82}, 9, Hex(0x3a2606));
+    c.Polygon({{59, 84}, {69, 84}, {72, 104}, {56, 104}}, Hex(0x3a2606));
+    return c;
+}
+
+// A gear: a toothed wheel with a hole.
+PixelCanvas Gear()
+{
+    PixelCanvas c(128, 128);
+    const Rgba steel = Hex(0xdfe6f5);
+    std::vector<Point> teeth;
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < kTeeth * 4; ++i) {
+        const float a = 2 * kPi * (static_cast<float>(i) - 0.5f) / (kTeeth * 4);
+        const float r = (i % 4 == 0 || i % 4 == 1) ? 58.0f : 44.0f;
+        teeth.push_back({64 + std::cos(a) * r, 64 + std::sin(a) * r});
+    }
+    c.Polygon(teeth, steel);
+    c.Circle({64, 64}, 44, steel);
+    c.Circle({64, 64}, 19, Hex(0x1c2548));
+    c.Ring({64, 64}, 22, 5, Hex(0x8a96b8));
+    return c;
+}
+
+// The shutter: a round button with a camera on it.
+PixelCanvas Camera()
+{
+    PixelCanvas c(192, 192);
+    c.Circle({96, 100}, 90, Hex(0x0e1430));
+    c.Circle({96, 96}, 90, Hex(0xf4f6fb));
+    c.Ring({96, 96}, 84, 6, Hex(0x2f56d8));
+    c.RoundedRect(46, 66, 100, 70, 14, Hex(0x1a2246));
+    c.RoundedRect(70, 54, 40, 18, 6, Hex(0x1a2246));
+    c.Circle({96, 101}, 25, Hex(0xf4f6fb));
+    c.Circle({96, 101}, 18, Hex(0x2f56d8));
+    c.Circle({88, 94}, 5, Rgba{1, 1, 1, 0.8f});
+    return c;
+}
+
 PixelCanvas Loading()
 {
     PixelCanvas c(128, 128);
@@ -415,6 +463,9 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
     w.Save(Coin(), "ui/coin");
     w.Save(Gem(), "ui/gem");
     w.Save(Loading(), "ui/loading");
+    w.Save(Lock(), "ui/lock");
+    w.Save(Gear(), "ui/settings");
+    w.Save(Camera(), "ui/camera");
     {
         PixelCanvas p(128, 128);
         p.RoundedRect(0, 0, 128, 128, 20, Rgba{0.08f, 0.1f, 0.18f, 0.92f});

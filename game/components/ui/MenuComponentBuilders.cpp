@@ -132,7 +132,8 @@ ModelContainerUI& BuildModelShowcase(GameObject& parent)
     return showcase;
 }
 
-PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent)
+PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent, const engine::Sprite* coinSprite,
+    const engine::Sprite* gemSprite)
 {
     constexpr Vector2 kPanel{600.0f, 140.0f};
     constexpr Vector2 kButton{400.0f, 120.0f};
@@ -158,10 +159,24 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent)
         label.fontSize = 48.0f;
         return label;
     };
+    // The currency's symbol before the price, the pair centred on the button.
+    constexpr Vector2 kSymbol{64.0f, 64.0f};
+    constexpr float kSymbolX = -90.0f;
+    constexpr float kPriceX = 40.0f;
+    auto pricedIn = [&](GameObject& on, const engine::Sprite* symbol) -> ui::Label& {
+        auto& icon = Node("Currency", on, kSymbol).AddComponent<ui::Image>();
+        icon.sprite = symbol;
+        icon.raycastTarget = false;
+        icon.transform().SetLocalPosition({kSymbolX, 0.0f, 0.0f});
+        ui::Label& label = price(on);
+        label.transform().SetLocalPosition({kPriceX, 0.0f, 0.0f});
+        label.GetComponent<ui::RectTransform>()->size.x = kButton.x - kSymbol.x - 2.0f * kPriceX;
+        return label;
+    };
     panel.buyWithCoinButton = &button("BuyWithCoin", true);
-    panel.buyWithCoinText = &price(*panel.buyWithCoinButton);
+    panel.buyWithCoinText = &pricedIn(*panel.buyWithCoinButton, coinSprite);
     panel.buyWithGemButton = &button("BuyWithGem", true);
-    panel.buyWithGemText = &price(*panel.buyWithGemButton);
+    panel.buyWithGemText = &pricedIn(*panel.buyWithGemButton, gemSprite);
     panel.buyForFreeButton = &button("BuyForFree", true);
     price(*panel.buyForFreeButton).text = "FREE";
     panel.comingSoonButton = &button("ComingSoon", false);
@@ -226,6 +241,8 @@ ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotC
         slot.buyButtonLabel->alignment = ui::TextAlignment::Center;
         slot.buyButtonLabel->fontSize = 38.0f;
         slot.buyButtonLabel->transform().SetLocalPosition({25.0f, 0.0f, 0.0f});
+        // Shown once the menu puts a catalog entry in it: an empty slot is no card at all.
+        slotObject.SetActive(false);
         menu.shopItems.push_back(&slot);
     }
     return menu;

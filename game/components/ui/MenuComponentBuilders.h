@@ -16,15 +16,15 @@
 //   BuildModelShowcase(parent)
 //     <parent>/ModelShowcase            ModelContainerUI
 //       Models                          modelContainer (the copies go under it)
-//   BuildPurchaseCharacterPanel(parent)
+//   BuildPurchaseCharacterPanel(parent, coinSprite, gemSprite)
 //     <parent>/PurchasePanel            PurchaseCharacterUI
-//       BuyWithCoin  (Button -> BuyWithCurrencyButton_Click)  Price (Label)
-//       BuyWithGem   (Button -> BuyWithCurrencyButton_Click)  Price (Label)
+//       BuyWithCoin  (Button -> BuyWithCurrencyButton_Click)  Currency (Image: coin)  Price (Label)
+//       BuyWithGem   (Button -> BuyWithCurrencyButton_Click)  Currency (Image: gem)  Price (Label)
 //       BuyForFree   (Button -> BuyWithCurrencyButton_Click)
 //       ComingSoon   (no button: the marker takes no taps)
 //   BuildShopMenu(parent, "CoinMenu", 3, coinSprite, gemSprite, items)
 //     <parent>/<name>                   ShopMenuUI (shopDataItems = items)
-//       Slot0..SlotN-1                  ShopItemUI; renamed after their entries by Setup
+//       Slot0..SlotN-1                  ShopItemUI, hidden until filled; renamed after their entries by Setup
 //         Name (Label)  Value (Label)  Icon (Image)
 //         Buy (Button -> BuyButton_Click)
 //           Currency (Image)  Price (Label)
@@ -54,7 +54,8 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(engine::GameObject& parent, engine::
 
 ModelContainerUI& BuildModelShowcase(engine::GameObject& parent);
 
-PurchaseCharacterUI& BuildPurchaseCharacterPanel(engine::GameObject& parent);
+PurchaseCharacterUI& BuildPurchaseCharacterPanel(engine::GameObject& parent, const engine::Sprite* coinSprite,
+    const engine::Sprite* gemSprite);
 
 ShopMenuUI& BuildShopMenu(engine::GameObject& parent, const std::string& name, int slotCount,
     const engine::Sprite* coinSprite, const engine::Sprite* gemSprite, std::vector<const Item_SO*> items);

@@ -13,6 +13,7 @@ void ShopItemUI::Setup(std::shared_ptr<CatalogItemData> _data, const Item_SO* _i
 {
     if (!_data) return;
     data = std::move(_data);
+    gameObject().SetActive(true); // a slot is shown once it holds an entry
     if (itemNameTxt) itemNameTxt->text = data->itemName;
 
     using Codes = CommonData::BackendSetup;

@@ -49,7 +49,18 @@ inline constexpr std::string_view GEM_SHOP = "Canvas/TopInfoMenu/GemShopButton";
 inline constexpr std::string_view SETTINGS = "Canvas/TopInfoMenu/SettingsButton";
 
 inline constexpr std::string_view SETTINGS_PANEL = "Canvas/SettingsPanel";
-inline constexpr std::string_view SETTINGS_CLOSE = "Canvas/SettingsPanel/CloseButton";
+inline constexpr std::string_view SETTINGS_FRAME = "Canvas/SettingsPanel/Frame";
+inline constexpr std::string_view SETTINGS_CLOSE = "Canvas/SettingsPanel/Frame/CloseButton";
+inline constexpr std::string_view SOUND_BLOCK = "Canvas/SettingsPanel/Frame/SoundBlock";
+inline constexpr std::string_view MUSIC_DOWN = "Canvas/SettingsPanel/Frame/SoundBlock/Music/Down";
+inline constexpr std::string_view MUSIC_UP = "Canvas/SettingsPanel/Frame/SoundBlock/Music/Up";
+inline constexpr std::string_view MUSIC_VALUE = "Canvas/SettingsPanel/Frame/SoundBlock/Music/Value";
+inline constexpr std::string_view EFFECTS_DOWN = "Canvas/SettingsPanel/Frame/SoundBlock/Effects/Down";
+inline constexpr std::string_view EFFECTS_UP = "Canvas/SettingsPanel/Frame/SoundBlock/Effects/Up";
+inline constexpr std::string_view EFFECTS_VALUE = "Canvas/SettingsPanel/Frame/SoundBlock/Effects/Value";
+inline constexpr std::string_view MUTE = "Canvas/SettingsPanel/Frame/SoundBlock/MuteButton";
+inline constexpr std::string_view MUTE_TEXT = "Canvas/SettingsPanel/Frame/SoundBlock/MuteButton/Text";
+inline constexpr std::string_view VERSION = "Canvas/SettingsPanel/Frame/AboutBlock/Version";
 inline constexpr std::string_view ACCOUNT_OPEN = "Canvas/SettingsPanel/AccountBlock/AccountButton";
 inline constexpr std::string_view ACCOUNT_PAGE = "Canvas/SettingsPanel/AccountPage";
 inline constexpr std::string_view ACCOUNT_SHOW_CODE = "Canvas/SettingsPanel/AccountPage/ShowCodeButton";
@@ -64,11 +75,19 @@ inline constexpr std::string_view ACCOUNT_CONFIRM_DELETE = "Canvas/SettingsPanel
 inline constexpr std::string_view ACCOUNT_CANCEL_DELETE = "Canvas/SettingsPanel/AccountPage/ConfirmDelete/CancelButton";
 inline constexpr std::string_view ACCOUNT_BACK = "Canvas/SettingsPanel/AccountPage/BackButton";
 
+inline constexpr std::string_view PURCHASE_TOAST = "Canvas/PurchaseToast";
+inline constexpr std::string_view PURCHASE_TOAST_TEXT = "Canvas/PurchaseToast/Text";
+inline constexpr std::string_view PURCHASE_TOAST_ICON = "Canvas/PurchaseToast/Icon";
+
 inline constexpr std::string_view FEEDBACK_BOARD = "Canvas/FeedbackBoard";
 inline constexpr std::string_view FEEDBACK_TEXT = "Canvas/FeedbackBoard/Text";
 inline constexpr std::string_view FEEDBACK_CLOSE = "Canvas/FeedbackBoard/CloseButton";
 
 inline constexpr std::string_view LOADING = "Canvas/LoadingView";
+inline constexpr std::string_view PENDING_NOTICE = "Canvas/LoadingView/PendingNotice";
+inline constexpr std::string_view PENDING_TEXT = "Canvas/LoadingView/PendingNotice/Text";
+inline constexpr std::string_view PENDING_DISMISS = "Canvas/LoadingView/PendingNotice/DismissButton";
+inline constexpr std::string_view MENU_MUSIC = "MenuMusic";
 
 inline constexpr std::string_view SHOWCASE_MODELS = "Showcase/ModelShowcase/Models";
 

@@ -37,10 +37,12 @@ constexpr float FACE_THE_VIEWER = 160.0f;
 constexpr float SHOWCASE_HEIGHT = 1.85f;
 constexpr float TALLER_SHARE = 0.35f; // of the height above SHOWCASE_HEIGHT that is kept
 
-std::unique_ptr<engine::GameObject> BuildMenuModel(const MenuLook& menuLook)
+} // namespace
+
+std::unique_ptr<engine::GameObject> BuildShowcaseModel(std::string_view charID, std::string templateName)
 {
-    const looks::CharacterLook& look = looks::LookOf(menuLook.charID);
-    auto root = engine::GameObject::CreateDetached(std::string(menuLook.templateName));
+    const looks::CharacterLook& look = looks::LookOf(charID);
+    auto root = engine::GameObject::CreateDetached(std::move(templateName));
     const float top = looks::TopHeight(look);
     if (top > SHOWCASE_HEIGHT) {
         const float s = (SHOWCASE_HEIGHT + TALLER_SHARE * (top - SHOWCASE_HEIGHT)) / top;
@@ -55,11 +57,10 @@ std::unique_ptr<engine::GameObject> BuildMenuModel(const MenuLook& menuLook)
     return root;
 }
 
-} // namespace
-
 void RegisterMenuModelTemplates(engine::AssetStore& assets)
 {
-    for (const MenuLook& look : LOOKS) assets.RegisterPrefab(std::string(look.templateName), [look] { return BuildMenuModel(look); });
+    for (const MenuLook& look : LOOKS)
+        assets.RegisterPrefab(std::string(look.templateName), [look] { return BuildShowcaseModel(look.charID, std::string(look.templateName)); });
 }
 
 } // namespace game

@@ -3,16 +3,23 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace engine {
 class AssetStore;
+class GameObject;
 } // namespace engine
 
 namespace game {
 
 inline constexpr std::array<std::string_view, 6> MENU_MODEL_TEMPLATE_NAMES{
     "MenuZephonar", "MenuGrommek", "MenuVoltara", "MenuSkarnox", "MenuAurelix", "MenuMagmoroth"};
+
+// The showcase figure of a character on its plinth, as a detached tree named templateName:
+// the children Plinth and Figure (the figure's limbs as looks::BuildFigure names them).
+std::unique_ptr<engine::GameObject> BuildShowcaseModel(std::string_view charID, std::string templateName);
 
 // Makes every menu model known to the store; each is built on first use.
 void RegisterMenuModelTemplates(engine::AssetStore& assets);

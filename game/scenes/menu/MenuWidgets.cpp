@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "game/components/ui/ToastUI.h"
 #include "game/views/menu/SoundButton.h"
 
 namespace game::menu_widgets {
@@ -29,7 +30,45 @@ engine::GameObject& Canvas(std::string name, int sortingOrder)
 
 engine::GameObject& Panel(std::string name, engine::GameObject& canvas)
 {
-    return Rect(std::move(name), canvas, REFERENCE_RESOLUTION, {REFERENCE_RESOLUTION.x * 0.5f, REFERENCE_RESOLUTION.y * 0.5f});
+    engine::GameObject& panel = Rect(std::move(name), canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f});
+    panel.GetComponent<engine::ui::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    return panel;
+}
+
+engine::GameObject& AnchorAt(engine::GameObject& object, engine::Vector2 point)
+{
+    if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) rect->SetAnchors(point, point);
+    return object;
+}
+
+engine::GameObject& StretchAcross(engine::GameObject& object, float y)
+{
+    if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) {
+        const float height = rect->size.y;
+        rect->SetAnchors({0.0f, y}, {1.0f, y}, {0.0f, height});
+    }
+    return object;
+}
+
+engine::GameObject& ViewFrame(std::string name, engine::GameObject& canvas)
+{
+    return AnchorAt(Rect(std::move(name), canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}), {0.5f, 0.5f});
+}
+
+engine::GameObject& Toast(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
+    float fontSize)
+{
+    engine::GameObject& plate = Image(std::move(name), parent, size, pos, engine::Resources::LoadSprite("ui/panel")).gameObject();
+    plate.GetComponent<engine::ui::Image>()->raycastTarget = false;
+    auto& toast = plate.AddComponent<ToastUI>();
+    const float iconSide = size.y * 0.7f;
+    const float margin = (size.y - iconSide) * 0.5f;
+    auto& icon = Image("Icon", plate, {iconSide, iconSide}, {-size.x * 0.5f + margin + iconSide * 0.5f, 0.0f}, nullptr);
+    icon.raycastTarget = false;
+    toast.icon = &icon;
+    toast.messageText = &Label("Text", plate, {size.x - iconSide - 3.0f * margin, size.y}, {(iconSide + margin) * 0.5f, 0.0f}, "", fontSize);
+    plate.SetActive(false);
+    return plate;
 }
 
 engine::GameObject& Rect(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos)

@@ -20,8 +20,23 @@ inline constexpr engine::Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 
 // A screen-space canvas; its rect's lower-left corner is the canvas origin.
 engine::GameObject& Canvas(std::string name, int sortingOrder = 0);
-// A full-screen panel under the canvas, its pivot at the screen's centre.
+// A full-screen panel under the canvas, stretched with it, its pivot at the screen's centre: its
+// children count from the centre of whatever screen the canvas fills.
 engine::GameObject& Panel(std::string name, engine::GameObject& canvas);
+// Where a rect hangs from its parent: the pivot's point of the parent rect, in [0, 1].
+inline constexpr engine::Vector2 TOP{0.5f, 1.0f};
+inline constexpr engine::Vector2 BOTTOM{0.5f, 0.0f};
+inline constexpr engine::Vector2 LEFT{0.0f, 0.5f};
+inline constexpr engine::Vector2 RIGHT{1.0f, 0.5f};
+// Hangs the object's rect from that point of its parent's rect, its local position counting
+// from there.
+engine::GameObject& AnchorAt(engine::GameObject& object, engine::Vector2 point);
+// Stretches the object's rect across its parent's width, hung at height `y` of it (0 bottom, 1
+// top).
+engine::GameObject& StretchAcross(engine::GameObject& object, float y);
+// A rect of the reference layout's size at the screen's centre that a 3D camera fits its
+// picture to, so the world grows and moves with the interface over it.
+engine::GameObject& ViewFrame(std::string name, engine::GameObject& canvas);
 // An object with a rect of size, its pivot at pos from the parent's pivot.
 engine::GameObject& Rect(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos);
 engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
@@ -33,6 +48,9 @@ engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::V
 // of clickSound (none when null) before its listeners run.
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
     std::string text, engine::AudioSource* clickSound, const engine::Sprite* sprite = nullptr);
+// A short confirmation (ToastUI): a dark rounded plate with an icon and a message, hidden.
+engine::GameObject& Toast(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
+    float fontSize);
 // Gives an existing button the scene's click sound.
 void AddClickSound(engine::GameObject& buttonObject, engine::AudioSource* clickSound);
 

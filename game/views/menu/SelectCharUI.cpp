@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/ReferenceMap.h"
 #include "game/common/EnumNames.h"
+#include "game/components/ui/CharButtonUI.h"
 #include "game/components/ui/CharPoseButtonUI.h"
 #include "game/components/ui/CharPoseSelectBarUI.h"
 #include "game/components/ui/CharSelectBarUI.h"
@@ -59,7 +60,11 @@ const CatalogItemData* CatalogItemIn(const Payload* obj)
 
 } // namespace
 
-void SelectCharUI::OnEnable() { AddEvents(); }
+void SelectCharUI::OnEnable()
+{
+    AddEvents();
+    FollowStrip();
+}
 
 void SelectCharUI::OnDisable() { RemoveEvents(); }
 
@@ -69,6 +74,20 @@ void SelectCharUI::Start()
 {
     Setup();
     SetupInteractionModeButton(CombatType::PHOTO);
+    // A strip with nothing to select (no character on sale) leaves the card without an entry.
+    if (currentChar.empty()) ShowNoEntry();
+}
+
+void SelectCharUI::FollowStrip()
+{
+    // While the screen was hidden the strip may have moved (the header's shop buttons centre a
+    // tile from the arena panel); the screen shows whatever stands in the centre.
+    if (!charSelectBarUI) return;
+    const auto& buttons = charSelectBarUI->charButtonList;
+    const int index = charSelectBarUI->currentCharIndex;
+    if (index < 0 || index >= static_cast<int>(buttons.size()) || !buttons[index]) return;
+    const std::string& centred = buttons[index]->gameObject().name();
+    if (centred != currentChar) SelectCharModel(centred);
 }
 
 void SelectCharUI::Open() { gameObject().SetActive(true); }
@@ -169,6 +188,8 @@ void SelectCharUI::ShowNoEntry()
     Show(characterInfoCanvas, false);
     Show(shopInfoCanvas, false);
     Show(lockedIcon, false);
+    Show(playGameContainer, false);
+    if (purchaseGameUI) purchaseGameUI->Setup(false, currentChar);
     UpdateArrows();
 }
 
@@ -215,13 +236,26 @@ void SelectCharUI::OpenGemShop()
     if (charSelectBarUI) charSelectBarUI->CharacterSelectMoveByID(std::string(EnumName(ItemType::GEM)));
 }
 
+bool SelectCharUI::ShowsCharacter() const
+{
+    const Character_SO* entry = RosterEntry(currentChar);
+    if (entry && entry->itemType == ItemType::CHARACTER) return true;
+    engine::Debug::LogWarning("SelectCharUI: no character is on display to play with");
+    return false;
+}
+
 void SelectCharUI::SelectCombatChar_Click()
 {
+    if (!ShowsCharacter()) return;
     SelectCharBattleSound();
     UserManager::Get().SetupPlayerChar(currentChar, CombatType::COMBAT);
 }
 
-void SelectCharUI::SelectPhotoMode_Click() { UserManager::Get().SetupPlayerChar(currentChar, CombatType::PHOTO); }
+void SelectCharUI::SelectPhotoMode_Click()
+{
+    if (!ShowsCharacter()) return;
+    UserManager::Get().SetupPlayerChar(currentChar, CombatType::PHOTO);
+}
 
 void SelectCharUI::SelectCharBattleSound()
 {

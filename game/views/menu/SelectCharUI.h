@@ -67,6 +67,9 @@ public:
     void SelectCombatChar_Click();
     void SelectPhotoMode_Click();
     void SelectCharBattleSound();
+    // A character (not a shop tile, not nothing) is on display: the play controls have one to
+    // hand over.
+    bool ShowsCharacter() const;
     void AddEvents();
     void RemoveEvents();
 
@@ -88,6 +91,8 @@ protected:
 
 private:
     void ShowNoEntry();
+    // Puts the strip's centred entry on display when it is not the one shown.
+    void FollowStrip();
     void UpdateArrows();
 };
 

@@ -238,6 +238,7 @@ void SandboxStore::Session::OnPurchaseAnswer(Purchase& purchase, const Answer& a
     const PurchaseOutcome& outcome = answer.outcome;
     if (outcome.kind == PurchaseOutcome::Kind::Pending) {
         StoreLog(engine::LogLevel::Info, "purchase of " + product.definition.id + " is waiting for approval");
+        listener_.OnPurchaseDeferred(product);
         return;
     }
     store_.inFlight_.erase({appStore_, product.definition.id});

@@ -363,3 +363,38 @@ TEST(IAPEconomyManager, OnOtherPlatformsAPaidPurchaseIsFinishedAndReportedUnvali
     EXPECT_EQ(rig.Balance("CN"), 1000);
     EXPECT_EQ(Unfinished(data.path()), 0u);
 }
+
+namespace {
+
+// The product ids PurchaseDeferred_Event carried.
+struct DeferredPurchases {
+    std::vector<std::string> heard;
+    DeferredPurchases() { game::IAPEconomyManager::PurchaseDeferred_Event.Subscribe<&DeferredPurchases::Heard>(this); }
+    ~DeferredPurchases() { game::IAPEconomyManager::PurchaseDeferred_Event.Unsubscribe<&DeferredPurchases::Heard>(this); }
+    DeferredPurchases(const DeferredPurchases&) = delete;
+    DeferredPurchases& operator=(const DeferredPurchases&) = delete;
+    void Heard(const game::Payload* obj) { heard.push_back(game::PayloadAt<std::string>(obj, 0)); }
+};
+
+} // namespace
+
+TEST(IAPEconomyManager, APurchaseLeftPendingIsAnnouncedAndGrantedOnceTheStoreApprovesIt)
+{
+    TempDirectory data;
+    WebRig rig(data.path());
+    ASSERT_TRUE(rig.SignIn());
+    DeferredPurchases deferred;
+    const std::int32_t coins = rig.Balance("CN");
+
+    rig.policy().ThenPurchase(store::PurchaseOutcome::Pending());
+    EXPECT_EQ(rig.Buy("COIN_PACK_S", "RM", 99), ""); // no outcome yet
+    EXPECT_EQ(deferred.heard, (std::vector<std::string>{"COIN_PACK_S"}));
+    EXPECT_TRUE(rig.log.Contains("OnPurchaseDeferred: COIN_PACK_S"));
+    EXPECT_EQ(rig.Balance("CN"), coins);
+
+    ASSERT_TRUE(rig.policy().AnswerAgain(rig.policy().requests().size() - 1, store::PurchaseOutcome::Approve()));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.events.Has("BuyItemComplete:true"); }));
+    rig.Settle();
+    EXPECT_EQ(rig.Balance("CN"), coins + 1000);
+    EXPECT_EQ(deferred.heard.size(), 1u);
+}

@@ -18,11 +18,11 @@ wait 1
 screenshot 02_pose_chosen
 wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
 tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
-wait_until_usable Canvas/BackButton 20
+wait_until_usable Canvas/Controls/BackButton 20
 wait 1
 expect_text Canvas/CharNameLabel ZEPHONAR
 screenshot 03_photo
-tap Canvas/BackButton
+tap Canvas/Controls/BackButton
 wait_until_shown Canvas/SelectCharPanel 20
 wait_until_hidden Canvas/LoadingView
 wait 1

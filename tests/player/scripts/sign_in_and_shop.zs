@@ -66,5 +66,5 @@ screenshot 11_gem_shop
 tap Canvas/TopInfoMenu/SettingsButton
 wait_until_shown Canvas/SettingsPanel
 screenshot 12_settings
-tap Canvas/SettingsPanel/CloseButton
+tap Canvas/SettingsPanel/Frame/CloseButton
 expect_hidden Canvas/SettingsPanel

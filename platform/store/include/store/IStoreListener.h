@@ -19,6 +19,9 @@ public:
     virtual PurchaseProcessingResult ProcessPurchase(PurchaseEventArgs e) = 0;
     // A purchase did not go through; product is the one asked for.
     virtual void OnPurchaseFailed(Product* product, PurchaseFailureReason failureReason) = 0;
+    // A purchase waits for an approval outside the app (a bank, a parent): its outcome comes
+    // later through ProcessPurchase or OnPurchaseFailed. Nothing to do by default.
+    virtual void OnPurchaseDeferred(Product& product) { (void)product; }
     // The store has started; controller and extensions stay valid while the store is installed.
     virtual void OnInitialized(IStoreController& controller, IExtensionProvider& extensions) = 0;
 };

@@ -29,7 +29,7 @@ struct PanelScene : MenuWorld {
     PurchaseCharacterUI* panel = nullptr;
     PanelScene()
     {
-        panel = &BuildPurchaseCharacterPanel(*canvas);
+        panel = &BuildPurchaseCharacterPanel(*canvas, nullptr, nullptr);
         Frames(1);
     }
     // Which of coin, gem, free, coming soon are shown, in that order.

@@ -161,13 +161,14 @@ TEST(ShopMenuUI, AHiddenMenuRequestsNothing)
     EXPECT_EQ(requests.started, 1);
 }
 
-TEST(ShopMenuUI, ATapOnASlotThatWasNeverFilledRequestsNothing)
+TEST(ShopMenuUI, ASlotThatWasNeverFilledIsHiddenAndItsBuyButtonRequestsNothing)
 {
     ShopScene scene;
     PurchaseRequests requests;
     ShopMenuUI& menu = scene.Menu(2, {});
     engine::ui::UiInput input(scene.engine);
-    ASSERT_TRUE(input.TapPath("Canvas/CoinMenu/Slot1/Buy"));
+    EXPECT_FALSE(scene.engine.Find("Canvas/CoinMenu/Slot1")->activeSelf());
+    EXPECT_FALSE(input.TapPath("Canvas/CoinMenu/Slot1/Buy")); // nothing shown to tap
+    menu.shopItems[1]->BuyButton_Click();
     EXPECT_EQ(requests.started, 0);
-    (void)menu;
 }

@@ -70,7 +70,7 @@ TEST(MainMenuScene, TheShopsAreFilledFromTheCatalogWithTheirItemAssets)
     EXPECT_NE(menu.Find(buy)->GetComponent<game::SoundButton>(), nullptr);
 }
 
-TEST(MainMenuScene, ATapOnASlotTheCatalogLeftEmptyBuysNothing)
+TEST(MainMenuScene, ASlotTheCatalogLeftEmptyIsHiddenAndBuysNothing)
 {
     MenuScene menu;
     menu.SignedInWith({}); // one coin pack for three slots
@@ -80,7 +80,9 @@ TEST(MainMenuScene, ATapOnASlotTheCatalogLeftEmptyBuysNothing)
     menu.driver.RunFor(1.0);
     ASSERT_TRUE(menu.Visible(paths::COIN_MENU));
 
-    ASSERT_TRUE(menu.input.TapPath(std::string(paths::COIN_MENU) + "/Slot2/Buy"));
+    EXPECT_TRUE(menu.Visible(paths::ShopBuyButton(paths::COIN_MENU, "COIN_PACK_S")));
+    EXPECT_FALSE(menu.Visible(std::string(paths::COIN_MENU) + "/Slot1"));
+    EXPECT_FALSE(menu.input.TapPath(std::string(paths::COIN_MENU) + "/Slot2/Buy"));
     menu.driver.StepFrames(2);
 
     EXPECT_FALSE(menu.Visible(paths::LOADING));

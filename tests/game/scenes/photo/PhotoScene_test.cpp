@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
+#include "game/data/CharacterPose_SO.h"
+#include "game/managers/ContentManager.h"
 #include "../../views/menu/fixtures/MenuScene.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
@@ -12,7 +19,7 @@ namespace {
 namespace paths = game::menu_paths;
 using menu_test::MenuScene;
 
-TEST(PhotoScene, ShowsTheChosenCharacterInItsFirstPoseAndLeadsBackToTheMenu)
+TEST(PhotoScene, WithNoPoseChosenShowsTheCharactersFirstPoseAndLeadsBackToTheMenu)
 {
     MenuScene menu(engine::RuntimePlatform::Android, true);
     menu.SignedInWith({"ZEPHONAR"});
@@ -24,7 +31,7 @@ TEST(PhotoScene, ShowsTheChosenCharacterInItsFirstPoseAndLeadsBackToTheMenu)
     EXPECT_EQ(menu.user().combatType, menu_test::CombatType::PHOTO);
     EXPECT_EQ(menu.Text(game::photo_paths::CHAR_NAME), "ZEPHONAR");
     EXPECT_EQ(menu.Text(game::photo_paths::POSE_NAME), "Battle Stance");
-    const auto* icon = menu.Find("Canvas/PoseIcon")->GetComponent<engine::ui::Image>();
+    const auto* icon = menu.Find(game::photo_paths::POSE_ICON)->GetComponent<engine::ui::Image>();
     ASSERT_NE(icon->sprite, nullptr);
     EXPECT_EQ(icon->sprite->name, "poses/zephonar_1");
     ASSERT_EQ(menu.Find(game::photo_paths::MODEL)->childCount(), 1u);
@@ -49,6 +56,114 @@ TEST(PhotoScene, WithNoCharacterChosenItNamesNobodyAndStillLeadsBack)
     menu.driver.StepFrames(3);
     EXPECT_EQ(menu.engine.activeSceneName(), "MainMenuScene");
     EXPECT_TRUE(menu.Visible("Canvas/LoginPanel"));
+}
+
+// The pose model's right arm: how far it is turned from hanging at rest.
+float ArmTurn(const MenuScene& menu)
+{
+    const engine::GameObject* arm = menu.Find(std::string(game::photo_paths::MODEL) + "/ZEPHONAR/Figure/ArmR");
+    return arm ? engine::Quaternion::Angle(arm->transform().localRotation(), engine::Quaternion::Identity()) : -1.0f;
+}
+
+TEST(PhotoScene, ShowsThePoseChosenOnThePoseCarouselWithTheModelInThatPose)
+{
+    MenuScene menu(engine::RuntimePlatform::Android, true);
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+    ASSERT_TRUE(menu.input.TapPath(paths::PHOTO_MODE_TAB));
+    menu.driver.RunFor(1.0);
+    ASSERT_TRUE(menu.input.TapPath(paths::PoseButton("ZEPHONAR_POSE_3")));
+    menu.driver.RunFor(1.0);
+    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_PHOTO));
+    menu.driver.StepFrames(2);
+
+    ASSERT_EQ(menu.engine.activeSceneName(), "PhotoScene");
+    EXPECT_EQ(menu.Text(game::photo_paths::POSE_NAME), "Skyward Leap");
+    EXPECT_EQ(menu.Find(game::photo_paths::POSE_ICON)->GetComponent<engine::ui::Image>()->sprite->name, "poses/zephonar_3");
+    // Arms raised over the head, not the showcase's resting stance.
+    EXPECT_GT(ArmTurn(menu), 120.0f);
+}
+
+TEST(PhotoScene, EveryPoseHasAModelOfItsOwnCharacterInAStanceOfItsOwn)
+{
+    MenuScene menu(engine::RuntimePlatform::Android, true);
+    menu.Boot();
+    for (const auto& [charID, poses] : game::ContentManager::Get().characterPoseList) {
+        std::vector<engine::Quaternion> arms;
+        for (const game::CharacterPose_SO* pose : poses) {
+            ASSERT_NE(pose->charPoseModel, nullptr) << pose->charPoseID;
+            const engine::GameObject* arm = pose->charPoseModel->Find("Figure/ArmR");
+            ASSERT_NE(arm, nullptr) << pose->charPoseID;
+            for (const engine::Quaternion& other : arms)
+                EXPECT_GT(engine::Quaternion::Angle(arm->transform().localRotation(), other), 1.0f) << pose->charPoseID;
+            arms.push_back(arm->transform().localRotation());
+        }
+    }
+}
+
+// What the host's saver was asked to write.
+struct SavedFiles {
+    std::vector<std::filesystem::path> files;
+    std::optional<std::string> answer; // what the saver reports
+};
+
+TEST(PhotoScene, TheShutterSavesAPictureWithoutTheControlsInThePhotoFolderAndSaysSo)
+{
+    const std::filesystem::path dataDir = std::filesystem::path(testing::TempDir()) / "photo-scene-data";
+    std::filesystem::remove_all(dataDir);
+    MenuScene menu(engine::RuntimePlatform::Android, true);
+    menu.engine.settings().values["host.data_dir"] = dataDir.string();
+    SavedFiles saved;
+    bool controlsShownWhenSaved = true;
+    menu.engine.frameCapture().SetSaver([&](const std::filesystem::path& file) {
+        controlsShownWhenSaved = menu.Visible(game::photo_paths::BACK);
+        saved.files.push_back(file);
+        return saved.answer;
+    });
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_PHOTO));
+    menu.driver.StepFrames(2);
+
+    ASSERT_TRUE(menu.input.TapPath(game::photo_paths::SHUTTER));
+    menu.engine.frameCapture().SavePending(); // the host, after drawing the frame
+    menu.driver.StepFrames(2);
+
+    ASSERT_EQ(saved.files.size(), 1u);
+    EXPECT_FALSE(controlsShownWhenSaved);
+    EXPECT_EQ(saved.files[0].parent_path(), dataDir / "photos");
+    EXPECT_EQ(saved.files[0].extension(), ".png");
+    EXPECT_TRUE(saved.files[0].filename().string().starts_with("ZEPHONAR_POSE_1_"));
+    EXPECT_TRUE(std::filesystem::is_directory(dataDir / "photos"));
+    EXPECT_TRUE(menu.Visible(game::photo_paths::BACK));
+    EXPECT_TRUE(menu.Visible(game::photo_paths::CONFIRMATION));
+    EXPECT_EQ(menu.Text(game::photo_paths::CONFIRMATION_TEXT), "Photo saved");
+    menu.driver.RunFor(2.5);
+    EXPECT_FALSE(menu.Visible(game::photo_paths::CONFIRMATION));
+
+    // A picture that can't be written says so, and the controls come back all the same.
+    saved.answer = "disk full";
+    ASSERT_TRUE(menu.input.TapPath(game::photo_paths::SHUTTER));
+    menu.engine.frameCapture().SavePending();
+    menu.driver.StepFrames(2);
+    EXPECT_EQ(menu.Text(game::photo_paths::CONFIRMATION_TEXT), "The photo could not be saved");
+    EXPECT_TRUE(menu.Visible(game::photo_paths::SHUTTER));
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST(PhotoScene, WhereNothingCanDrawTheShutterSaysThePhotoWasNotSaved)
+{
+    MenuScene menu(engine::RuntimePlatform::Android, true);
+    menu.engine.settings().values["host.data_dir"] = testing::TempDir();
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_PHOTO));
+    menu.driver.StepFrames(2);
+
+    ASSERT_TRUE(menu.input.TapPath(game::photo_paths::SHUTTER));
+    menu.driver.StepFrames(2);
+    EXPECT_EQ(menu.Text(game::photo_paths::CONFIRMATION_TEXT), "The photo could not be saved");
+    EXPECT_TRUE(menu.Visible(game::photo_paths::SHUTTER));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "engine/ui/Label.h"
 #include "fixtures/MenuScene.h"
 #include "game/common/CommonData.h"
+#include "game/components/ui/CharSelectBarUI.h"
+#include "game/managers/UserManager.h"
 
 namespace {
 
@@ -154,6 +156,81 @@ TEST(SelectCharUI, ChoosingCombatPlaysTheSelectVoiceAndRecordsTheCharacter)
     EXPECT_EQ(menu.user().playerCharID, "ZEPHONAR");
     EXPECT_EQ(menu.user().opponentCharID, "GROMMEK");
     EXPECT_FALSE(menu.Visible(paths::SELECT_CHAR));
+}
+
+// The fixture's catalog sells no gems; this one puts a gem pack (and so the GEM tile) on sale.
+void AddGemPack(MenuScene& menu)
+{
+    std::vector<std::shared_ptr<game::UserManager::CatalogItemData>> items;
+    for (const auto& [type, list] : menu.user().listCatalogItems) items.insert(items.end(), list.begin(), list.end());
+    items.push_back(menu.user().CreateCatalogItem("GEM_PACK_S", "Handful of Gems", game::CommonData::ItemType::GEM,
+        {{"RM", 199}}, game::OrderedMap<std::string, std::uint32_t>{{"GM", 100}}));
+    menu.user().SetupCatalog(items);
+}
+
+TEST(SelectCharUI, TheHeaderShopButtonsOnTheArenaPanelKeepTheCardWithTheCentredEntry)
+{
+    for (std::string_view shop : {paths::COIN_SHOP, paths::GEM_SHOP}) {
+        MenuScene menu;
+        menu.SignedInWith({"ZEPHONAR"});
+        AddGemPack(menu);
+        menu.Boot();
+        menu.driver.RunFor(1.0);
+        ASSERT_TRUE(menu.input.TapPath(paths::SELECT_COMBAT));
+        ASSERT_TRUE(menu.Visible(paths::AR_TYPE));
+
+        ASSERT_TRUE(menu.input.TapPath(shop)) << shop;
+        menu.driver.RunFor(1.0);
+        const std::string tile = shop == paths::COIN_SHOP ? "COIN" : "GEM";
+        EXPECT_EQ(Screen(menu).currentChar, tile) << shop;
+        EXPECT_FALSE(menu.Visible(paths::AR_TYPE)) << shop;
+        EXPECT_TRUE(menu.Visible(shop == paths::COIN_SHOP ? paths::COIN_MENU : paths::GEM_MENU)) << shop;
+        EXPECT_FALSE(menu.Visible(paths::CHARACTER_INFO)) << shop;
+
+        // FIGHT is gone with the card: nothing can start a match for the hero behind the shop.
+        EXPECT_FALSE(menu.Visible(paths::SELECT_COMBAT)) << shop;
+    }
+}
+
+TEST(SelectCharUI, ShownAgainItPutsTheStripsCentredEntryOnTheCard)
+{
+    MenuScene menu;
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+    menu.driver.RunFor(1.0);
+    menu.mainView().OpenARTypeView();
+    // Moved while hidden: the screen heard nothing of it.
+    Screen(menu).charSelectBarUI->CharacterSelectMoveByID("VOLTARA");
+    menu.driver.RunFor(1.0);
+    ASSERT_EQ(Screen(menu).currentChar, "ZEPHONAR");
+
+    menu.mainView().OpenMainMenu();
+    EXPECT_EQ(Screen(menu).currentChar, "VOLTARA");
+    EXPECT_EQ(menu.Text(paths::NAME_LABEL), "VOLTARA");
+    EXPECT_TRUE(menu.Visible(paths::LOCKED_ICON));
+    EXPECT_FALSE(menu.Visible(paths::PLAY_GAME));
+    EXPECT_NE(menu.Find(std::string(paths::SHOWCASE_MODELS) + "/VOLTARA"), nullptr);
+}
+
+TEST(SelectCharUI, AnEmptyStripOffersNoCardNoLockAndNoWayToPlay)
+{
+    MenuScene menu;
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.user().SetupCatalog({}); // nothing on sale: no roster entry gets a button
+    menu.Boot();
+
+    EXPECT_EQ(Screen(menu).currentChar, "");
+    EXPECT_FALSE(menu.Visible(paths::CHARACTER_INFO));
+    EXPECT_FALSE(menu.Visible(paths::LOCKED_ICON));
+    EXPECT_FALSE(menu.Visible(paths::PLAY_GAME));
+
+    // Even asked directly, nothing is handed over with an empty character.
+    Screen(menu).SelectCombatChar_Click();
+    Screen(menu).SelectPhotoMode_Click();
+    menu.driver.StepFrames(2);
+    EXPECT_FALSE(menu.Visible(paths::AR_TYPE));
+    EXPECT_TRUE(menu.loads.empty());
+    EXPECT_EQ(menu.user().playerCharID, "");
 }
 
 } // namespace

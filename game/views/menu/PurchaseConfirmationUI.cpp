@@ -1,0 +1,88 @@
+// The purchase confirmation.
+#include "game/views/menu/PurchaseConfirmationUI.h"
+
+#include <any>
+#include <memory>
+
+#include "engine/scene/ReferenceMap.h"
+#include "game/components/ui/PurchaseCharacterUI.h"
+#include "game/components/ui/ShopItemUI.h"
+#include "game/components/ui/ToastUI.h"
+#include "game/managers/ContentManager.h"
+#include "game/managers/UserManager.h"
+#include "game/web/UserWebManager.h"
+
+namespace game {
+
+namespace {
+
+using CatalogItemData = UserManagerData::CatalogItemData;
+
+const CatalogItemData* EntryIn(const Payload* obj)
+{
+    if (!obj || obj->empty()) return nullptr;
+    const std::any& entry = obj->front();
+    if (auto* p = std::any_cast<std::shared_ptr<CatalogItemData>>(&entry)) return p->get();
+    if (auto* p = std::any_cast<CatalogItemData*>(&entry)) return *p;
+    if (auto* p = std::any_cast<const CatalogItemData*>(&entry)) return *p;
+    return nullptr;
+}
+
+} // namespace
+
+std::string PurchaseConfirmationUI::Message(const std::string& _itemName, bool _character)
+{
+    return _itemName + (_character ? " unlocked" : " added");
+}
+
+void PurchaseConfirmationUI::Start()
+{
+    PurchaseCharacterUI::BuyCharacter_Event.Subscribe<&PurchaseConfirmationUI::PurchaseCharacterUI_BuyCharacter_Event>(this);
+    ShopItemUI::BuyCurrency_Event.Subscribe<&PurchaseConfirmationUI::ShopItemUI_BuyCurrency_Event>(this);
+    UserWebManager::BuyItemComplete_Event.Subscribe<&PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event>(this);
+}
+
+void PurchaseConfirmationUI::OnDestroy()
+{
+    PurchaseCharacterUI::BuyCharacter_Event.Unsubscribe<&PurchaseConfirmationUI::PurchaseCharacterUI_BuyCharacter_Event>(this);
+    ShopItemUI::BuyCurrency_Event.Unsubscribe<&PurchaseConfirmationUI::ShopItemUI_BuyCurrency_Event>(this);
+    UserWebManager::BuyItemComplete_Event.Unsubscribe<&PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event>(this);
+}
+
+void PurchaseConfirmationUI::Remember(const Payload* obj)
+{
+    const CatalogItemData* entry = EntryIn(obj);
+    if (!entry) return;
+    const auto& roster = ContentManager::Get().characterList;
+    const auto character = roster.find(entry->itemID);
+    const bool isCharacter = entry->itemType == CommonData::ItemType::CHARACTER;
+    icon_ = nullptr;
+    if (isCharacter && character != roster.end() && character->second) icon_ = character->second->avatar;
+    for (const Item_SO* asset : shopDataItems)
+        if (!isCharacter && asset && asset->name == entry->itemID) icon_ = asset->icon;
+    message_ = Message(entry->itemName.empty() ? entry->itemID : entry->itemName, isCharacter);
+}
+
+void PurchaseConfirmationUI::PurchaseCharacterUI_BuyCharacter_Event(const Payload* obj) { Remember(obj); }
+
+void PurchaseConfirmationUI::ShopItemUI_BuyCurrency_Event(const Payload* obj) { Remember(obj); }
+
+void PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event(const Payload* obj)
+{
+    const bool* success = (obj && !obj->empty()) ? std::any_cast<bool>(&obj->front()) : nullptr;
+    if (!success || !*success) {
+        if (errorSound) errorSound->Play();
+        return;
+    }
+    if (purchaseSound) purchaseSound->Play();
+    if (toast && !message_.empty()) toast->Show(message_, icon_);
+}
+
+void PurchaseConfirmationUI::RemapReferences(const engine::ReferenceMap& map)
+{
+    map.Remap(toast);
+    map.Remap(purchaseSound);
+    map.Remap(errorSound);
+}
+
+} // namespace game

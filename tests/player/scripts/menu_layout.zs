@@ -1,0 +1,104 @@
+# Every screen of the menu and the photo scene, each checked for a layout a player would notice
+# (nothing leaves the window, no text over another) and pictured. Run at several window sizes.
+wait_until_usable Canvas/LoginPanel/AndroidLoginButton
+expect_layout
+screenshot 01_sign_in
+tap Canvas/LoginPanel/AndroidLoginButton
+wait_until_usable Canvas/LoginPanel/PlayButton
+wait_until_hidden Canvas/LoadingView
+expect_layout
+screenshot 02_signed_in
+tap Canvas/LoginPanel/PlayButton
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+wait 1
+expect_shown Canvas/SelectCharPanel/CharacterInfo/LockedIcon
+expect_layout
+screenshot 03_locked_starter
+
+# The starter, unlocked: the confirmation names it, then the play controls.
+tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
+wait_until_shown Canvas/PurchaseToast
+wait_until_hidden Canvas/LoadingView
+expect_text Canvas/PurchaseToast/Text "Zephonar unlocked"
+expect_layout
+screenshot 04_unlocked
+wait_until_hidden Canvas/PurchaseToast
+expect_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
+expect_layout
+screenshot 05_owned_card
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/PhotoModeButton
+wait 1
+expect_layout
+screenshot 06_pose_carousel
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/CombatModeButton
+
+# A character priced in gems, with the gem beside its price.
+tap Canvas/SelectCharPanel/RightArrow
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithGem
+wait 1
+expect_shown Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithGem/Currency
+expect_layout
+screenshot 07_priced_in_gems
+
+# The three shops: only the slots the catalog fills.
+tap Canvas/TopInfoMenu/CoinShopButton
+wait_until_usable Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
+wait 1
+expect_layout
+screenshot 08_coin_shop
+tap Canvas/TopInfoMenu/GemShopButton
+wait_until_shown Canvas/SelectCharPanel/ShopInfo/GemMenu
+wait 1
+expect_layout
+screenshot 09_gem_shop
+
+# A store purchase left pending says so, and the player goes on.
+store_next pending
+tap Canvas/SelectCharPanel/ShopInfo/GemMenu/GEM_PACK_S/Buy
+wait_until_usable Canvas/LoadingView/PendingNotice/DismissButton
+expect_layout
+screenshot 10_purchase_pending
+tap Canvas/LoadingView/PendingNotice/DismissButton
+expect_hidden Canvas/LoadingView
+
+# A failed purchase on the feedback board.
+tap Canvas/TopInfoMenu/CoinShopButton
+wait_until_usable Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
+wait 1
+store_next cancel
+tap Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
+wait_until_usable Canvas/FeedbackBoard/CloseButton
+wait_until_hidden Canvas/LoadingView
+expect_layout
+screenshot 11_feedback_board
+tap Canvas/FeedbackBoard/CloseButton
+
+# Settings over a dimmed menu.
+tap Canvas/TopInfoMenu/SettingsButton
+wait_until_shown Canvas/SettingsPanel
+expect_layout
+screenshot 12_settings
+tap Canvas/SettingsPanel/Frame/CloseButton
+
+# The arena choice, and back.
+tap Canvas/SelectCharPanel/CharSelectBar/Viewport/Content/ZEPHONAR
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+wait 1
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+wait_until_shown Canvas/ARTypePanel
+expect_layout
+screenshot 13_arena_choice
+tap Canvas/ARTypePanel/BackButton
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
+
+# The photo scene, and a photo taken.
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
+wait_until_usable Canvas/Controls/ShutterButton 20
+wait 1
+expect_layout
+screenshot 14_photo
+tap Canvas/Controls/ShutterButton
+wait_until_shown Canvas/Confirmation
+expect_text Canvas/Confirmation/Text "Photo saved"
+expect_layout
+screenshot 15_photo_saved
