@@ -20,8 +20,8 @@ using engine::Vector2;
 
 // The model fills the space under the name, its plinth's front edge at about y 720 of the
 // reference layout, so the pose picture, its name and the controls lie below it.
-constexpr engine::Vector3 CAMERA_POSITION{0.0f, 1.5f, -4.5f};
-constexpr float CAMERA_PITCH = 16.0f;
+constexpr engine::Vector3 CAMERA_POSITION{0.0f, 1.75f, -5.6f};
+constexpr float CAMERA_PITCH = 14.0f;
 // Travelling away from the camera and only half down, as in the menu's showcase: the faces the
 // player sees get most of the light.
 constexpr engine::Vector3 LIGHT_DIRECTION{-0.3f, -0.8f, 1.0f};

@@ -32,7 +32,7 @@ struct Stance {
 
 constexpr Stance GUARD{{55, 10}, {35, 15}, {20, 8}, {-15, 8}, 5, 0, 0};
 constexpr Stance SALUTE{{175, 10}, {0, 12}, {0, 4}, {0, 4}, -4, 0, 0};
-constexpr Stance LEAP{{165, 25}, {165, 25}, {55, 5}, {-25, 5}, -6, 0, 0.22f};
+constexpr Stance LEAP{{160, 25}, {160, 25}, {50, 5}, {-25, 5}, -6, 0, 0.15f};
 constexpr Stance ROAR{{25, 80}, {25, 80}, {15, 12}, {-10, 12}, -10, 0, 0};
 constexpr Stance SLAM{{150, 5}, {150, 5}, {25, 10}, {-20, 10}, -8, 0, 0};
 constexpr Stance SWEEP{{20, 70}, {-20, 40}, {10, 15}, {-10, 15}, 8, 55, 0};

@@ -103,6 +103,26 @@ TEST(CanvasRenderer, AButtonWhoseUnusableStateMeansChosenKeepsItsColours)
     EXPECT_TRUE(Near(chosen, 230, 153, 26, 12)) << int(chosen.r) << "," << int(chosen.g) << "," << int(chosen.b);
 }
 
+TEST(CanvasRenderer, AButtonHeldDownIsDrawnDarkerAndPushedDownUntilReleased)
+{
+    // "Play" (the front button) sits at canvas (0, -200): screen (225, 600), 260 x 80; a point
+    // near its top edge shows its face, then, pushed down, what lies above it.
+    testing::DemoHost host;
+    const SDL_Color face = Picture(host).At(110, 610);
+    const SDL_Color topEdge = Picture(host).At(120, 562);
+    host.input.Press({225.0f, 600.0f});
+    host.Step();
+    const SDL_Color held = Picture(host).At(110, 610);
+    const SDL_Color heldTopEdge = Picture(host).At(120, 562);
+    host.input.Release({225.0f, 600.0f});
+    host.Step();
+    const SDL_Color released = Picture(host).At(110, 610);
+
+    EXPECT_LT(Brightness(held), Brightness(face) * 85 / 100);
+    EXPECT_FALSE(Near(heldTopEdge, topEdge.r, topEdge.g, topEdge.b, 10));
+    EXPECT_TRUE(Near(released, face.r, face.g, face.b, 4));
+}
+
 TEST(CanvasRenderer, ACanvasGroupFadesWhatIsUnderIt)
 {
     // The badge, opaque pink at screen (75, 220), over whatever lies behind it.
