@@ -17,6 +17,8 @@ unsigned HttpStatusFor(backend::BackendErrorCode code)
     case BackendErrorCode::InsufficientFunds: return 409;
     case BackendErrorCode::InvalidReceipt: return 422;
     case BackendErrorCode::ReceiptAlreadyUsed: return 409;
+    case BackendErrorCode::InvalidRecoveryCode: return 403;
+    case BackendErrorCode::TooManyAttempts: return 429;
     case BackendErrorCode::InternalError: return 500;
     case BackendErrorCode::ServiceUnavailable: return 503;
     case BackendErrorCode::SessionExpired: return 401;

@@ -79,8 +79,11 @@ TEST_P(LedgerTest, APurchaseRepeatedWithItsKeyIsAnsweredOnceAndChargedOnce)
     EXPECT_EQ(repeat.body, first.body);
     EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["GM"], 100);
     EXPECT_EQ(Inventory(ticket_)["Inventory"].size(), 1u);
-    for (const auto& row : Rows())
-        if (row.reason == "virtual_purchase") EXPECT_EQ(row.key, "attempt-1");
+    for (const auto& row : Rows()) {
+        if (row.reason == "virtual_purchase") {
+            EXPECT_EQ(row.key, "attempt-1");
+        }
+    }
 
     // Another key is another purchase (here refused: too few gems left), and another player's
     // key of the same text is theirs alone.

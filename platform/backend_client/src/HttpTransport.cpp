@@ -230,8 +230,11 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
         link.reset();
         if (status >= 200 && status < 300) return Finish(true, std::move(body));
 
-        // Busy or briefly away (a balancer between servers, a server restarting): try again.
-        const bool transient = status == 502 || status == 503 || status == 504 || status == 429;
+        // Busy or briefly away (a balancer between servers, a server restarting): try again. A
+        // 429 is a wait only when it says how long; without Retry-After it is the service's own
+        // refusal (too many wrong recovery codes), which trying again would only prolong.
+        const bool sheddingLoad = status == 429 && response->count(http::field::retry_after) > 0;
+        const bool transient = status == 502 || status == 503 || status == 504 || sheddingLoad;
         if (transient && safe && attempt < impl.options.maxAttempts) {
             auto wait = impl.Backoff(attempt);
             if (status == 429) {

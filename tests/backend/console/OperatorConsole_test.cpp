@@ -105,7 +105,7 @@ TEST_P(OperatorConsoleTest, SignInTellsNothingAboutWhichPartWasWrong)
 TEST_P(OperatorConsoleTest, EveryOperationButSignInNeedsASessionAndEveryChangeItsCsrfToken)
 {
     const auto [player, ticket] = NewPlayer("device-a");
-    for (const std::string path : {"players/" + player, std::string("catalog"), std::string("audit"), std::string("metrics")})
+    for (const std::string& path : {"players/" + player, std::string("catalog"), std::string("audit"), std::string("metrics")})
         EXPECT_EQ(console_->Handle({"GET", path, "", "", "", ""}).status, 401) << path;
     EXPECT_EQ(console_->Handle({"GET", "catalog", "", "", std::string(64, 'a'), ""}).status, 401);
 
@@ -161,10 +161,14 @@ TEST_P(OperatorConsoleTest, HostileTextIsOnlyEverData)
     for (const auto& text : hostile) {
         const auto search = Get(s, "players", "q=" + text);
         EXPECT_TRUE(search.status == 200 || search.status == 400) << text;
-        if (search.status == 200) EXPECT_TRUE(Json::parse(search.body)["players"].empty()) << text;
+        if (search.status == 200) {
+            EXPECT_TRUE(Json::parse(search.body)["players"].empty()) << text;
+        }
         const auto audit = Get(s, "audit", "operator=" + text + "&player=" + text);
         EXPECT_TRUE(audit.status == 200 || audit.status == 400) << text;
-        if (audit.status == 200) EXPECT_TRUE(Json::parse(audit.body)["rows"].empty()) << text;
+        if (audit.status == 200) {
+            EXPECT_TRUE(Json::parse(audit.body)["rows"].empty()) << text;
+        }
     }
     // A reason holding markup is kept exactly as typed: the page shows it as text.
     const std::string markup = "<img src=x onerror=alert(1)> '; DROP TABLE audit_log; --";

@@ -135,9 +135,11 @@ TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
 
     // Every other store purchase (1000 coins) is followed by a purchase of 50 gems for 2000
     // coins, each with its idempotency key, so a double grant or charge shows in the wallet.
-    constexpr int kStorePurchases = 40;
-    int repeatsSeen = 0, coinPurchases = 0;
-    for (int i = 0; i < kStorePurchases && buying; ++i) {
+    // The stream goes on until the server has been killed a few times, however fast it runs.
+    constexpr int kFewestStorePurchases = 40, kMostStorePurchases = 5000, kFewestKills = 3;
+    int storePurchases = 0, repeatsSeen = 0, coinPurchases = 0;
+    for (int i = 0; (i < kFewestStorePurchases || kills < kFewestKills) && i < kMostStorePurchases && buying; ++i) {
+        storePurchases = i + 1;
         const std::string order = "GPA.KILL-" + std::to_string(i);
         const auto reply = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest(order, entity), ticket);
         ASSERT_TRUE(reply.ok) << order << ": " << reply.body;
@@ -152,7 +154,7 @@ TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
     }
     buying = false;
     killer.join();
-    EXPECT_GE(kills, 3) << "the stream ran too fast to be interrupted";
+    EXPECT_GE(kills, kFewestKills) << "the stream ran too fast to be interrupted";
     std::printf("%d kills; %d store repeats found their purchase already granted\n", kills.load(), repeatsSeen);
 
     // Each answered purchase was granted once: no more, no fewer.
@@ -165,9 +167,9 @@ TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
         pouches += item["ItemId"] == "COIN_PACK_S";
         gemPacks += item["ItemId"] == "GEM_PACK_COINS";
     }
-    EXPECT_EQ(pouches, kStorePurchases);
+    EXPECT_EQ(pouches, storePurchases);
     EXPECT_EQ(gemPacks, coinPurchases);
-    EXPECT_EQ(json["VirtualCurrency"]["CN"], 1000 + 1000 * kStorePurchases - 2000 * coinPurchases);
+    EXPECT_EQ(json["VirtualCurrency"]["CN"], 1000 + 1000 * storePurchases - 2000 * coinPurchases);
     EXPECT_EQ(json["VirtualCurrency"]["GM"], 500 + 50 * coinPurchases);
     // A replay of any of them grants nothing more.
     const auto replay = SendAndWait(*transport, "ValidateGooglePlayPurchase", SignedGooglePlayRequest("GPA.KILL-0", entity), ticket);

@@ -94,7 +94,7 @@ TEST(FrameChanges, AComponentDisabledOrHiddenByAnotherIsNotUpdatedThatFrame)
     auto& first = MakeActor(j, "first");
     auto& disabled = MakeActor(j, "disabled");
     auto& hidden = MakeActor(j, "hidden");
-    auto& last = MakeActor(j, "last");
+    MakeActor(j, "last");
     e.Step(kStep);
     first.onUpdate = [&] {
         disabled.SetEnabled(false);
@@ -163,7 +163,7 @@ TEST(FrameChanges, AChildHidingItsParentStopsTheWholeSubtree)
     auto& before = MakeActor(j, "before", &parent);
     auto& hider = MakeActor(j, "hider", &parent);
     auto& after = MakeActor(j, "after", &parent);
-    auto& outside = MakeActor(j, "outside");
+    MakeActor(j, "outside");
     e.Step(kStep);
 
     // From Update: the siblings not yet reached are skipped, the rest of the world is not.

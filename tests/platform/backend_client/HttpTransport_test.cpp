@@ -175,6 +175,40 @@ TEST_F(OnlineTest, RepeatsOnlyWhatIsSafeToRepeat)
     EXPECT_EQ(unkeyed.calls, 1);
 }
 
+// A 429 that says when to come back is a busy server, waited out; one without Retry-After is the
+// service refusing (too many wrong recovery codes), answered at once.
+TEST_F(OnlineTest, WaitsOutOnlyATooManyRequestsThatSaysHowLong)
+{
+    ServerRig rig;
+    std::atomic<int> busyCalls{0}, refusedCalls{0};
+    rig.router().Add(server::http::verb::post, "/busy/v1/GetUserInventory",
+        server::Route{"busy", true, [&](const server::HttpRequest&, const server::RequestContext&) {
+                          if (busyCalls++ > 0) return server::RouteReply{200, R"({"Inventory":[]})", "application/json", {}, {}};
+                          server::RouteReply reply = server::ErrorReply(429, "TooManyRequests", "slow down");
+                          reply.headers.emplace_back("Retry-After", "0");
+                          return reply;
+                      }});
+    rig.router().Add(server::http::verb::post, "/refused/v1/RecoverAccount",
+        server::Route{"refused", true, [&](const server::HttpRequest&, const server::RequestContext&) {
+                          ++refusedCalls;
+                          return server::ErrorReply(429, "TooManyAttempts", "wait a few minutes");
+                      }});
+    const auto port = rig.Start();
+    auto transportAt = [&](const char* prefix) {
+        HttpTransportOptions options;
+        options.url = *ParseBackendUrl(Url(port) + prefix, nullptr);
+        options.backoff = std::chrono::milliseconds(5);
+        return HttpTransport::Create(options, nullptr);
+    };
+
+    EXPECT_TRUE(SendAndWait(*transportAt("/busy"), "GetUserInventory", "{}").ok);
+    EXPECT_EQ(busyCalls, 2);
+    const auto refused = SendAndWait(*transportAt("/refused"), "RecoverAccount", R"({"Code":"X"})");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.body.find("TooManyAttempts"), std::string::npos) << refused.body;
+    EXPECT_EQ(refusedCalls, 1);
+}
+
 TEST_F(OnlineTest, GivesUpOnAnAttemptThatOutlastsItsDeadline)
 {
     ServerRig rig;

@@ -65,7 +65,7 @@ wait_until_hidden Canvas/LoadingView
 expect_text Canvas/SettingsPanel/AccountPage/StatusText "Your account is on this phone now."
 screenshot 07_account_recovered
 tap Canvas/SettingsPanel/AccountPage/BackButton
-tap Canvas/SettingsPanel/CloseButton
+tap Canvas/SettingsPanel/Frame/CloseButton
 # The starter character the first phone claimed is owned here now.
 wait_until_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
 screenshot 08_recovered_menu
