@@ -6,7 +6,7 @@
 
 #include "bench/game/BootedGame.h"
 #include "engine/core/Engine.h"
-#include "game/combat/HeadlessMatch.h"
+#include "player/autoplay/HeadlessMatch.h"
 #include "game/managers/UserManager.h"
 
 int main()
@@ -18,11 +18,11 @@ int main()
     }
     game::UserManager::Get().SetupPlayerChar("ZEPHONAR", game::CommonData::CombatType::COMBAT);
     game::UserManager::Get().combatType = game::CommonData::CombatType::INDOOR;
-    game::HeadlessMatchOptions options;
+    autoplay::HeadlessMatchOptions options;
     options.combatType = game::CommonData::CombatType::INDOOR;
 
     // Warm up, then play matches for about two seconds of wall time.
-    for (std::uint64_t seed = 1; seed <= 3; ++seed) game::PlayHeadlessMatch(*engine, seed, options);
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) autoplay::PlayHeadlessMatch(*engine, seed, options);
     double gameSeconds = 0.0;
     long frames = 0;
     int matches = 0;
@@ -31,7 +31,7 @@ int main()
     const auto start = std::chrono::steady_clock::now();
     double wall = 0.0;
     for (std::uint64_t seed = 100; wall < 2.0; ++seed) {
-        const game::HeadlessMatchResult r = game::PlayHeadlessMatch(*engine, seed, options);
+        const autoplay::HeadlessMatchResult r = autoplay::PlayHeadlessMatch(*engine, seed, options);
         gameSeconds += r.gameSeconds;
         unfinished += r.finished ? 0 : 1;
         ++matches;

@@ -17,7 +17,7 @@
 #include "bench/game/BootedGame.h"
 #include "engine/scene/GameObject.h"
 #include "game/components/ui/CharSelectBarUI.h"
-#include "game/scenes/menu/MenuPlayer.h"
+#include "player/autoplay/MenuPlayer.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ private:
         game::InstallGame(*e);
         e->Boot();
         engine = std::move(e);
-        game::MenuPlayer walker(*engine, {});
+        autoplay::MenuPlayer walker(*engine, {});
         if (!walker.SignIn() || !walker.Play()) {
             error = "the menu's road to the selection screen is blocked";
             return false;

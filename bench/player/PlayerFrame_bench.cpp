@@ -19,7 +19,7 @@
 #include "engine/core/Engine.h"
 #include "game/scenes/combat/CombatScene.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
-#include "game/scenes/menu/MenuPlayer.h"
+#include "player/autoplay/MenuPlayer.h"
 #include "player/app/GameWiring.h"
 #include "player/app/HostSetup.h"
 #include "player/render/CanvasSpace.h"
@@ -38,16 +38,16 @@ constexpr int kLogicFrames = 600; // ten seconds of game time: shorter than any 
 constexpr int kSettleFrames = 60;
 
 // Walks the menu to the scene to be measured; false when the road is blocked.
-using Road = std::function<bool(game::MenuPlayer&)>;
+using Road = std::function<bool(autoplay::MenuPlayer&)>;
 
-bool ToTheSelectionScreen(game::MenuPlayer& player)
+bool ToTheSelectionScreen(autoplay::MenuPlayer& player)
 {
     if (!player.SignIn() || !player.Play()) return false;
     // The starter character is free to claim, and then the card offers combat.
     return player.Tap(paths::BUY_FOR_FREE) && player.RunUntil([&] { return player.Usable(paths::SELECT_COMBAT); });
 }
 
-bool IntoAMatch(game::MenuPlayer& player)
+bool IntoAMatch(autoplay::MenuPlayer& player)
 {
     if (!ToTheSelectionScreen(player) || !player.ChooseIndoorCombat()) return false;
     if (!player.Tap(game::combat_scene::DEPLOY_BUTTON)) return false;
@@ -87,7 +87,7 @@ public:
         renderer->AddOverlay(dialog_);
         player::ApplyScreenSize(*engine, kWidth, kHeight);
         engine->Boot();
-        game::MenuPlayer walker(*engine, {});
+        autoplay::MenuPlayer walker(*engine, {});
         ready = scene.road(walker);
         for (int i = 0; i < kSettleFrames; ++i) Step();
     }

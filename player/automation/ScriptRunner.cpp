@@ -17,6 +17,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "player/autoplay/UiProbe.h"
 #include "player/store/DialogLayer.h"
 
 namespace player {
@@ -24,37 +25,10 @@ namespace {
 
 constexpr int kDragFrames = 10; // a drag is spread over frames so the view measures its speed
 
-// Why the object at path is not shown: missing, or the first hidden object on its way down.
-std::string Visibility(const engine::Engine& engine, const std::string& path)
-{
-    const engine::GameObject* object = engine.Find(path);
-    if (!object) return "there is no object at " + path;
-    if (object->activeInHierarchy()) return "it is shown";
-    for (const engine::GameObject* o = object; o; o = o->parent())
-        if (!o->activeSelf()) return o == object ? "it is hidden" : "it is hidden because " + o->Path() + " is hidden";
-    return "it is hidden";
-}
-
-// Usable: shown, with a button that a tap would click now (its own flag, its component enabled
-// and no canvas group above it that blocks interaction), exactly as a tap decides.
-std::string Usability(const engine::Engine& engine, const std::string& path)
-{
-    const engine::GameObject* object = engine.Find(path);
-    if (!object || !object->activeInHierarchy()) return Visibility(engine, path);
-    const auto* button = object->GetComponent<engine::ui::Button>();
-    if (!button) return "the object has no button";
-    if (button->IsInteractable()) return "it is usable";
-    if (!button->interactable) return "its button is not interactable";
-    if (!button->isActiveAndEnabled()) return "its button is disabled";
-    return "a canvas group above it blocks interaction";
-}
-
-bool Usable(const engine::Engine& engine, const std::string& path)
-{
-    const engine::GameObject* object = engine.Find(path);
-    const auto* button = object && object->activeInHierarchy() ? object->GetComponent<engine::ui::Button>() : nullptr;
-    return button && button->IsInteractable();
-}
+using autoplay::DescribeUsability;
+using autoplay::DescribeVisibility;
+using autoplay::Shown;
+using autoplay::Usable;
 
 std::string ShortTypeName(const engine::Component& component)
 {
@@ -134,7 +108,7 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
         switch (step.kind) {
         case StepKind::Tap: {
             engine::GameObject* object = running.Find(step.path);
-            if (!object || !object->activeInHierarchy()) return fail(Visibility(running, step.path));
+            if (!Shown(object)) return fail(DescribeVisibility(running, step.path));
             auto* button = object->GetComponent<engine::ui::Button>();
             if (!button) return fail("the object has no button");
             if (!button->Click()) return fail("the button can't be used now (not interactable)");
@@ -142,7 +116,7 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             break;
         }
         case StepKind::Drag: {
-            if (!input->BeginDrag(step.path)) return fail("no scroll view to drag at or above it; " + Visibility(running, step.path));
+            if (!input->BeginDrag(step.path)) return fail("no scroll view to drag at or above it; " + DescribeVisibility(running, step.path));
             for (int i = 0; i < kDragFrames; ++i) {
                 input->Drag({step.dx / kDragFrames, step.dy / kDragFrames});
                 if (!frame()) return fail(closed);
@@ -159,9 +133,8 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             const int limit = FramesFor(step.seconds, host.frameStep);
             int waited = 0;
             for (;;) {
-                const engine::GameObject* object = running.Find(step.path);
-                if (object && object->activeInHierarchy()) break;
-                if (waited >= limit) return fail("not shown after " + Seconds(step.seconds) + ": " + Visibility(running, step.path));
+                if (Shown(running, step.path)) break;
+                if (waited >= limit) return fail("not shown after " + Seconds(step.seconds) + ": " + DescribeVisibility(running, step.path));
                 if (!frame()) return fail(closed);
                 ++waited;
             }
@@ -172,10 +145,9 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             const bool hidden = step.kind == StepKind::WaitUntilHidden;
             const int limit = FramesFor(step.seconds, host.frameStep);
             for (int waited = 0;; ++waited) {
-                const engine::GameObject* object = running.Find(step.path);
-                if (hidden ? !object || !object->activeInHierarchy() : Usable(running, step.path)) break;
+                if (hidden ? !Shown(running, step.path) : Usable(running, step.path)) break;
                 if (waited >= limit)
-                    return fail("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? Visibility(running, step.path) : Usability(running, step.path)));
+                    return fail("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? DescribeVisibility(running, step.path) : DescribeUsability(running, step.path)));
                 if (!frame()) return fail(closed);
             }
             break;
@@ -188,13 +160,13 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             } else if (const engine::GameObject* object = running.Find(step.path)) {
                 PrintTree(*object, 1, out);
             } else {
-                return fail(Visibility(running, step.path));
+                return fail(DescribeVisibility(running, step.path));
             }
             break;
         }
         case StepKind::ExpectText: {
             const engine::GameObject* object = running.Find(step.path);
-            if (!object) return fail(Visibility(running, step.path));
+            if (!object) return fail(DescribeVisibility(running, step.path));
             const auto* label = object->GetComponent<engine::ui::Label>();
             if (!label) return fail("the object has no label");
             if (label->DisplayText() != step.text && label->text != step.text)
@@ -204,9 +176,9 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
         case StepKind::ExpectShown:
         case StepKind::ExpectHidden: {
             const engine::GameObject* object = running.Find(step.path);
-            if (!object) return fail(Visibility(running, step.path));
+            if (!object) return fail(DescribeVisibility(running, step.path));
             const bool want = step.kind == StepKind::ExpectShown;
-            if (object->activeInHierarchy() != want) return fail(Visibility(running, step.path));
+            if (object->activeInHierarchy() != want) return fail(DescribeVisibility(running, step.path));
             break;
         }
         case StepKind::StoreNext:
@@ -215,7 +187,7 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             break;
         case StepKind::Remember: {
             const engine::GameObject* object = running.Find(step.path);
-            if (!object) return fail(Visibility(running, step.path));
+            if (!object) return fail(DescribeVisibility(running, step.path));
             const auto* label = object->GetComponent<engine::ui::Label>();
             if (!label) return fail("the object has no label");
             if (label->DisplayText().empty()) return fail("the label shows nothing to remember");
@@ -225,7 +197,7 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
         case StepKind::Type:
         case StepKind::TypeRemembered: {
             engine::GameObject* object = running.Find(step.path);
-            if (!object || !object->activeInHierarchy()) return fail(Visibility(running, step.path));
+            if (!Shown(object)) return fail(DescribeVisibility(running, step.path));
             auto* field = object->GetComponent<engine::ui::InputField>();
             if (!field) return fail("the object is not a text box");
             if (step.kind == StepKind::TypeRemembered && remembered.empty()) return fail("nothing was remembered to type");

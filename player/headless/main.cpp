@@ -24,12 +24,12 @@
 #include "engine/log/Log.h"
 #include "engine/platform/SettingsFile.h"
 #include "game/GameInstall.h"
-#include "game/combat/HeadlessMatch.h"
+#include "player/autoplay/HeadlessMatch.h"
 #include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
-#include "game/scenes/combat/CombatSceneAutoplay.h"
-#include "game/scenes/menu/MenuPlayer.h"
-#include "game/scenes/prototype/PrototypeAutoplay.h"
+#include "player/autoplay/CombatSceneAutoplay.h"
+#include "player/autoplay/MenuPlayer.h"
+#include "player/autoplay/PrototypeAutoplay.h"
 #include "store/SandboxStore.h"
 #include "store/ScriptedPurchasePolicy.h"
 #include "store/StorePurchasing.h"
@@ -130,10 +130,10 @@ int PlayMatch(const Options& options, engine::Engine& engine)
 {
     BootGame(engine);
     if (!ChooseFighters(options)) return 1;
-    game::HeadlessMatchOptions match;
+    autoplay::HeadlessMatchOptions match;
     match.playerCharID = options.character;
     match.combatType = game::UserManager::Get().combatType;
-    const game::HeadlessMatchResult result = game::PlayHeadlessMatch(engine, options.seed, match);
+    const autoplay::HeadlessMatchResult result = autoplay::PlayHeadlessMatch(engine, options.seed, match);
     return PrintMatchResult(options, result.finished, result.playerWon, result.rounds, result.gameSeconds);
 }
 
@@ -141,7 +141,7 @@ int PlayCombatScene(const Options& options, engine::Engine& engine)
 {
     BootGame(engine);
     if (!ChooseFighters(options)) return 1;
-    const game::CombatScenePlayResult result = game::PlayCombatSceneHeadless(engine, options.seed);
+    const autoplay::CombatScenePlayResult result = autoplay::PlayCombatSceneHeadless(engine, options.seed);
     const int code = PrintMatchResult(options, result.finished, result.playerWon, result.rounds, result.gameSeconds);
     if (code == 0 && !result.returnedToMenu) {
         std::cout << "The return button did not lead back to the main menu.\n";
@@ -176,7 +176,7 @@ int PlayWholeGame(const Options& options, engine::Engine& engine)
 
     game::InstallGame(engine);
     engine.Boot();
-    const int code = game::PlayWholeGameHeadless(engine, options.seed);
+    const int code = autoplay::PlayWholeGameHeadless(engine, options.seed);
 
     backend_client::InstallClient(std::move(previousClient));
     store::StorePurchasing::Install(std::move(previousStore));
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
         options.deviceId = "headless-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid());
     if (options.prototypeArena) {
         engine::ConsoleLogSink console;
-        const int code = prototype::RunPrototypeHeadless(options.seed, console);
+        const int code = autoplay::RunPrototypeHeadless(options.seed, console);
         std::cout << (code == 0 ? "Result: the prototype match was played, back at the title screen\n"
                                 : "Result: the prototype run stopped before its end\n");
         return code;

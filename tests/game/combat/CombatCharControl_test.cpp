@@ -60,7 +60,7 @@ TEST(CombatCharControl, ARoundWonWithRangedPulsesTheWinnerThenTheLoserOneFrameLa
     CombatArena a(4);
     CombatControl& c = a.Build();
     RigRounds(a, SkillType::RANGED, true);
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
     const long e = events.rounds[0].frame;
@@ -94,7 +94,7 @@ TEST(CombatCharControl, EffectsHideOneAndAHalfSecondsAfterTheyShow)
     CombatArena a(6);
     CombatControl& c = a.Build();
     RigRounds(a, SkillType::MELEE, true);
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
     engine::GameObject* melee = a.PlayerFighter().Find("MeleeVFX");
@@ -115,7 +115,7 @@ TEST(CombatCharControl, TheMatchLoserLiesDefeatedAndTheWinnerHoldsVictoryForOneS
     CombatArena a(8);
     CombatControl& c = a.Build();
     RigRounds(a, SkillType::MELEE, false);
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     const long e = events.rounds.back().frame;
@@ -146,7 +146,7 @@ TEST(CombatCharControl, AFighterWithoutAnAudioSourcePresentsSilently)
     game::UserManager::Get().opponentCharID = "SILENT";
     CombatControl& c = a.Build();
     RigRounds(a, SkillType::MELEE, false);
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     a.driver.RunFor(4.0);
@@ -203,7 +203,7 @@ TEST(CombatCharControl, AFighterRemovedWhileTheRoundEngineWaitsOnItIsLeftAlone)
     CombatArena a(10);
     CombatControl& c = a.Build();
     RigRounds(a, SkillType::MELEE, false);
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     // The round engine's sequences still wait a second before the defeat; the fighter goes now.

@@ -35,7 +35,7 @@ std::vector<float> CountdownValues(float frame)
     }
 }
 
-std::vector<std::string> Texts(const std::vector<ChannelRecorder::Tick>& ticks)
+std::vector<std::string> Texts(const std::vector<MatchObserver::Tick>& ticks)
 {
     std::vector<std::string> out;
     for (const auto& t : ticks) out.push_back(t.text);
@@ -105,7 +105,7 @@ TEST(CombatControl, StartUpFillsTheHitPointsAndDrawsAgainstMelee)
     EXPECT_EQ(draws[0], "<color=white>PLAYER: MELEE / OPPONENT: " + std::string(EnumName(c.opponentMove)) + "</color>");
 
     // Nothing runs before the fighters are deployed.
-    ChannelRecorder events;
+    MatchObserver events;
     a.driver.RunFor(10.0);
     EXPECT_TRUE(events.order.empty());
 }
@@ -114,7 +114,7 @@ TEST(CombatControl, TheCountdownTicksEveryFrameFromFiveToZero)
 {
     CombatArena a;
     CombatControl& c = a.Build();
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
 
@@ -139,7 +139,7 @@ TEST(CombatControl, HalfSecondsLeftShowTheWholeNumberAbove)
 {
     CombatArena a;
     CombatControl& c = a.Build();
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     // Half-second frames land exactly on the halves.
     for (int i = 0; i < 11; ++i) a.engine.Step(0.5f);
@@ -152,7 +152,7 @@ TEST(CombatControl, PausingFreezesTheCountdownAndItsTicks)
 {
     CombatArena a;
     CombatControl& c = a.Build();
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     a.driver.StepFrames(100);
     ASSERT_EQ(events.ticks.size(), 100u);
@@ -176,7 +176,7 @@ TEST(CombatControl, TheRoundIsDecidedByTheLastDrawOfTheFrameTheCountdownEnds)
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         CombatArena a(seed);
         CombatControl& c = a.Build();
-        ChannelRecorder events;
+        MatchObserver events;
         c.StartCombat();
         a.driver.StepFrames(30);
         c.SetupPlayerMove(SkillType::RANGED); // a tap during the countdown only feeds the log
@@ -204,7 +204,7 @@ TEST(CombatControl, AnUntappedMatchIsFoughtWithMeleeUntilOneSideIsOut)
 {
     CombatArena a(7);
     CombatControl& c = a.Build();
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
 
@@ -229,7 +229,7 @@ TEST(CombatControl, TheFourthLostRoundLosesTheMatchAndEndsTheRounds)
     CombatArena a(3);
     CombatControl& c = a.Build();
     RigRounds(a, SkillType::MELEE, false);
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     a.engine.Step(kFrame);
@@ -265,7 +265,7 @@ TEST(CombatControl, BetweenRoundsOneTickOfFiveComesThreeSecondsAfterTheDecision)
 {
     CombatArena a(5);
     CombatControl& c = a.Build();
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
     const long decided = events.rounds[0].frame;
@@ -290,7 +290,7 @@ TEST(CombatControl, APauseBetweenRoundsLetsThePresentationEndButHoldsTheNextCoun
 {
     CombatArena a(5);
     CombatControl& c = a.Build();
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
     const std::size_t ticksOfRound = events.ticks.size();
@@ -315,7 +315,7 @@ TEST(CombatControl, AfterTheMatchATapOnlyStoresAndLogsTheMove)
     CombatArena a(11);
     CombatControl& c = a.Build();
     RigRounds(a, SkillType::SPECIAL, true);
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     EXPECT_EQ(events.results, (std::vector<bool>{true}));
@@ -376,7 +376,7 @@ TEST(CombatControl, AFighterMissingFromTheRosterOnlyLosesItsPresentation)
     EXPECT_EQ(c.opponentContainer->gameObject().childCount(), 0u);
     EXPECT_EQ(c.playerContainer->gameObject().childCount(), 1u);
 
-    ChannelRecorder events;
+    MatchObserver events;
     c.StartCombat();
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     EXPECT_GE(events.rounds.size(), 4u);

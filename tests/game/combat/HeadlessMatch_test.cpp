@@ -1,6 +1,6 @@
 // The headless match: it plays to a result, the same seed plays the same match, and the arena
 // leaves no trace.
-#include "game/combat/HeadlessMatch.h"
+#include "player/autoplay/HeadlessMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ using namespace combat_test;
 TEST(HeadlessMatch, PlaysToAResultAndTidiesUp)
 {
     CombatArena a;
-    ChannelRecorder events;
-    const game::HeadlessMatchResult r = game::PlayHeadlessMatch(a.engine, 17);
+    MatchObserver events;
+    const autoplay::HeadlessMatchResult r = autoplay::PlayHeadlessMatch(a.engine, 17);
     EXPECT_TRUE(r.finished);
     EXPECT_GE(r.rounds, 4);
     EXPECT_LE(r.rounds, 7);
@@ -32,7 +32,7 @@ TEST(HeadlessMatch, TheSameSeedPlaysTheSameMatch)
 {
     const auto play = [](std::uint64_t seed) {
         CombatArena a;
-        game::PlayHeadlessMatch(a.engine, seed);
+        autoplay::PlayHeadlessMatch(a.engine, seed);
         return a.log.texts();
     };
     EXPECT_EQ(play(5), play(5));
@@ -46,10 +46,10 @@ TEST(HeadlessMatch, TheSameSeedPlaysTheSameMatch)
 TEST(HeadlessMatch, ThePlayerTapsMovesOtherThanMelee)
 {
     CombatArena a;
-    ChannelRecorder events;
+    MatchObserver events;
     std::set<SkillType> moves;
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
-        game::PlayHeadlessMatch(a.engine, seed);
+        autoplay::PlayHeadlessMatch(a.engine, seed);
     }
     for (const auto& round : events.rounds) moves.insert(round.playerMove);
     EXPECT_EQ(moves.size(), 3u);

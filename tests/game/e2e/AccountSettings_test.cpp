@@ -6,7 +6,7 @@
 #include "fixtures/GameOnPhone.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
-#include "game/scenes/menu/MenuPlayer.h"
+#include "player/autoplay/MenuPlayer.h"
 #include "game/views/menu/AccountSettingsUI.h"
 
 namespace {
@@ -17,7 +17,7 @@ using e2e_test::TempFolder;
 using game::AccountSettingsUI;
 
 // Signs in, enters the menu and opens the settings panel's account page.
-void OpenAccountPage(game::MenuPlayer& player)
+void OpenAccountPage(autoplay::MenuPlayer& player)
 {
     ASSERT_TRUE(player.SignIn());
     ASSERT_TRUE(player.Play());
@@ -27,7 +27,7 @@ void OpenAccountPage(game::MenuPlayer& player)
     EXPECT_EQ(player.Text(paths::ACCOUNT_CODE_TEXT), "");
 }
 
-void TypeInto(game::MenuPlayer& player, std::string_view path, const std::string& text)
+void TypeInto(autoplay::MenuPlayer& player, std::string_view path, const std::string& text)
 {
     ASSERT_TRUE(player.Tap(path)); // takes the keyboard
     auto* field = player.engine().Find(path)->GetComponent<engine::ui::InputField>();
@@ -42,7 +42,7 @@ TEST(AccountSettings, ACodeShownOnOnePhoneAndTypedOnAnotherMovesTheAccountThere)
     std::string code;
     {
         GameOnPhone phone(engine::RuntimePlatform::Android, "phone-A", backend.path());
-        game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+        autoplay::MenuPlayer player(phone.engine(), phone.PlayerOptions());
         ASSERT_NO_FATAL_FAILURE(OpenAccountPage(player));
         ASSERT_TRUE(player.Tap(paths::ACCOUNT_SHOW_CODE));
         ASSERT_TRUE(player.RunUntil([&] { return !player.Text(paths::ACCOUNT_CODE_TEXT).empty(); })) << player.Text(paths::ACCOUNT_STATUS);
@@ -59,7 +59,7 @@ TEST(AccountSettings, ACodeShownOnOnePhoneAndTypedOnAnotherMovesTheAccountThere)
     std::string entity;
     {
         GameOnPhone phone(engine::RuntimePlatform::Android, "phone-B", backend.path());
-        game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+        autoplay::MenuPlayer player(phone.engine(), phone.PlayerOptions());
         ASSERT_NO_FATAL_FAILURE(OpenAccountPage(player));
         const std::string own = game::UserManager::Get().backendEntityID;
 
@@ -89,13 +89,13 @@ TEST(AccountSettings, ACodeShownOnOnePhoneAndTypedOnAnotherMovesTheAccountThere)
     {
         // The first phone signs in to a new account of its own now.
         GameOnPhone phone(engine::RuntimePlatform::Android, "phone-A", backend.path());
-        game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+        autoplay::MenuPlayer player(phone.engine(), phone.PlayerOptions());
         ASSERT_TRUE(player.SignIn());
         EXPECT_NE(game::UserManager::Get().backendEntityID, entity);
     }
     {
         GameOnPhone phone(engine::RuntimePlatform::Android, "phone-B", backend.path());
-        game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+        autoplay::MenuPlayer player(phone.engine(), phone.PlayerOptions());
         ASSERT_TRUE(player.SignIn());
         EXPECT_EQ(game::UserManager::Get().backendEntityID, entity);
     }
@@ -107,7 +107,7 @@ TEST(AccountSettings, DeletingAsksFirstThenSignsThePlayerOutForGood)
     std::string entity;
     {
         GameOnPhone phone(engine::RuntimePlatform::Android, "phone-A", backend.path());
-        game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+        autoplay::MenuPlayer player(phone.engine(), phone.PlayerOptions());
         ASSERT_NO_FATAL_FAILURE(OpenAccountPage(player));
         entity = game::UserManager::Get().backendEntityID;
 

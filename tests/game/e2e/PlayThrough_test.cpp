@@ -6,7 +6,7 @@
 #include "game/common/CommonData.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
-#include "game/scenes/menu/MenuPlayer.h"
+#include "player/autoplay/MenuPlayer.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using game::CommonData::CombatType;
 TEST(PlayThrough, FromSignInThroughPurchasesAndAMatchBackToTheMenuStillSignedIn)
 {
     GameOnPhone phone;
-    game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+    autoplay::MenuPlayer player(phone.engine(), phone.PlayerOptions());
     game::UserManager& user = game::UserManager::Get();
 
     // 1-4: signed out, so the sign-in panel opens with the Android button; the sign-in ends
@@ -67,7 +67,7 @@ TEST(PlayThrough, FromSignInThroughPurchasesAndAMatchBackToTheMenuStillSignedIn)
     EXPECT_EQ(user.combatType, CombatType::INDOOR);
 
     // 9-11: the match to its end, then the return lands directly in the menu.
-    const game::MenuPlayer::MatchOutcome match = player.PlayMatch(7);
+    const autoplay::MenuPlayer::MatchOutcome match = player.PlayMatch(7);
     ASSERT_TRUE(match.finished);
     EXPECT_TRUE(phone.log.Contains(match.playerWon ? "YOU WIN" : "YOU LOSE"));
     EXPECT_TRUE(player.BackInMenuSignedIn());
@@ -78,7 +78,7 @@ TEST(PlayThrough, FromSignInThroughPurchasesAndAMatchBackToTheMenuStillSignedIn)
 TEST(PlayThrough, APurchaseTheWalletCannotPayShowsTheBackendsReasonAndKeepsTheCardLocked)
 {
     GameOnPhone phone;
-    game::MenuPlayer player(phone.engine(), phone.PlayerOptions());
+    autoplay::MenuPlayer player(phone.engine(), phone.PlayerOptions());
     ASSERT_TRUE(player.SignIn());
     ASSERT_TRUE(player.Play());
     ASSERT_TRUE(player.ScrollTo("GROMMEK"));
@@ -103,7 +103,7 @@ TEST(PlayThrough, TheWholeHeadlessGameRunsTheSameRoadForAnySeed)
 {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         GameOnPhone phone;
-        EXPECT_EQ(game::PlayWholeGameHeadless(phone.engine(), seed, phone.PlayerOptions()), 0) << "seed " << seed;
+        EXPECT_EQ(autoplay::PlayWholeGameHeadless(phone.engine(), seed, phone.PlayerOptions()), 0) << "seed " << seed;
         EXPECT_TRUE(game::UserManager::Get().IsPlayerLogged());
         EXPECT_TRUE(phone.log.Contains("PurchaseItemWithRealMoneySuccess"));
         EXPECT_TRUE(phone.log.Contains("AddPlayerInventorySuccess"));

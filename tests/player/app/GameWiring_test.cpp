@@ -15,6 +15,7 @@
 #include "game/scenes/menu/MainMenuScenePaths.h"
 #include "player/app/HostSetup.h"
 #include "player/audio/MixerAudioOutput.h"
+#include "player/autoplay/UiProbe.h"
 #include "player/store/DialogLayer.h"
 #include "store/StorePurchasing.h"
 
@@ -72,11 +73,7 @@ struct GameOnAPhone {
         SDL_Quit();
     }
 
-    bool Shown(std::string_view path) const
-    {
-        const engine::GameObject* o = engine->Find(path);
-        return o && o->activeInHierarchy();
-    }
+    bool Shown(std::string_view path) const { return autoplay::Shown(*engine, path); }
     // Frames until the condition holds; the backend answers from its own thread, so the limit
     // is generous in game time.
     bool RunUntil(const std::function<bool()>& condition, int frames = 6000)

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
+#include "player/autoplay/UiProbe.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using namespace prototypetest;
 namespace paths = prototype::arena_paths;
 
 
-bool Shown(Arena& a, const char* path) { return a.Object(path).activeInHierarchy(); }
+bool Shown(Arena& a, const char* path) { return autoplay::Shown(&a.Object(path)); }
 
 TEST(PrototypeArenaLayout, TheSetupLeavesWithTheMatchAndTheWayBackReturnsAfterIt)
 {

@@ -1,5 +1,5 @@
 // The headless play-through: title screen, one whole match, back to the title screen.
-#include "game/scenes/prototype/PrototypeAutoplay.h"
+#include "player/autoplay/PrototypeAutoplay.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/log/Log.h"
 
-using prototype::RunPrototypeHeadless;
+using autoplay::RunPrototypeHeadless;
 
 namespace {
 std::vector<std::string> Play(std::uint64_t seed, int* result)

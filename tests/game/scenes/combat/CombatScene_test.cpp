@@ -15,7 +15,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "fixtures/CombatSceneFixture.h"
-#include "game/scenes/combat/CombatSceneAutoplay.h"
+#include "player/autoplay/CombatSceneAutoplay.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
 
 using namespace combat_scene_test;
@@ -45,7 +45,7 @@ TEST_P(CombatScenePlay, PlaysAWholeMatchThroughItsButtons)
     const PlayCase c = GetParam();
     CombatSceneFixture f;
     f.Load(c.player, c.type);
-    CombatRecorder events;
+    MatchObserver events;
 
     // Deploy screen: the scan prompt, then the deploy tap.
     EXPECT_TRUE(f.Shown(paths::PLANE_FINDER));
@@ -83,7 +83,7 @@ TEST_P(CombatScenePlay, PlaysAWholeMatchThroughItsButtons)
         ASSERT_TRUE(f.driver.RunUntil([&] { return events.rounds.size() > before; }, 10.0));
         ++round;
         if (events.results.empty()) {
-            ASSERT_TRUE(f.driver.RunUntil([&] { return events.ticks.back() == "5"; }, 4.0));
+            ASSERT_TRUE(f.driver.RunUntil([&] { return events.ticks.back().text == "5"; }, 4.0));
         }
     }
     EXPECT_GE(events.rounds.size(), 4u);
@@ -228,7 +228,7 @@ TEST(CombatScene, BadScanTimeSettingFallsBackToTheKitsDefault)
 
 TEST(CombatSceneAutoplay, PlaysTheSceneToTheMainMenuAndRepeatsWithTheSameSeed)
 {
-    game::CombatScenePlayResult first;
+    autoplay::CombatScenePlayResult first;
     std::vector<std::string> firstLines;
     for (int run = 0; run < 2; ++run) {
         CombatSceneFixture f;
@@ -236,7 +236,7 @@ TEST(CombatSceneAutoplay, PlaysTheSceneToTheMainMenuAndRepeatsWithTheSameSeed)
         game::UserManager::Get().opponentCharID = game::UserManager::Get().GetBotOpponent();
         game::UserManager::Get().combatType = CombatType::INDOOR;
         engine::MemoryLogSink lines;
-        const game::CombatScenePlayResult r = game::PlayCombatSceneHeadless(f.engine, 42, &lines);
+        const autoplay::CombatScenePlayResult r = autoplay::PlayCombatSceneHeadless(f.engine, 42, &lines);
         EXPECT_TRUE(r.finished);
         EXPECT_TRUE(r.returnedToMenu);
         EXPECT_GE(r.rounds, 4);

@@ -40,7 +40,7 @@ struct FightScene : CombatSceneFixture {
         return clips;
     }
     // Runs until the next round is decided; false when none is within the time.
-    bool RunToDecision(CombatRecorder& events)
+    bool RunToDecision(MatchObserver& events)
     {
         const std::size_t before = events.rounds.size();
         return driver.RunUntil([&] { return events.rounds.size() > before; }, 10.0);
@@ -72,7 +72,7 @@ TEST(CombatScreens, FighterNamesAreLabelsBesideThePortraits)
 TEST(CombatScreens, EachDecidedRoundShowsBothMovesAndTheVerdictWhileItIsPlayedOut)
 {
     FightScene s;
-    CombatRecorder events;
+    MatchObserver events;
     EXPECT_FALSE(s.Shown(kVerdict));
     ASSERT_TRUE(s.input.TapPath(paths::RANGED_BUTTON));
     ASSERT_TRUE(s.RunToDecision(events));
@@ -98,7 +98,7 @@ TEST(CombatScreens, EachDecidedRoundShowsBothMovesAndTheVerdictWhileItIsPlayedOu
 TEST(CombatScreens, TheFightBeepsTheLastSecondsThudsOnTheHitAndPlaysTheRoundsJingle)
 {
     FightScene s;
-    CombatRecorder events;
+    MatchObserver events;
     const std::size_t first = s.Audio().played().size();
     ASSERT_TRUE(s.RunToDecision(events));
     const auto clips = s.ClipsFrom(first);
@@ -175,7 +175,7 @@ TEST_P(CombatResultScreen, ShowsTheOutcomesRibbonAndTheRoundsWonAndLost)
 {
     const ResultCase c = GetParam();
     FightScene s;
-    CombatRecorder events;
+    MatchObserver events;
     RigRounds(s, c.playerWins);
     ASSERT_TRUE(s.driver.RunUntil([&] { return s.Shown(paths::RESULT_PANEL); }, 120.0));
     EXPECT_EQ(s.Shown(paths::VICTORY_ICON), c.playerWins);

@@ -28,7 +28,7 @@ TEST(CombatView, DeployStartsTheFirstCountdownAndShowsTheHud)
 {
     CombatSceneFixture f;
     f.Load();
-    CombatRecorder events;
+    MatchObserver events;
     f.driver.RunFor(3.0);
     EXPECT_TRUE(events.ticks.empty()) << "the countdown ran before deploy";
     f.Deploy();
@@ -38,14 +38,14 @@ TEST(CombatView, DeployStartsTheFirstCountdownAndShowsTheHud)
     EXPECT_TRUE(f.Shown(paths::HUD));
     f.engine.Step(kFrame);
     ASSERT_FALSE(events.ticks.empty());
-    EXPECT_EQ(events.ticks.front(), "5");
+    EXPECT_EQ(events.ticks.front().text, "5");
 }
 
 TEST(CombatView, SettingsPanelPausesTheCountdown)
 {
     CombatSceneFixture f;
     f.Load();
-    CombatRecorder events;
+    MatchObserver events;
     f.Deploy();
     const double deployedAt = f.engine.time();
     f.driver.RunFor(2.0);
@@ -67,7 +67,7 @@ TEST_P(CombatViewResult, ShowsTheMatchingMarkThenTheReturnButton)
     const bool playerWins = GetParam();
     CombatSceneFixture f;
     f.Load();
-    CombatRecorder events;
+    MatchObserver events;
     RigRounds(f, playerWins);
     f.Deploy();
     ASSERT_TRUE(f.driver.RunUntil([&] { return !events.results.empty(); }, 90.0));

@@ -55,12 +55,12 @@ TEST(GameCombatUI, ShowsEachFightersPortraitAndThePlayersMoveIcons)
 TEST(GameCombatUI, CountdownShowsTheLatestTick)
 {
     HudScene s;
-    CombatRecorder events;
+    MatchObserver events;
     std::vector<std::string> shown;
     for (int frame = 0; frame < 6 * 60; ++frame) {
         s.engine.Step(kFrame);
         if (!events.ticks.empty()) {
-            EXPECT_EQ(s.Text(paths::ROUND_COUNTER), events.ticks.back());
+            EXPECT_EQ(s.Text(paths::ROUND_COUNTER), events.ticks.back().text);
         }
         if (shown.empty() || shown.back() != s.Text(paths::ROUND_COUNTER)) shown.push_back(s.Text(paths::ROUND_COUNTER));
     }
@@ -70,7 +70,7 @@ TEST(GameCombatUI, CountdownShowsTheLatestTick)
 TEST(GameCombatUI, PipsFollowEveryRoundResult)
 {
     HudScene s;
-    CombatRecorder events; // subscribed after the HUD: sees each result once the HUD has shown it
+    MatchObserver events; // subscribed after the HUD: sees each result once the HUD has shown it
     std::size_t checked = 0;
     ASSERT_TRUE(s.driver.RunUntil(
         [&] {

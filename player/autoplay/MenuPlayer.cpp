@@ -1,8 +1,7 @@
 // The headless menu player and the whole-game run built on it.
-#include "game/scenes/menu/MenuPlayer.h"
+#include "player/autoplay/MenuPlayer.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <utility>
 #include <vector>
@@ -12,31 +11,31 @@
 #include "engine/log/Log.h"
 #include "engine/platform/HostSettings.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Label.h"
-#include "game/combat/CombatControl.h"
 #include "game/common/CommonData.h"
 #include "game/components/ui/CharSelectBarUI.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/combat/CombatScene.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
 #include "game/views/menu/SelectCharUI.h"
+#include "player/autoplay/CombatSceneAutoplay.h"
+#include "player/autoplay/MatchObserver.h"
+#include "player/autoplay/SeededMoveTaps.h"
+#include "player/autoplay/UiProbe.h"
 
-namespace game {
+namespace autoplay {
 
 namespace {
 
-namespace paths = menu_paths;
-using CommonData::BackendSetup;
-using CommonData::ItemType;
-using CommonData::SceneSetup;
+namespace paths = game::menu_paths;
+namespace combat_scene = game::combat_scene;
+using game::CharSelectBarUI;
+using game::SelectCharUI;
+using game::UserManager;
+using game::CommonData::BackendSetup;
+using game::CommonData::ItemType;
+using game::CommonData::SceneSetup;
 
-// The player's taps draw from a stream of their own, so the opponent's draws stay the engine's.
 constexpr std::uint64_t PLAYER_STREAM = 0x9e3779b97f4a7c15ULL;
-// Taps fall within the first four seconds of a countdown.
-constexpr int TAP_WINDOW_FRAMES = 4 * 60;
-constexpr std::array<std::string_view, 3> MOVE_BUTTONS{
-    combat_scene::MELEE_BUTTON, combat_scene::RANGED_BUTTON, combat_scene::SPECIAL_BUTTON};
 // A drag past the midpoint between two buttons: the strip then snaps to the next one.
 constexpr float DRAG_SHARE = 0.6f;
 // More drags than the longest roster needs means the strip is stuck.
@@ -61,46 +60,12 @@ SelectCharUI* Screen(const engine::Engine& engine)
     return screen ? screen->GetComponent<SelectCharUI>() : nullptr;
 }
 
-std::uint32_t FirstGrant(const UserManager::CatalogItemData& item, const std::string& code)
+std::uint32_t FirstGrant(const game::UserManager::CatalogItemData& item, const std::string& code)
 {
     if (!item.amountCurrency) return 0;
     const auto it = item.amountCurrency->find(code);
     return it == item.amountCurrency->end() ? 0 : it->second;
 }
-
-// Hears the round engine's end of the match.
-struct MatchEnd {
-    bool over = false;
-    bool playerWon = false;
-    bool countdownBegan = false;
-    bool awaitingCountdown = true;
-    MatchEnd()
-    {
-        CombatControl::TimerTic_Event.Subscribe<&MatchEnd::CombatControl_TimerTic_Event>(this);
-        CombatControl::RoundResult_Event.Subscribe<&MatchEnd::CombatControl_RoundResult_Event>(this);
-        CombatControl::CombatResult_Event.Subscribe<&MatchEnd::CombatControl_CombatResult_Event>(this);
-    }
-    ~MatchEnd()
-    {
-        CombatControl::TimerTic_Event.Unsubscribe<&MatchEnd::CombatControl_TimerTic_Event>(this);
-        CombatControl::RoundResult_Event.Unsubscribe<&MatchEnd::CombatControl_RoundResult_Event>(this);
-        CombatControl::CombatResult_Event.Unsubscribe<&MatchEnd::CombatControl_CombatResult_Event>(this);
-    }
-    MatchEnd(const MatchEnd&) = delete;
-    MatchEnd& operator=(const MatchEnd&) = delete;
-    void CombatControl_TimerTic_Event(const Payload*)
-    {
-        if (!awaitingCountdown) return;
-        awaitingCountdown = false;
-        countdownBegan = true;
-    }
-    void CombatControl_RoundResult_Event(const Payload*) { awaitingCountdown = !over; }
-    void CombatControl_CombatResult_Event(const Payload* obj)
-    {
-        over = true;
-        playerWon = PayloadAt<bool>(obj, 0);
-    }
-};
 
 } // namespace
 
@@ -120,25 +85,11 @@ bool MenuPlayer::RunUntil(const std::function<bool()>& condition)
     }, options_.maxStepSeconds);
 }
 
-bool MenuPlayer::Shown(std::string_view path) const
-{
-    const engine::GameObject* object = engine_.Find(path);
-    return object && object->activeInHierarchy();
-}
+bool MenuPlayer::Shown(std::string_view path) const { return autoplay::Shown(engine_, path); }
 
-bool MenuPlayer::Usable(std::string_view path) const
-{
-    const engine::GameObject* object = engine_.Find(path);
-    const auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
-    return button && button->IsInteractable();
-}
+bool MenuPlayer::Usable(std::string_view path) const { return autoplay::Usable(engine_, path); }
 
-std::string MenuPlayer::Text(std::string_view path) const
-{
-    const engine::GameObject* object = engine_.Find(path);
-    const auto* label = object ? object->GetComponent<engine::ui::Label>() : nullptr;
-    return label ? label->text : std::string();
-}
+std::string MenuPlayer::Text(std::string_view path) const { return autoplay::Text(engine_, path); }
 
 bool MenuPlayer::Tap(std::string_view path)
 {
@@ -233,7 +184,7 @@ bool MenuPlayer::BuyCoinPack(const std::string& itemID)
         return false;
     }
     const std::int64_t expected = Coins() + FirstGrant(*item, BackendSetup::COIN);
-    if (!Tap(paths::COIN_SHOP) || !RunUntil([&] { return SettledOn(std::string(EnumName(ItemType::COIN))) && Shown(paths::COIN_MENU); }))
+    if (!Tap(paths::COIN_SHOP) || !RunUntil([&] { return SettledOn(std::string(game::EnumName(ItemType::COIN))) && Shown(paths::COIN_MENU); }))
         return false;
     if (!Tap(paths::ShopBuyButton(paths::COIN_MENU, itemID))) return false;
     if (RunUntil([&] { return Coins() == expected && !Shown(paths::LOADING); })) return true;
@@ -252,26 +203,17 @@ bool MenuPlayer::ChooseIndoorCombat()
 MenuPlayer::MatchOutcome MenuPlayer::PlayMatch(std::uint64_t seed)
 {
     MatchOutcome outcome;
-    engine::RandomSource player(seed ^ PLAYER_STREAM);
-    MatchEnd match;
+    SeededMoveTaps player(seed, PLAYER_STREAM);
+    MatchObserver match;
     if (!Tap(combat_scene::DEPLOY_BUTTON)) return outcome;
 
-    int tapInFrames = -1;
     const bool shown = RunUntil([&] {
         if (Shown(combat_scene::RETURN_BUTTON)) return true;
-        if (match.countdownBegan) {
-            match.countdownBegan = false;
-            tapInFrames = player.Range(0, TAP_WINDOW_FRAMES);
-        }
-        if (tapInFrames == 0) {
-            const auto button = MOVE_BUTTONS[static_cast<std::size_t>(player.Range(0, static_cast<int>(MOVE_BUTTONS.size())))];
-            if (input_.TapPath(button)) ++outcome.moveTaps;
-        }
-        if (tapInFrames >= 0) --tapInFrames;
+        if (const auto move = player.MoveThisFrame(match); move && input_.TapPath(MoveButton(*move))) ++outcome.moveTaps;
         return false;
     });
-    outcome.finished = shown && match.over;
-    outcome.playerWon = match.playerWon;
+    outcome.finished = shown && match.matchOver();
+    outcome.playerWon = match.playerWon();
     if (!outcome.finished) {
         engine::Debug::LogError("MenuPlayer: the match did not reach its result panel");
         return outcome;
@@ -328,4 +270,4 @@ int PlayWholeGameHeadless(engine::Engine& engine, std::uint64_t seed, const Menu
     return player.BackInMenuSignedIn() ? 0 : 1;
 }
 
-} // namespace game
+} // namespace autoplay

@@ -6,7 +6,7 @@
 
 #include "engine/log/Log.h"
 
-namespace prototype {
+namespace autoplay {
 
 // Boots an engine on the prototype's build, enters the arena from the title screen by tapping,
 // picks the indoor arena, starts a match and taps a move drawn from the seed each round,
@@ -15,4 +15,4 @@ namespace prototype {
 // match. Returns 0 when the match ended and the title screen is back, 1 otherwise.
 int RunPrototypeHeadless(std::uint64_t seed, engine::LogSink& out);
 
-} // namespace prototype
+} // namespace autoplay

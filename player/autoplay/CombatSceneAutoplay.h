@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "game/common/CommonData.h"
 
 namespace engine {
 class Engine;
 class LogSink;
 } // namespace engine
 
-namespace game {
+namespace autoplay {
 
 struct CombatScenePlayResult {
     bool finished = false;       // the result panel's return button was shown
@@ -25,4 +28,7 @@ struct CombatScenePlayResult {
 // UserManager) and plays it. `log`, when given, receives the engine's log lines while it plays.
 CombatScenePlayResult PlayCombatSceneHeadless(engine::Engine& engine, std::uint64_t seed, engine::LogSink* log = nullptr);
 
-} // namespace game
+// The path of the combat scene's button that picks `move`.
+std::string_view MoveButton(game::CommonData::SkillType move);
+
+} // namespace autoplay

@@ -1,6 +1,6 @@
 // The prototype's autoplay. Taps go through the buttons' Click, as a player's would, so a
 // button that can not be used (the move already held) does nothing.
-#include "game/scenes/prototype/PrototypeAutoplay.h"
+#include "player/autoplay/PrototypeAutoplay.h"
 
 #include <array>
 #include <string>
@@ -9,14 +9,21 @@
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Label.h"
 #include "game/prototype/RoundTimer.h"
 #include "game/scenes/prototype/PrototypeArenaScene.h"
 #include "game/scenes/prototype/PrototypeBuildProfile.h"
 #include "game/scenes/prototype/PrototypeTitleScene.h"
+#include "player/autoplay/UiProbe.h"
 
-namespace prototype {
+namespace autoplay {
 namespace {
+
+namespace arena_paths = prototype::arena_paths;
+namespace title_paths = prototype::title_paths;
+using prototype::MakePrototypeBuildProfile;
+using prototype::PROTOTYPE_ARENA_SCENE;
+using prototype::RoundTimer;
+
 constexpr float FRAME_STEP = 1.0f / 60.0f;
 // Far beyond the longest match (seven rounds of about eleven seconds).
 constexpr double MATCH_TIME_LIMIT = 300.0;
@@ -47,9 +54,8 @@ bool Tap(engine::Engine& engine, const char* path)
 
 bool MatchOver(engine::Engine& engine)
 {
-    engine::GameObject* banner = engine.Find(arena_paths::BANNER);
-    auto* text = Find<engine::ui::Label>(engine, arena_paths::BANNER_TEXT);
-    return banner && banner->activeInHierarchy() && text && (text->text == "VICTORY" || text->text == "DEFEAT");
+    const std::string text = Text(engine, arena_paths::BANNER_TEXT);
+    return Shown(engine, arena_paths::BANNER) && (text == "VICTORY" || text == "DEFEAT");
 }
 
 int Play(engine::Engine& engine, engine::HeadlessDriver& driver, std::uint64_t seed)
@@ -112,4 +118,4 @@ int RunPrototypeHeadless(std::uint64_t seed, engine::LogSink& out)
     return result;
 }
 
-} // namespace prototype
+} // namespace autoplay

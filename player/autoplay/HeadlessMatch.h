@@ -12,7 +12,7 @@ namespace engine {
 class Engine;
 } // namespace engine
 
-namespace game {
+namespace autoplay {
 
 struct HeadlessMatchResult {
     bool playerWon = false;
@@ -22,10 +22,10 @@ struct HeadlessMatchResult {
 };
 
 struct HeadlessMatchOptions {
-    std::string playerCharID = CommonData::CharacterSetup::ZEPHONAR_ID;
+    std::string playerCharID = game::CommonData::CharacterSetup::ZEPHONAR_ID;
     // Empty: the bot opponent of the player's character.
     std::string opponentCharID;
-    CommonData::CombatType combatType = CommonData::CombatType::INDOOR;
+    game::CommonData::CombatType combatType = game::CommonData::CombatType::INDOOR;
     // A match lasts at most seven rounds of about eight seconds; this only guards a broken one.
     double maxGameSeconds = 180.0;
 };
@@ -35,4 +35,4 @@ struct HeadlessMatchOptions {
 // The arena is destroyed again before returning.
 HeadlessMatchResult PlayHeadlessMatch(engine::Engine& engine, std::uint64_t seed, const HeadlessMatchOptions& options = {});
 
-} // namespace game
+} // namespace autoplay

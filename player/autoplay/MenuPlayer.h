@@ -13,7 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UiInput.h"
 
-namespace game {
+namespace autoplay {
 
 class MenuPlayer {
 public:
@@ -84,4 +84,4 @@ private:
 // installed; the game's log lines go to its log. Returns 0 when the whole road was played.
 int PlayWholeGameHeadless(engine::Engine& engine, std::uint64_t seed, const MenuPlayer::Options& options = {});
 
-} // namespace game
+} // namespace autoplay
