@@ -6,19 +6,25 @@ namespace {
 
 constexpr std::string_view kCurrency = "currency";
 constexpr std::string_view kItem = "item";
+constexpr std::string_view kDebt = "debt";
 
 void Write(db::Connection& conn, std::int64_t accountRowId, std::string_view kind, std::string_view code,
            std::int64_t amount, std::int64_t after, const Entry& entry)
 {
     auto q = conn.Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
-                          "idempotency_key, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                          "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.Bind(1, accountRowId).Bind(2, kind).Bind(3, code).Bind(4, amount).Bind(5, after).Bind(6, entry.reason);
     q.Bind(7, entry.reference);
     if (entry.idempotencyKey.empty())
         q.BindNull(8);
     else
         q.Bind(8, entry.idempotencyKey);
-    q.Bind(9, entry.at).Run();
+    q.Bind(9, entry.at);
+    if (entry.storePurchaseId == 0)
+        q.BindNull(10);
+    else
+        q.Bind(10, entry.storePurchaseId);
+    q.Run();
 }
 
 std::int64_t ItemCount(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId)
@@ -51,6 +57,28 @@ std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std:
     }
     Write(conn, accountRowId, kCurrency, currency, delta, after, entry);
     return after;
+}
+
+std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
+                        const Entry& entry)
+{
+    std::int64_t after = 0;
+    {
+        auto q = conn.Prepare("INSERT INTO debts (account_id, currency, amount) VALUES (?, ?, ?) "
+                              "ON CONFLICT (account_id, currency) DO UPDATE SET amount = debts.amount + ? RETURNING amount");
+        // A payment's own row would start below zero; it only ever meets a debt that is there.
+        q.Bind(1, accountRowId).Bind(2, currency).Bind(3, delta < 0 ? 0 : delta).Bind(4, delta);
+        if (q.Step()) after = q.Int(0);
+    }
+    Write(conn, accountRowId, kDebt, currency, delta, after, entry);
+    return after;
+}
+
+std::int64_t Debt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency)
+{
+    auto q = conn.Prepare("SELECT amount FROM debts WHERE account_id = ? AND currency = ?");
+    q.Bind(1, accountRowId).Bind(2, currency);
+    return q.Step() ? q.Int(0) : 0;
 }
 
 void AddItem(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId, std::string_view instanceId,

@@ -19,6 +19,8 @@ inline constexpr std::string_view kStorePurchase = "store_purchase";
 inline constexpr std::string_view kRefund = "refund";
 inline constexpr std::string_view kOperator = "operator";
 inline constexpr std::string_view kAccountDeleted = "account_deleted";
+// Currency a grant handed over and at once took back to pay what the player owed.
+inline constexpr std::string_view kDebtPayment = "debt_payment";
 } // namespace reason
 
 struct Entry {
@@ -28,6 +30,8 @@ struct Entry {
     // The client's key for the request, when it sent one.
     std::string idempotencyKey;
     std::int64_t at = 0;
+    // The store purchase that caused it, when one did (its row id); 0 for none.
+    std::int64_t storePurchaseId = 0;
 };
 
 // Adds delta (negative to take) to the account's balance of a currency and writes its row;
@@ -35,6 +39,14 @@ struct Entry {
 // constraint error, so the caller's transaction ends with nothing changed.
 std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
                            const Entry& entry);
+
+// Adds delta (negative to pay off) to what the account owes in a currency, and writes its row
+// (kind "debt"); returns the debt after. A debt never falls below zero.
+std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
+                        const Entry& entry);
+
+// What the account owes in a currency.
+std::int64_t Debt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency);
 
 // Adds one instance of an item to the account and writes its row.
 void AddItem(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId, std::string_view instanceId,

@@ -1,6 +1,7 @@
 // Schema steps: applied once each, in order, recorded, and rolled back whole when one fails.
 #include "storage/Migrations.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,41 @@ TEST(Migrations, ServersStartingTogetherOnANewPostgresqlDatabaseEachFindItsSchem
             EXPECT_EQ(failures[i], "") << "round " << round;
             EXPECT_EQ(versions[i], Migrations().back().version) << "round " << round;
         }
+    }
+}
+
+// Receipts granted before purchases were kept through their life become consumed purchases, and
+// the ledger rows of their grants name them, on both engines.
+TEST(Migrations, GrantedReceiptsBecomeConsumedPurchasesTheirLedgerRowsName)
+{
+    std::string error;
+    const std::string postgresql = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+    ASSERT_FALSE(postgresql.empty()) << error;
+    const auto pgTarget = ParseDatabaseUrl(postgresql, &error);
+    ASSERT_TRUE(pgTarget) << error;
+    for (const DatabaseTarget& target : {DatabaseTarget{Engine::Sqlite, ":memory:"}, *pgTarget}) {
+        SCOPED_TRACE(target.engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+        auto conn = OpenConnection(target, 5000);
+        const auto all = Migrations();
+        const auto before = std::find_if(all.begin(), all.end(), [](const Migration& m) { return m.version == 5; });
+        ASSERT_NE(before, all.end());
+        ApplyMigrations(*conn, std::span(all.begin(), before));
+        conn->Execute("INSERT INTO accounts (id, entity_id, created_at) VALUES (7, 'E7', 1)");
+        conn->Execute("INSERT INTO store_receipts (store, transaction_id, account_id, product_id, granted_at) "
+                      "VALUES ('google_play', 'GPA.1', 7, 'COIN_PACK_S', 100), ('google_play', 'GPA.10', 7, 'GEM_PACK_S', 200)");
+        conn->Execute("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, at) VALUES "
+                      "(7, 'currency', 'CN', 1000, 1000, 'store_purchase', 'google_play:GPA.1 COIN_PACK_S/ab', 100), "
+                      "(7, 'currency', 'GM', 100, 100, 'store_purchase', 'google_play:GPA.10 GEM_PACK_S/cd', 200), "
+                      "(7, 'currency', 'GM', -50, 50, 'virtual_purchase', 'GROMMEK/ef', 300)");
+        ApplyMigrations(*conn);
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM store_purchases WHERE account_id = 7 AND state = 'consumed'"), 2);
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM store_purchase_changes"), 2);
+        // GPA.1 is a prefix of GPA.10: each row names its own purchase.
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM ledger l JOIN store_purchases p ON p.id = l.store_purchase_id "
+                               "WHERE (p.transaction_id = 'GPA.1' AND l.code = 'CN') OR (p.transaction_id = 'GPA.10' AND l.code = 'GM')"),
+                  2);
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM ledger WHERE store_purchase_id IS NULL"), 1);
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM ledger"), 3);
     }
 }
 

@@ -235,7 +235,7 @@ public:
     std::vector<std::string> ReceiptsOf(std::int64_t account)
     {
         std::vector<std::string> out;
-        auto q = conn_->Prepare("SELECT transaction_id, product_id FROM store_receipts WHERE account_id = ?");
+        auto q = conn_->Prepare("SELECT transaction_id, product_id FROM store_purchases WHERE account_id = ?");
         q.Bind(1, account);
         while (q.Step()) out.push_back(q.Text(0) + " " + q.Text(1));
         return out;

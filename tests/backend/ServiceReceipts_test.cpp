@@ -183,6 +183,64 @@ TEST_P(ReceiptTest, AReceiptIsRedeemedOnlyByTheAccountItIsBoundTo)
     EXPECT_EQ(Inventory(ticket_), before);
 }
 
+// The states a store purchase went through, oldest first, from the backend's records.
+std::vector<std::string> HistoryOf(const std::string& databaseUrl, const std::string& transactionId)
+{
+    std::string error;
+    const auto target = db::ParseDatabaseUrl(databaseUrl, &error);
+    EXPECT_TRUE(target) << error;
+    if (!target) return {};
+    auto conn = db::OpenConnection(*target, 30000);
+    std::vector<std::string> states;
+    auto q = conn->Prepare("SELECT c.state FROM store_purchase_changes c JOIN store_purchases p ON p.id = c.purchase_id "
+                           "WHERE p.transaction_id = ? ORDER BY c.id");
+    q.Bind(1, transactionId);
+    while (q.Step()) states.push_back(q.Text(0));
+    return states;
+}
+
+TEST_P(ReceiptTest, APendingPaymentIsRecordedAndGrantsNothingUntilItsCompletedReceiptGrantsItOnce)
+{
+    const auto before = Inventory(ticket_);
+    const std::string pending = GooglePurchaseData("GPA.P1", "COIN_PACK_S", "com.zephonarena.game", 2);
+    for (int sent = 0; sent < 2; ++sent) {
+        const Reply reply = Google(pending, SignWithSandboxKey(pending), ticket_);
+        ASSERT_TRUE(reply.ok) << reply.body.dump();
+        EXPECT_EQ(reply.body["State"], "pending");
+        EXPECT_TRUE(reply.body["Items"].empty());
+        EXPECT_EQ(Inventory(ticket_), before);
+    }
+    EXPECT_EQ(HistoryOf(databaseUrl_, "GPA.P1"), (std::vector<std::string>{"pending"}));
+
+    const std::string paid = GooglePurchaseData("GPA.P1", "COIN_PACK_S");
+    const Reply granted = Google(paid, SignWithSandboxKey(paid), ticket_);
+    ASSERT_TRUE(granted.ok) << granted.body.dump();
+    EXPECT_EQ(granted.body["State"], "consumed");
+    EXPECT_EQ(granted.body["Items"].size(), 1u);
+    EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["CN"], 2000);
+
+    // Offered again, late, pending or paid: nothing more.
+    for (const std::string& again : {paid, pending}) {
+        const Reply replay = Google(again, SignWithSandboxKey(again), ticket_);
+        ASSERT_TRUE(replay.ok) << replay.body.dump();
+        EXPECT_TRUE(replay.body["AlreadyGranted"].get<bool>());
+    }
+    EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["CN"], 2000);
+    EXPECT_EQ(HistoryOf(databaseUrl_, "GPA.P1"), (std::vector<std::string>{"pending", "purchased", "consumed"}));
+}
+
+TEST_P(ReceiptTest, AGooglePlayPurchaseIsKnownByItsTokenUnderAnyOrderId)
+{
+    const std::string data = GooglePurchaseData("GPA.T1", "COIN_PACK_S");
+    ASSERT_TRUE(Google(data, SignWithSandboxKey(data), ticket_).ok);
+    Json sameToken = Json::parse(data);
+    sameToken["orderId"] = "GPA.T2";
+    const Reply replay = Google(sameToken.dump(), SignWithSandboxKey(sameToken.dump()), ticket_);
+    ASSERT_TRUE(replay.ok) << replay.body.dump();
+    EXPECT_TRUE(replay.body["AlreadyGranted"].get<bool>());
+    EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["CN"], 2000);
+}
+
 TEST_P(ReceiptTest, BadGooglePlayReceiptsAreRefusedAndGrantNothing)
 {
     const std::string good = GooglePurchaseData("GPA.3", "COIN_PACK_S");
@@ -192,7 +250,7 @@ TEST_P(ReceiptTest, BadGooglePlayReceiptsAreRefusedAndGrantNothing)
     const std::string wrongPackage = GooglePurchaseData("GPA.4", "COIN_PACK_S", "com.other.game");
     const std::string unknown = GooglePurchaseData("GPA.5", "NO_SUCH_PRODUCT");
     const std::string notRealMoney = GooglePurchaseData("GPA.6", "GROMMEK");
-    const std::string pending = GooglePurchaseData("GPA.7", "COIN_PACK_S", "com.zephonarena.game", 2);
+    const std::string cancelled = GooglePurchaseData("GPA.7", "COIN_PACK_S", "com.zephonarena.game", 1);
     const std::string notJson = "this is not json";
     const std::string lacksOrder = R"({"packageName":"com.zephonarena.game","productId":"COIN_PACK_S"})";
     std::string tamperedJson = good;
@@ -212,7 +270,7 @@ TEST_P(ReceiptTest, BadGooglePlayReceiptsAreRefusedAndGrantNothing)
         {"wrong package", wrongPackage, SignWithSandboxKey(wrongPackage), "InvalidReceipt"},
         {"unknown product", unknown, SignWithSandboxKey(unknown), "InvalidReceipt"},
         {"not sold for real money", notRealMoney, SignWithSandboxKey(notRealMoney), "InvalidReceipt"},
-        {"not purchased", pending, SignWithSandboxKey(pending), "InvalidReceipt"},
+        {"cancelled", cancelled, SignWithSandboxKey(cancelled), "InvalidReceipt"},
         {"signed non-JSON", notJson, SignWithSandboxKey(notJson), "InvalidReceipt"},
         {"missing order id", lacksOrder, SignWithSandboxKey(lacksOrder), "InvalidReceipt"},
     };

@@ -298,10 +298,10 @@ std::string Check(const fs::path& dataDir, const Books& books, bool final, Tally
         if (std::stoll(row[1]) != expected[row[0]])
             return "the " + row[0] + " balance is " + row[1] + ", but start + granted - spent is " + std::to_string(expected[row[0]]);
     }
-    if (!db.Rows("SELECT store, transaction_id FROM store_receipts GROUP BY store, transaction_id HAVING COUNT(*) > 1").empty())
+    if (!db.Rows("SELECT store, transaction_id FROM store_purchases GROUP BY store, transaction_id HAVING COUNT(*) > 1").empty())
         return "a store receipt was granted twice";
     std::map<std::string, std::int64_t> receipts;
-    const auto granted = db.Rows("SELECT transaction_id, product_id FROM store_receipts WHERE account_id = ?", id);
+    const auto granted = db.Rows("SELECT transaction_id, product_id FROM store_purchases WHERE account_id = ? AND state = 'consumed'", id);
     for (const auto& row : granted) {
         owed.insert(row[0]);
         ++receipts[row[1]];

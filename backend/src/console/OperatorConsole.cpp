@@ -326,7 +326,7 @@ ConsoleResponse ConsoleImpl::FindPlayers(const Params& query)
     static constexpr std::array<std::pair<const char*, const char*>, 3> kWays{{
         {"account id", "SELECT id FROM accounts WHERE entity_id = ?"},
         {"device id", "SELECT account_id FROM device_logins WHERE device_id = ?"},
-        {"store transaction", "SELECT account_id FROM store_receipts WHERE transaction_id = ?"},
+        {"store transaction", "SELECT account_id FROM store_purchases WHERE ? IN (transaction_id, purchase_token)"},
     }};
     std::vector<std::pair<std::int64_t, const char*>> found;
     for (const auto& [way, sql] : kWays) {
@@ -510,19 +510,38 @@ ConsoleResponse ConsoleImpl::RevokeSessions(const Operator& me, const std::strin
 Json ConsoleImpl::Purchases(db::Connection& conn, std::int64_t accountRowId)
 {
     Json out = Json::array();
-    auto q = conn.Prepare("SELECT store, transaction_id, product_id, granted_at FROM store_receipts WHERE account_id = ? "
-                          "ORDER BY granted_at DESC");
+    std::map<std::int64_t, std::size_t> byId;
+    {
+        auto q = conn.Prepare("SELECT id, store, transaction_id, product_id, state, price, currency, purchase_token "
+                              "FROM store_purchases WHERE account_id = ? ORDER BY purchased_at DESC, id DESC");
+        q.Bind(1, accountRowId);
+        while (q.Step()) {
+            Json p;
+            p["id"] = q.Int(0);
+            p["store"] = q.Text(1);
+            p["transactionId"] = q.Text(2);
+            p["productId"] = q.Text(3);
+            p["state"] = q.Text(4);
+            // Receipts granted before purchases kept their price say the catalog's.
+            if (!q.IsNull(5)) {
+                p["price"] = q.Int(5);
+                p["currency"] = q.Text(6);
+            } else if (const CatalogItem* item = ctx_->title.FindItem(q.Text(3)); item && !item->prices.empty()) {
+                p["price"] = item->prices.front().second;
+            }
+            if (!q.IsNull(7)) p["purchaseToken"] = q.Text(7);
+            p["history"] = Json::array();
+            byId[q.Int(0)] = out.size();
+            out.push_back(std::move(p));
+        }
+    }
+    auto q = conn.Prepare("SELECT c.purchase_id, c.state, c.at, c.source FROM store_purchase_changes c "
+                          "JOIN store_purchases p ON p.id = c.purchase_id WHERE p.account_id = ? ORDER BY c.id");
     q.Bind(1, accountRowId);
     while (q.Step()) {
-        const CatalogItem* item = ctx_->title.FindItem(q.Text(2));
-        Json p;
-        p["store"] = q.Text(0);
-        p["transactionId"] = q.Text(1);
-        p["productId"] = q.Text(2);
-        if (item && !item->prices.empty()) p["price"] = item->prices.front().second;
-        p["state"] = "purchased";
-        p["history"] = Json::array({Json{{"state", "purchased"}, {"at", q.Int(3)}}});
-        out.push_back(std::move(p));
+        const auto it = byId.find(q.Int(0));
+        if (it == byId.end()) continue;
+        out[it->second]["history"].push_back(Json{{"state", q.Text(1)}, {"at", q.Int(2)}, {"source", q.Text(3)}});
     }
     return out;
 }

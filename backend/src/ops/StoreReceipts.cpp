@@ -9,6 +9,7 @@
 #include "Operations.h"
 #include "ReceiptReader.h"
 #include "RequestReader.h"
+#include "StorePurchases.h"
 #include "Wording.h"
 
 namespace backend {
@@ -17,6 +18,11 @@ namespace {
 constexpr std::string_view kGooglePlayStore = "google_play";
 constexpr std::string_view kAppStore = "app_store";
 constexpr std::string_view kRealMoney = "RM";
+// Where a purchase's change was heard of.
+constexpr std::string_view kFromReceipt = "receipt";
+// Google Play's purchase states.
+constexpr std::int64_t kGooglePurchased = 0;
+constexpr std::int64_t kGooglePending = 2;
 // Real-money prices in the catalog are hundredths of a US dollar.
 constexpr std::string_view kRealMoneyCurrency = "USD";
 // A receipt is honoured for a week after its purchase (the stores refund an unacknowledged
@@ -33,6 +39,10 @@ constexpr std::size_t kMaxReceiptDataCharacters = 32 * 1024;
 struct VerifiedPurchase {
     std::string_view store;
     std::string transactionId;
+    // Google Play's purchase token, unique across the store; empty on the App Store.
+    std::string token;
+    // Not paid yet (Google Play's pending payments): recorded, granted when its completed receipt comes.
+    bool pending = false;
     std::string productId;
     std::int64_t quantity = 1;
     std::int64_t purchaseTimeMs = 0;
@@ -98,7 +108,19 @@ std::optional<Response> CheckPurchaseTime(const VerifiedPurchase& purchase, std:
     return std::nullopt;
 }
 
-// Grants a verified store purchase once; a replay by the same account changes nothing.
+// What a receipt answers: the items granted now (none for a pending or already granted purchase).
+Response Answer(Json items, bool alreadyGranted, std::string_view state)
+{
+    Json result;
+    result["Items"] = std::move(items);
+    result["AlreadyGranted"] = alreadyGranted;
+    result["State"] = state;
+    return Response::Success(Dump(result));
+}
+
+// Records a verified store purchase and grants it once it is paid, once: a pending one is kept
+// and grants nothing, its completed receipt then grants it, and a replay by the same account
+// changes nothing.
 Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::string_view ticket)
 {
     const CatalogItem* item = ctx.title.FindItem(purchase.productId);
@@ -114,43 +136,46 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
     if (!account) return Response::Failure(error);
     if (auto refused = CheckBinding(purchase, *account)) return *refused;
 
-    Json result;
-    auto& items = result["Items"] = Json::array();
-    {
-        auto q = conn->Prepare("SELECT account_id, product_id FROM store_receipts WHERE store = ? AND transaction_id = ?");
-        q.Bind(1, purchase.store).Bind(2, purchase.transactionId);
-        if (q.Step()) {
-            if (q.Text(1) != purchase.productId)
-                return Refuse(BackendErrorCode::ReceiptProductMismatch,
-                              "This store transaction was for " + ItemName(ctx.title, q.Text(1)) + ", not for "
-                                  + ItemName(ctx.title, purchase.productId) + "; nothing was granted.");
-            if (q.Int(0) != account->rowId)
-                return Refuse(BackendErrorCode::ReceiptAlreadyUsed, "This store purchase was already redeemed by another player.");
-            result["AlreadyGranted"] = true;
-            return Response::Success(Dump(result));
+    const std::int64_t now = ctx.Now();
+    std::int64_t purchaseId = 0;
+    if (auto known = FindStorePurchase(*conn, purchase.store, purchase.transactionId, purchase.token)) {
+        if (known->productId != purchase.productId)
+            return Refuse(BackendErrorCode::ReceiptProductMismatch,
+                          "This store transaction was for " + ItemName(ctx.title, known->productId) + ", not for "
+                              + ItemName(ctx.title, purchase.productId) + "; nothing was granted.");
+        if (known->accountRowId != account->rowId)
+            return Refuse(BackendErrorCode::ReceiptAlreadyUsed, "This store purchase was already redeemed by another player.");
+        if (IsClosedPurchaseState(known->state))
+            return Refuse("This store purchase was " + known->state + ", so it grants nothing.");
+        // A purchase granted long ago and offered again is still answered as granted.
+        if (known->state != purchase_state::kPending) return Answer(Json::array(), true, known->state);
+        if (purchase.pending) return Answer(Json::array(), false, purchase_state::kPending);
+        if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
+        purchaseId = known->id;
+        ChangePurchaseState(*conn, purchaseId, purchase_state::kPurchased, now, kFromReceipt);
+    } else {
+        if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
+        const NewStorePurchase record{purchase.store, purchase.transactionId, purchase.token, account->rowId, purchase.productId,
+                                      purchase.quantity, purchase.paidPrice, purchase.currencyCode, purchase.purchaseTimeMs};
+        const std::string_view state = purchase.pending ? purchase_state::kPending : purchase_state::kPurchased;
+        purchaseId = RecordStorePurchase(*conn, record, state, now, kFromReceipt);
+        if (purchase.pending) {
+            tx.Commit();
+            return Answer(Json::array(), false, purchase_state::kPending);
         }
     }
-    // After the replay check: a purchase granted long ago and offered again is still answered as granted.
-    const std::int64_t now = ctx.Now();
-    if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
-    conn->Prepare("INSERT INTO store_receipts (store, transaction_id, account_id, product_id, granted_at) "
-                  "VALUES (?, ?, ?, ?, ?)")
-        .Bind(1, purchase.store)
-        .Bind(2, purchase.transactionId)
-        .Bind(3, account->rowId)
-        .Bind(4, purchase.productId)
-        .Bind(5, now)
-        .Run();
+    Json items = Json::array();
+    const ledger::Entry entry{ledger::reason::kStorePurchase, std::string(purchase.store) + ":" + purchase.transactionId, {}, now,
+                              purchaseId};
     for (std::int64_t i = 0; i < purchase.quantity; ++i) {
-        auto granted = GrantItem(ctx, *conn, *account, *item, now,
-                                 {ledger::reason::kStorePurchase, std::string(purchase.store) + ":" + purchase.transactionId, {}, now},
-                                 error);
+        auto granted = GrantItem(ctx, *conn, *account, *item, now, entry, error);
         if (!granted) return Response::Failure(error);
         items.push_back(std::move(*granted));
     }
+    // Every product is sold as a consumable: granted, it is used up.
+    ChangePurchaseState(*conn, purchaseId, purchase_state::kConsumed, now, kFromReceipt);
     tx.Commit();
-    result["AlreadyGranted"] = false;
-    return Response::Success(Dump(result));
+    return Answer(std::move(items), false, purchase_state::kConsumed);
 }
 
 // The signed document as a JSON object; nullopt with the refusal when it is not one.
@@ -193,13 +218,15 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     purchase.productId = fields.String("productId");
     purchase.purchaseTimeMs = fields.Int("purchaseTime");
     const std::int64_t state = fields.Int("purchaseState");
-    fields.String("purchaseToken");
+    purchase.token = fields.String("purchaseToken");
     purchase.quantity = fields.Int("quantity", 1);
     purchase.boundAccount = fields.OptionalString("obfuscatedAccountId");
     if (!fields.ok()) return Response::Failure(fields.error());
     if (packageName != ctx.settings.packageName)
         return Refuse("This store receipt is for another app (" + ShortText(packageName) + ").");
-    if (state != 0) return Refuse("This store purchase was not completed (its state is " + std::to_string(state) + ").");
+    if (state != kGooglePurchased && state != kGooglePending)
+        return Refuse("This store purchase was not completed (its state is " + std::to_string(state) + ").");
+    purchase.pending = state == kGooglePending;
     return Fulfil(ctx, purchase, ticket);
 }
 

@@ -1,0 +1,144 @@
+// Store purchase records and the take-back of a refunded one.
+#include "StorePurchases.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Ledger.h"
+
+namespace backend {
+
+bool IsClosedPurchaseState(std::string_view state)
+{
+    return state == purchase_state::kCancelled || state == purchase_state::kRefunded || state == purchase_state::kVoided;
+}
+
+std::optional<StorePurchase> FindStorePurchase(db::Connection& conn, std::string_view store, std::string_view transactionId,
+                                               std::string_view token)
+{
+    // Two exact lookups rather than one with OR: each reads the unique key it would insert, so
+    // PostgreSQL reports two buyers racing for one receipt as a serialization failure, which is retried.
+    auto lookUp = [&](const char* sql, std::string_view key) -> std::optional<StorePurchase> {
+        auto q = conn.Prepare(sql);
+        q.Bind(1, store).Bind(2, key);
+        if (!q.Step()) return std::nullopt;
+        return StorePurchase{q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)};
+    };
+    if (auto byTransaction = lookUp("SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
+                                    "WHERE store = ? AND transaction_id = ?",
+                                    transactionId))
+        return byTransaction;
+    if (token.empty()) return std::nullopt;
+    return lookUp("SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
+                  "WHERE store = ? AND purchase_token = ?",
+                  token);
+}
+
+std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& purchase, std::string_view state,
+                                 std::int64_t at, std::string_view source)
+{
+    std::int64_t id = 0;
+    {
+        auto q = conn.Prepare("INSERT INTO store_purchases (store, transaction_id, purchase_token, account_id, product_id, "
+                              "quantity, price, currency, state, purchased_at, changed_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+        q.Bind(1, purchase.store).Bind(2, purchase.transactionId);
+        if (purchase.token.empty())
+            q.BindNull(3);
+        else
+            q.Bind(3, purchase.token);
+        q.Bind(4, purchase.accountRowId).Bind(5, purchase.productId).Bind(6, purchase.quantity).Bind(7, purchase.price);
+        q.Bind(8, purchase.currency).Bind(9, state).Bind(10, purchase.purchasedAt).Bind(11, at);
+        if (q.Step()) id = q.Int(0);
+    }
+    conn.Prepare("INSERT INTO store_purchase_changes (purchase_id, state, at, source) VALUES (?, ?, ?, ?)")
+        .Bind(1, id)
+        .Bind(2, state)
+        .Bind(3, at)
+        .Bind(4, source)
+        .Run();
+    return id;
+}
+
+void ChangePurchaseState(db::Connection& conn, std::int64_t purchaseId, std::string_view state, std::int64_t at,
+                         std::string_view source)
+{
+    conn.Prepare("UPDATE store_purchases SET state = ?, changed_at = ? WHERE id = ?").Bind(1, state).Bind(2, at).Bind(3, purchaseId).Run();
+    conn.Prepare("INSERT INTO store_purchase_changes (purchase_id, state, at, source) VALUES (?, ?, ?, ?)")
+        .Bind(1, purchaseId)
+        .Bind(2, state)
+        .Bind(3, at)
+        .Bind(4, source)
+        .Run();
+}
+
+namespace {
+
+struct GrantRow {
+    std::string kind;
+    std::string code;
+    std::int64_t amount = 0;
+    std::string reference;
+};
+
+std::vector<GrantRow> GrantOf(db::Connection& conn, std::int64_t purchaseId)
+{
+    std::vector<GrantRow> rows;
+    auto q = conn.Prepare("SELECT kind, code, amount, reference FROM ledger "
+                          "WHERE store_purchase_id = ? AND reason = ? AND amount > 0 ORDER BY id");
+    q.Bind(1, purchaseId).Bind(2, ledger::reason::kStorePurchase);
+    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Text(3)});
+    return rows;
+}
+
+std::int64_t Balance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency)
+{
+    auto q = conn.Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
+    q.Bind(1, accountRowId).Bind(2, currency);
+    return q.Step() ? q.Int(0) : 0;
+}
+
+} // namespace
+
+Json TakeBackStorePurchase(db::Connection& conn, const StorePurchase& purchase, std::string_view state, std::int64_t at,
+                           std::string_view source)
+{
+    Json done;
+    done["TransactionId"] = purchase.transactionId;
+    done["ProductId"] = purchase.productId;
+    if (IsClosedPurchaseState(purchase.state)) {
+        done["State"] = purchase.state;
+        done["AlreadyClosed"] = true;
+        return done;
+    }
+    done["AlreadyClosed"] = false;
+    if (purchase.state == purchase_state::kPending) {
+        // Never paid, so never granted: there is nothing to take back.
+        ChangePurchaseState(conn, purchase.id, purchase_state::kCancelled, at, source);
+        done["State"] = purchase_state::kCancelled;
+        return done;
+    }
+    const ledger::Entry entry{ledger::reason::kRefund, std::string(state) + " " + purchase.store + ":" + purchase.transactionId, {}, at,
+                              purchase.id};
+    auto& currencies = done["Currencies"] = Json::array();
+    auto& items = done["Items"] = Json::array();
+    for (const GrantRow& row : GrantOf(conn, purchase.id)) {
+        if (row.kind == "currency") {
+            const std::int64_t taken = std::min(row.amount, Balance(conn, purchase.accountRowId, row.code));
+            if (taken > 0) ledger::ChangeBalance(conn, purchase.accountRowId, row.code, -taken, entry);
+            const std::int64_t owed = row.amount - taken;
+            if (owed > 0) ledger::ChangeDebt(conn, purchase.accountRowId, row.code, owed, entry);
+            currencies.push_back({{"Code", row.code}, {"Granted", row.amount}, {"TakenBack", taken}, {"Owed", owed}});
+        } else if (row.kind == "item") {
+            const auto slash = row.reference.rfind('/');
+            const std::string instance = slash == std::string::npos ? std::string() : row.reference.substr(slash + 1);
+            const bool revoked = !instance.empty() && ledger::RemoveItem(conn, purchase.accountRowId, instance, entry);
+            items.push_back({{"ItemId", row.code}, {"ItemInstanceId", instance}, {"Revoked", revoked}});
+        }
+    }
+    ChangePurchaseState(conn, purchase.id, state, at, source);
+    done["State"] = state;
+    return done;
+}
+
+} // namespace backend

@@ -1,0 +1,69 @@
+// Store purchases as the stores see them: a purchase is recorded when the backend first hears of
+// it, pending or paid, and then moves through its states (pending → purchased → consumed, or
+// cancelled, refunded, voided), each change kept with its time and what reported it. The ledger
+// rows of its grant name the purchase, so a refund knows what to take back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ServiceContext.h"
+
+namespace backend {
+
+namespace purchase_state {
+inline constexpr std::string_view kPending = "pending";
+inline constexpr std::string_view kPurchased = "purchased";
+inline constexpr std::string_view kConsumed = "consumed";
+inline constexpr std::string_view kCancelled = "cancelled";
+inline constexpr std::string_view kRefunded = "refunded";
+inline constexpr std::string_view kVoided = "voided";
+} // namespace purchase_state
+
+// True for the states a purchase never leaves.
+bool IsClosedPurchaseState(std::string_view state);
+
+struct StorePurchase {
+    std::int64_t id = 0;
+    std::int64_t accountRowId = 0;
+    std::string store;
+    std::string transactionId;
+    std::string productId;
+    std::string state;
+};
+
+// The purchase of this store with this transaction id, or (when token is not empty) this purchase token.
+std::optional<StorePurchase> FindStorePurchase(db::Connection& conn, std::string_view store, std::string_view transactionId,
+                                               std::string_view token);
+
+// What the backend first learns of a purchase.
+struct NewStorePurchase {
+    std::string_view store;
+    std::string_view transactionId;
+    std::string_view token; // empty: the store has none (App Store)
+    std::int64_t accountRowId = 0;
+    std::string_view productId;
+    std::int64_t quantity = 1;
+    std::int64_t price = 0;
+    std::string_view currency;
+    std::int64_t purchasedAt = 0;
+};
+
+// Records the purchase in its first state; returns its row id.
+std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& purchase, std::string_view state,
+                                 std::int64_t at, std::string_view source);
+
+// Moves a purchase to a new state and keeps the change.
+void ChangePurchaseState(db::Connection& conn, std::int64_t purchaseId, std::string_view state, std::int64_t at,
+                         std::string_view source);
+
+// Closes a purchase the store took back (state refunded or voided; a pending one is cancelled) and
+// takes back what its grant gave, as the README's refund policy says: each currency down to zero
+// and the rest owed, each item instance revoked if the player still holds it. Part of the
+// caller's transaction. A purchase already closed is left as it is. Returns what was done.
+Json TakeBackStorePurchase(db::Connection& conn, const StorePurchase& purchase, std::string_view state, std::int64_t at,
+                           std::string_view source);
+
+} // namespace backend
