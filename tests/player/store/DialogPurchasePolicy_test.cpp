@@ -1,4 +1,3 @@
-#ifdef ZEPHON_HAS_STORE
 #include "player/store/DialogPurchasePolicy.h"
 
 #include <optional>
@@ -47,4 +46,3 @@ TEST(DialogPurchasePolicy, ThePlayersAnswerBecomesTheStoresOutcome)
 
 } // namespace
 } // namespace player
-#endif
