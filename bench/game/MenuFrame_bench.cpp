@@ -13,7 +13,7 @@
 #include "backend_client/EmbeddedClientFactory.h"
 #include "backend_client/InstalledClient.h"
 #include "bench/common/Interleave.h"
-#include "bench/common/ScratchFolder.h"
+#include "tests/support/TempDirectory.h"
 #include "bench/game/BootedGame.h"
 #include "engine/scene/GameObject.h"
 #include "game/components/ui/CharSelectBarUI.h"
@@ -62,7 +62,7 @@ game::CharSelectBarUI* FindCarousel(engine::Engine& engine)
 // The game booted from `content` with the embedded backend and walked, as a player would, to
 // the selection screen, then stepped ten seconds more so that every opening move is over.
 struct SignedInMenu {
-    bench::ScratchFolder data{"zephon-bench-data"};
+    testsupport::TempDirectory data{"zephon-bench-data"};
     std::unique_ptr<backend_client::BackendClient> previous;
     std::unique_ptr<engine::Engine> engine;
     game::CharSelectBarUI* carousel = nullptr;
@@ -139,7 +139,7 @@ int main()
         shippedNs = MenuFrame(menu, "menu frame, shipped roster");
     }
 
-    bench::ScratchFolder content("zephon-bench-content");
+    testsupport::TempDirectory content("zephon-bench-content");
     if (!content.ok() || !WriteRoster(content.path() / "content", 1000)) {
         std::printf("the generated roster could not be written\n");
         return 1;

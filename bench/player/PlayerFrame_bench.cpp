@@ -26,6 +26,7 @@
 #include "player/render/RenderTarget.h"
 #include "player/render/SceneRenderer.h"
 #include "player/store/DialogLayer.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
@@ -69,10 +70,8 @@ class Rig {
 public:
     explicit Rig(const BenchScene& scene)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zephon-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dataDir_ = pattern;
         player::HostOptions options;
-        options.dataDir = dataDir_.string();
+        options.dataDir = dataDir_.path().string();
         options.deviceId = "bench-device";
         options.seed = 7;
         std::vector<std::string> warnings;
@@ -95,8 +94,6 @@ public:
     {
         game_.uninstall();
         engine.reset();
-        std::error_code ec;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
     }
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
@@ -114,7 +111,7 @@ public:
     bool ready = false;
 
 private:
-    std::filesystem::path dataDir_;
+    testsupport::TempDirectory dataDir_{"zephon-bench"};
     player::DialogLayer dialog_;
     player::HostGame game_;
 };

@@ -39,17 +39,9 @@ const char* kCoinsForGems = R"({"ItemId":"COIN_PACK_GEMS","VirtualCurrency":"GM"
 // Server processes in a temporary folder that holds their logs.
 class Cluster {
 public:
-    Cluster()
-    {
-        char pattern[] = "/tmp/zephon-cluster-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
-    }
-    ~Cluster()
-    {
-        servers.clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    Cluster() = default;
+    // The servers stop before their folder goes.
+    ~Cluster() { servers.clear(); }
 
     bool Start(int count, const std::string& databaseUrl, std::string* error, std::vector<std::string> extra = {})
     {
@@ -58,14 +50,14 @@ public:
                                            "--title-ids", kTitleId, "--pool-size", "4", "--worker-threads", "4",
                                            "--io-threads", "1", "--busy-timeout-ms", "2000"};
             flags.insert(flags.end(), extra.begin(), extra.end());
-            auto server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM, flags, folder_, "server" + std::to_string(i), error);
+            auto server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM, flags, folder_.path(), "server" + std::to_string(i), error);
             if (!server) return false;
             servers.push_back(std::move(server));
         }
         return true;
     }
     std::uint16_t port(std::size_t i) const { return servers[i % servers.size()]->port(); }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
     std::string SignIn(std::size_t server, const std::string& device)
     {
@@ -89,7 +81,7 @@ public:
     std::vector<std::unique_ptr<BackendProcess>> servers;
 
 private:
-    std::filesystem::path folder_;
+    testsupport::TempDirectory folder_{"zephon-cluster"};
 };
 
 TEST(ServerCluster, ThreeServersGrantOneAccountsPurchasesExactlyAsItsBalanceAllows)

@@ -12,6 +12,7 @@
 #include "BackendProcess.h"
 #include "ServerRig.h"
 #include "backend_client/HttpTransport.h"
+#include "tests/support/TempDirectory.h"
 
 namespace server::testing {
 namespace {
@@ -28,8 +29,8 @@ backend_client::TransportReply SendAndWait(backend_client::HttpTransport& transp
 
 TEST(ServerProcess, StopsOnSigtermClosingIdleConnectionsWithinItsDeadline)
 {
-    char pattern[] = "/tmp/zephon-stop-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const testsupport::TempDirectory scratch("zephon-stop");
+    const std::filesystem::path& folder = scratch.path();
     std::string error;
     auto server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM,
                                         {"--content-dir", ZEPHON_CONTENT_DIR, "--database", (folder / "db.sqlite3").string(),
@@ -48,8 +49,8 @@ TEST(ServerProcess, StopsOnSigtermClosingIdleConnectionsWithinItsDeadline)
 
 TEST(ServerProcess, LogsOneLinePerRequestAndNeitherTicketsNorReceipts)
 {
-    char pattern[] = "/tmp/zephon-log-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const testsupport::TempDirectory scratch("zephon-log");
+    const std::filesystem::path& folder = scratch.path();
     std::string error;
     auto server = BackendProcess::Start(ZEPHON_BACKEND_PROGRAM,
                                         {"--content-dir", ZEPHON_CONTENT_DIR, "--database", (folder / "db.sqlite3").string()},
@@ -87,8 +88,8 @@ TEST(ServerProcess, LogsOneLinePerRequestAndNeitherTicketsNorReceipts)
 
 TEST(ServerProcess, EveryPurchaseIsGrantedOnceThroughKillsAndRestarts)
 {
-    char pattern[] = "/tmp/zephon-kill-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const testsupport::TempDirectory scratch("zephon-kill");
+    const std::filesystem::path& folder = scratch.path();
     const std::vector<std::string> flags{"--content-dir", ZEPHON_CONTENT_DIR, "--database", (folder / "db.sqlite3").string(),
                                          "--title-ids", kTitleId, "--worker-threads", "4", "--io-threads", "1"};
     std::string error;

@@ -25,6 +25,7 @@
 #include "ServerSettings.h"
 #include "ServiceRoutes.h"
 #include "fixtures/ServiceFixture.h"
+#include "tests/support/TempDirectory.h"
 
 namespace server::testing {
 
@@ -143,21 +144,15 @@ public:
     explicit ServerRig(ServerSettings settings = QuickSettings())
         : settings_(std::move(settings))
     {
-        char pattern[] = "/tmp/zephon-server-test-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
         std::string error;
-        service_ = backend::Service::Create(backend::testing::SettingsFor(folder_ / "db.sqlite3"), &error);
+        service_ = backend::Service::Create(backend::testing::SettingsFor(folder_.path() / "db.sqlite3"), &error);
         EXPECT_TRUE(service_) << error;
         server_ = std::make_unique<HttpServer>(settings_, metrics_);
         AddServiceRoutes(router_, *service_, metrics_, settings_);
         AddHealthRoutes(router_, *service_, metrics_, server_->draining());
     }
-    ~ServerRig()
-    {
-        server_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    // The server goes first, then the service, then the folder with its database.
+    ~ServerRig() { server_.reset(); }
 
     // Call after adding any routes of the test's own.
     std::uint16_t Start()
@@ -184,11 +179,11 @@ public:
     HttpServer& server() { return *server_; }
     Metrics& metrics() { return metrics_; }
     backend::Service& service() { return *service_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
 private:
     ServerSettings settings_;
-    std::filesystem::path folder_;
+    testsupport::TempDirectory folder_{"zephon-server-test"};
     std::unique_ptr<backend::Service> service_;
     Metrics metrics_;
     Router router_;

@@ -13,7 +13,7 @@ namespace {
 
 namespace paths = game::menu_paths;
 using e2e_test::GameOnPhone;
-using e2e_test::TempFolder;
+using e2e_test::TempDirectory;
 using game::AccountSettingsUI;
 
 // Signs in, enters the menu and opens the settings panel's account page.
@@ -38,7 +38,7 @@ void TypeInto(autoplay::MenuPlayer& player, std::string_view path, const std::st
 
 TEST(AccountSettings, ACodeShownOnOnePhoneAndTypedOnAnotherMovesTheAccountThere)
 {
-    TempFolder backend;
+    TempDirectory backend;
     std::string code;
     {
         GameOnPhone phone(engine::RuntimePlatform::Android, "phone-A", backend.path());
@@ -103,7 +103,7 @@ TEST(AccountSettings, ACodeShownOnOnePhoneAndTypedOnAnotherMovesTheAccountThere)
 
 TEST(AccountSettings, DeletingAsksFirstThenSignsThePlayerOutForGood)
 {
-    TempFolder backend;
+    TempDirectory backend;
     std::string entity;
     {
         GameOnPhone phone(engine::RuntimePlatform::Android, "phone-A", backend.path());

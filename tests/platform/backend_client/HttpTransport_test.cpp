@@ -14,6 +14,7 @@
 #include "backend_client/BackendClient.h"
 #include "backend_client/OnlineClientFactory.h"
 #include "engine/core/Engine.h"
+#include "tests/support/TempDirectory.h"
 
 namespace backend_client {
 namespace {
@@ -233,8 +234,8 @@ TEST_F(OnlineTest, GivesUpOnAnAttemptThatOutlastsItsDeadline)
 
 TEST_F(OnlineTest, SpeaksTlsOnlyWithAServerItsAuthoritiesVouchFor)
 {
-    char pattern[] = "/tmp/zephon-tls-XXXXXX";
-    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const testsupport::TempDirectory scratch("zephon-tls");
+    const std::filesystem::path& folder = scratch.path();
     const auto certificates = server::testing::MakeTestCertificates(folder);
     ASSERT_TRUE(certificates.ok) << "the openssl command could not make the test certificates";
     auto settings = server::testing::QuickSettings();

@@ -13,7 +13,7 @@
 #include <openssl/pem.h>
 
 #include "engine/core/Engine.h"
-#include "fixtures/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "store/AccountBinding.h"
 #include "store/Base64.h"
 #include "store/ScriptedPurchasePolicy.h"
@@ -136,7 +136,7 @@ protected:
         return *listener.controller;
     }
 
-    store_test::TempDirectory data_;
+    testsupport::TempDirectory data_;
     engine::MemoryLogSink log_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<SandboxStore> store_;

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 using store::AppStore;
 using store::TransactionJournal;
 
 TEST(TransactionJournal, EntriesSurviveAReload)
 {
-    store_test::TempDirectory dir;
+    testsupport::TempDirectory dir;
     std::string error;
     {
         TransactionJournal journal(dir.path() / "nested");
@@ -34,7 +34,7 @@ TEST(TransactionJournal, EntriesSurviveAReload)
 
 TEST(TransactionJournal, DamagedFileIsMovedAsideAndTheJournalStartsEmpty)
 {
-    store_test::TempDirectory dir;
+    testsupport::TempDirectory dir;
     const auto file = dir.path() / TransactionJournal::kFileName;
     for (const char* damaged : {"{\"transactions\": [", "{\"transactions\": [{\"store\": \"Nowhere\"}]}", "[1, 2]"}) {
         std::ofstream(file) << damaged;

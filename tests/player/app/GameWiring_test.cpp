@@ -18,31 +18,14 @@
 #include "player/autoplay/UiProbe.h"
 #include "player/store/DialogLayer.h"
 #include "store/StorePurchasing.h"
+#include "tests/support/TempDirectory.h"
 
 namespace player {
 namespace {
 
 namespace paths = game::menu_paths;
 
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zephon-host-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDirectory()
-    {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempDirectory;
 
 // The game as the host runs it, on a new phone whose data lives in a temporary directory,
 // with sound through the mixer (on SDL's silent driver).

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "fixtures/MenuScene.h"
+#include "tests/support/TempDirectory.h"
 #include "game/managers/SoundSettings.h"
 
 namespace {
@@ -14,22 +15,12 @@ namespace {
 namespace paths = game::menu_paths;
 using menu_test::MenuScene;
 
-// A data folder of the test's own, gone at the end.
-struct DataFolder {
-    std::filesystem::path path;
-    explicit DataFolder(const char* name)
-        : path(std::filesystem::path(testing::TempDir()) / name)
-    {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~DataFolder() { std::filesystem::remove_all(path); }
-};
+using testsupport::TempDirectory;
 
 struct SignedInMenu : MenuScene {
-    explicit SignedInMenu(const DataFolder& data)
+    explicit SignedInMenu(const TempDirectory& data)
     {
-        engine.settings().values[game::SoundSettings::DATA_DIR_SETTING] = data.path.string();
+        engine.settings().values[game::SoundSettings::DATA_DIR_SETTING] = data.path().string();
         SignedInWith({"ZEPHONAR"});
         Boot();
     }
@@ -40,7 +31,7 @@ struct SignedInMenu : MenuScene {
 
 TEST(SoundSettingsUI, TheMenuThemeLoopsInTheMusicGroupFromTheStart)
 {
-    DataFolder data("sound-theme");
+    TempDirectory data("zephon-sound-theme");
     SignedInMenu menu(data);
     EXPECT_TRUE(menu.music().isPlaying());
     EXPECT_TRUE(menu.music().loop);
@@ -51,7 +42,7 @@ TEST(SoundSettingsUI, TheMenuThemeLoopsInTheMusicGroupFromTheStart)
 
 TEST(SoundSettingsUI, VolumeStepsAndMuteReachEveryPlayingSourceAtOnceAndAreKeptForTheNextRun)
 {
-    DataFolder data("sound-steps");
+    TempDirectory data("zephon-sound-steps");
     {
         SignedInMenu menu(data);
         ASSERT_TRUE(menu.input.TapPath(paths::SETTINGS));
@@ -81,7 +72,7 @@ TEST(SoundSettingsUI, VolumeStepsAndMuteReachEveryPlayingSourceAtOnceAndAreKeptF
         EXPECT_FLOAT_EQ(menu.output().VolumeOf(menu.music().instanceId()), 0.4f);
         ASSERT_TRUE(menu.input.TapPath(paths::MUTE));
     }
-    ASSERT_TRUE(std::filesystem::exists(data.path / game::SoundSettings::FILE_NAME));
+    ASSERT_TRUE(std::filesystem::exists(data.path() / game::SoundSettings::FILE_NAME));
 
     // The next run starts muted, at the volumes left.
     SignedInMenu next(data);
@@ -94,8 +85,8 @@ TEST(SoundSettingsUI, VolumeStepsAndMuteReachEveryPlayingSourceAtOnceAndAreKeptF
 
 TEST(SoundSettingsUI, AnUnreadableSettingsFileGivesTheDefaultsAndIsReplacedOnTheNextChange)
 {
-    DataFolder data("sound-garbled");
-    std::ofstream(data.path / game::SoundSettings::FILE_NAME) << "{\"musicVolume\": \"loud\"";
+    TempDirectory data("zephon-sound-garbled");
+    std::ofstream(data.path() / game::SoundSettings::FILE_NAME) << "{\"musicVolume\": \"loud\"";
     SignedInMenu menu(data);
     EXPECT_TRUE(menu.log.Contains("can't be read"));
     ASSERT_TRUE(menu.input.TapPath(paths::SETTINGS));
@@ -106,7 +97,7 @@ TEST(SoundSettingsUI, AnUnreadableSettingsFileGivesTheDefaultsAndIsReplacedOnThe
 
 TEST(SoundSettingsUI, TheSettingsPanelIsOpaqueOverADimmedBackdropAndShowsTheVersion)
 {
-    DataFolder data("sound-panel");
+    TempDirectory data("zephon-sound-panel");
     SignedInMenu menu(data);
     ASSERT_TRUE(menu.input.TapPath(paths::SETTINGS));
     const auto* backdrop = menu.Find(paths::SETTINGS_PANEL)->GetComponent<engine::ui::Image>();
