@@ -47,6 +47,7 @@ public:
         AddInventoryOperations(operations_);
         AddVirtualPurchaseOperations(operations_);
         AddStoreReceiptOperations(operations_);
+        AddStoreNotificationOperations(operations_);
         AddAccountOperations(operations_);
     }
 

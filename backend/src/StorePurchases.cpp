@@ -120,8 +120,9 @@ Json TakeBackStorePurchase(db::Connection& conn, const StorePurchase& purchase, 
     }
     const ledger::Entry entry{ledger::reason::kRefund, std::string(state) + " " + purchase.store + ":" + purchase.transactionId, {}, at,
                               purchase.id};
-    auto& currencies = done["Currencies"] = Json::array();
-    auto& items = done["Items"] = Json::array();
+    // Filled apart: a reference into an ordered object is lost when a key is added beside it.
+    Json currencies = Json::array();
+    Json items = Json::array();
     for (const GrantRow& row : GrantOf(conn, purchase.id)) {
         if (row.kind == "currency") {
             const std::int64_t taken = std::min(row.amount, Balance(conn, purchase.accountRowId, row.code));
@@ -138,6 +139,8 @@ Json TakeBackStorePurchase(db::Connection& conn, const StorePurchase& purchase, 
     }
     ChangePurchaseState(conn, purchase.id, state, at, source);
     done["State"] = state;
+    done["Currencies"] = std::move(currencies);
+    done["Items"] = std::move(items);
     return done;
 }
 

@@ -26,6 +26,8 @@ void AddInventoryOperations(OperationTable& table);
 void AddVirtualPurchaseOperations(OperationTable& table);
 // Purchases paid in a phone store, proven by a signed receipt.
 void AddStoreReceiptOperations(OperationTable& table);
+// What the stores report on their own, signed with their keys: refunds, cancelled payments, voided purchases.
+void AddStoreNotificationOperations(OperationTable& table);
 // The player's own account: recovery codes, moving the account to another device, deletion.
 void AddAccountOperations(OperationTable& table);
 
