@@ -33,6 +33,25 @@ bool Fits(std::int64_t value)
     return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max();
 }
 
+// The Google Play validation request for the product's receipt; nullopt with the message to report
+// when the receipt can't be read.
+std::optional<backend_client::ValidateGooglePlayPurchaseRequest> GooglePlayRequest(const store::Product& product,
+                                                                                   std::uint32_t price, std::string& message)
+{
+    std::string why;
+    const auto receipt = GooglePurchase::FromJson(product.receipt, &why);
+    if (!receipt) {
+        message = "The store receipt can't be read: " + why;
+        return std::nullopt;
+    }
+    backend_client::ValidateGooglePlayPurchaseRequest request;
+    request.CurrencyCode = product.metadata.isoCurrencyCode;
+    request.PurchasePrice = price;
+    request.ReceiptJson = receipt->PayloadData.json;
+    request.Signature = receipt->PayloadData.signature;
+    return request;
+}
+
 } // namespace
 
 void IAPEconomyManager::Init() { Get(); }
@@ -143,18 +162,12 @@ store::PurchaseProcessingResult IAPEconomyManager::ProcessPurchase(store::Purcha
 
     std::string why;
     if (android) {
-        const auto receipt = GooglePurchase::FromJson(product->receipt, &why);
-        if (!receipt) {
-            const std::string message = "The store receipt can't be read: " + why;
-            engine::Debug::LogError(message);
-            return Refuse(message);
+        auto request = GooglePlayRequest(*product, static_cast<std::uint32_t>(*price), why);
+        if (!request) {
+            engine::Debug::LogError(why);
+            return Refuse(why);
         }
-        backend_client::ValidateGooglePlayPurchaseRequest request;
-        request.CurrencyCode = product->metadata.isoCurrencyCode;
-        request.PurchasePrice = static_cast<std::uint32_t>(*price);
-        request.ReceiptJson = receipt->PayloadData.json;
-        request.Signature = receipt->PayloadData.signature;
-        backend_client::Client().ValidateGooglePlayPurchase(request, onSuccess, onError);
+        backend_client::Client().ValidateGooglePlayPurchase(*request, onSuccess, onError);
     } else {
         const auto receipt = IOSPurchase::FromJson(product->receipt, &why);
         if (!receipt) {
@@ -247,6 +260,25 @@ void IAPEconomyManager::OnPurchaseDeferred(store::Product& product)
     const std::string id = product.definition.id;
     engine::Debug::Log("OnPurchaseDeferred: " + id);
     PurchaseDeferred_Event.Raise([&] { return Payload{id}; });
+
+    // Google Play hands over a receipt of the pending payment: the backend records it, grants
+    // nothing, and matches the paid receipt or the store's cancellation to it later. Nothing
+    // waits for the answer.
+    if (engine::Application::platform() != engine::RuntimePlatform::Android || !product.hasReceipt || product.receipt.empty())
+        return;
+    const std::optional<std::int64_t> price = ValidationPrice(product.metadata.localizedPrice);
+    std::string why;
+    auto request = price && Fits<std::uint32_t>(*price) ? GooglePlayRequest(product, static_cast<std::uint32_t>(*price), why)
+                                                        : std::nullopt;
+    if (!request) {
+        engine::Debug::LogWarning("The pending payment of " + id + " can't be recorded: " + (why.empty() ? "its price does not fit" : why));
+        return;
+    }
+    backend_client::Client().ValidateGooglePlayPurchase(
+        *request, [id](const auto&) { engine::Debug::Log("Pending payment recorded: " + id); },
+        [id](const backend_client::BackendError& error) {
+            engine::Debug::LogWarning("Pending payment not recorded: " + id + ": " + error.GenerateErrorReport());
+        });
 }
 
 } // namespace game

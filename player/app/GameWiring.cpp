@@ -49,7 +49,11 @@ HostGame MakeGame(PurchaseDialog& dialog)
         }
 
         auto policy = std::make_unique<DialogPurchasePolicy>(dialog);
-        services->previousStore = store::StorePurchasing::Install(store::SandboxStore::ForEngine(engine, std::move(policy)));
+        auto sandbox = store::SandboxStore::ForEngine(engine, std::move(policy));
+        // The sandbox stands in for the store's servers too: their notices reach the backend the
+        // way the game does.
+        sandbox->SetBackendMessenger(backend_client::StoreMessageRelay());
+        services->previousStore = store::StorePurchasing::Install(std::move(sandbox));
         services->installed = true;
         game::InstallGame(engine);
     };

@@ -208,6 +208,14 @@ void BackendClient::Send(std::string_view operation, std::string requestJson,
                      });
 }
 
+void BackendClient::RelayStoreMessage(std::string_view operation, std::string requestJson,
+                                      std::function<void(bool ok, const std::string& body)> onDone)
+{
+    Send(operation, std::move(requestJson), [onDone = std::move(onDone)](const TransportReply& reply) {
+        if (onDone) onDone(reply.ok, reply.body);
+    });
+}
+
 void BackendClient::SendSigned(std::string_view operation, std::string requestJson,
                                std::function<void(const TransportReply&)> onReply)
 {

@@ -2,6 +2,7 @@
 #include "backend_client/InstalledClient.h"
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 
 namespace backend_client {
 namespace {
@@ -46,6 +47,18 @@ std::unique_ptr<BackendClient> InstallClient(std::unique_ptr<BackendClient> clie
     // The stand-in is bound to the engine it was first used with; start afresh next time.
     StandIn().reset();
     return previous;
+}
+
+std::function<void(std::string operation, std::string requestJson)> StoreMessageRelay()
+{
+    return [](std::string operation, std::string requestJson) {
+        Client().RelayStoreMessage(operation, std::move(requestJson), [operation](bool ok, const std::string& body) {
+            if (ok)
+                engine::Debug::Log("Store message " + operation + " taken");
+            else
+                engine::Debug::LogWarning("Store message " + operation + " refused: " + body);
+        });
+    };
 }
 
 } // namespace backend_client

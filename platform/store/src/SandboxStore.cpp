@@ -1,9 +1,12 @@
 // The sandbox store's start-up, purchases and unfinished transactions.
 #include "store/SandboxStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "store/AccountBinding.h"
@@ -19,11 +22,16 @@ void StoreLog(engine::LogLevel level, const std::string& text)
     if (engine::Engine::HasCurrent()) engine::Engine::Current().log().Write(level, "Sandbox store: " + text);
 }
 
-std::int64_t NowMs()
+std::int64_t SystemNowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+// The names the game's backend knows the stores by.
+std::string_view BackendStoreName(AppStore store) { return store == AppStore::GooglePlay ? "google_play" : "app_store"; }
+
+using Json = nlohmann::ordered_json;
 
 } // namespace
 
@@ -43,6 +51,12 @@ public:
     void ConfirmPendingPurchase(Product& product) override;
 
     void Start();
+    // The payments of this start still pending, oldest first.
+    std::vector<std::string> PendingPayments() const;
+    // Answers the oldest pending payment as its policy would; false when none is pending.
+    bool ResolveOldestPending(PurchaseOutcome outcome);
+    // Cancels the payments pending since before this store time.
+    void CancelPendingSince(std::int64_t before);
 
 private:
     // One purchase asked of the policy. Its answers may come from any thread; the first final
@@ -67,8 +81,8 @@ private:
     void FailStartup(InitializationFailureReason reason, const std::string& why);
     void FailLater(Product& product, PurchaseFailureReason reason);
     static std::optional<Answer> Decide(Purchase& purchase, PurchaseOutcome outcome, const ReceiptSigner& signer,
-        TransactionJournal& journal);
-    void OnPurchaseAnswer(Purchase& purchase, const Answer& answer);
+        TransactionJournal& journal, std::int64_t nowMs);
+    void OnPurchaseAnswer(const std::shared_ptr<Purchase>& purchase, const Answer& answer);
     void Deliver(Product& product, const Answer& answer);
     void OfferUnfinished();
     Product& Stray(std::string_view productId);
@@ -81,6 +95,13 @@ private:
     std::shared_ptr<const ReceiptSigner> signer_; // shared with answers arriving on other threads
     bool startupAnswered_ = false;
     bool ready_ = false;
+    // Each purchase's way to its policy's answer, until the final one came (main thread only).
+    std::map<const Purchase*, IPurchasePolicy::PurchaseAnswer> answers_;
+    struct PendingPayment {
+        std::shared_ptr<Purchase> purchase;
+        std::int64_t sinceMs = 0; // store time
+    };
+    std::vector<PendingPayment> pending_;
 };
 
 void SandboxStore::Session::Later(std::function<void(Session&)> callback)
@@ -201,55 +222,113 @@ void SandboxStore::Session::InitiatePurchase(std::string_view productId, std::st
     engine::MainThreadPoster poster = store_.mainThread_;
     std::shared_ptr<TransactionJournal> journal = store_.journal_;
     std::shared_ptr<const ReceiptSigner> signer = signer_;
-    store_.policy_->DecidePurchase(request, [alive, poster, journal, signer, this, purchase](PurchaseOutcome outcome) {
-        std::optional<Answer> answer = Decide(*purchase, outcome, *signer, *journal);
+    std::shared_ptr<std::atomic<std::int64_t>> clockOffset = store_.clockOffsetMs_;
+    IPurchasePolicy::PurchaseAnswer onAnswer = [alive, poster, journal, signer, clockOffset, this, purchase](PurchaseOutcome outcome) {
+        std::optional<Answer> answer = Decide(*purchase, outcome, *signer, *journal, SystemNowMs() + clockOffset->load());
         if (!answer) return;
         poster.Post([alive, this, purchase, answer = std::move(*answer)] {
-            if (alive.lock()) OnPurchaseAnswer(*purchase, answer);
+            if (alive.lock()) OnPurchaseAnswer(purchase, answer);
         });
-    });
+    };
+    answers_[purchase.get()] = onAnswer;
+    store_.policy_->DecidePurchase(request, std::move(onAnswer));
 }
 
 std::optional<SandboxStore::Session::Answer> SandboxStore::Session::Decide(Purchase& purchase, PurchaseOutcome outcome,
-    const ReceiptSigner& signer, TransactionJournal& journal)
+    const ReceiptSigner& signer, TransactionJournal& journal, std::int64_t nowMs)
 {
     std::lock_guard lock(purchase.mutex);
     if (purchase.answered) return std::nullopt;
     Answer answer{outcome, std::nullopt, {}};
-    if (outcome.kind == PurchaseOutcome::Kind::Pending) return answer;
+    if (outcome.kind == PurchaseOutcome::Kind::Pending) {
+        // Google Play hands the app a receipt of the pending payment, so its backend can record
+        // it; the paid one later keeps its order id and token. The App Store has none to give.
+        if (purchase.facts.appStore == AppStore::GooglePlay && purchase.facts.transactionId.empty()) {
+            ReceiptFacts facts = purchase.facts;
+            facts.purchaseTimeMs = nowMs;
+            facts.pending = true;
+            answer.issued = IssueStoreReceipt(facts, signer);
+            if (answer.issued) {
+                purchase.facts.transactionId = answer.issued->transactionId;
+                purchase.facts.purchaseToken = answer.issued->purchaseToken;
+            }
+        }
+        return answer;
+    }
     purchase.answered = true;
     if (outcome.kind != PurchaseOutcome::Kind::Approve) return answer;
 
     // Paid from this moment: recorded before the app, or a crash, can get in between, so the
     // purchase comes back at the next start whatever happens to this process.
     ReceiptFacts facts = purchase.facts;
-    facts.purchaseTimeMs = NowMs();
+    facts.purchaseTimeMs = nowMs;
     answer.issued = IssueStoreReceipt(facts, signer);
     if (answer.issued) {
-        journal.Add({facts.appStore, purchase.productId, answer.issued->transactionId, answer.issued->receipt},
+        journal.Add({facts.appStore, purchase.productId, answer.issued->transactionId, answer.issued->receipt, nowMs},
             answer.journalError);
     }
     return answer;
 }
 
-void SandboxStore::Session::OnPurchaseAnswer(Purchase& purchase, const Answer& answer)
+void SandboxStore::Session::OnPurchaseAnswer(const std::shared_ptr<Purchase>& purchase, const Answer& answer)
 {
-    Product& product = *purchase.product;
+    Product& product = *purchase->product;
     const PurchaseOutcome& outcome = answer.outcome;
     if (outcome.kind == PurchaseOutcome::Kind::Pending) {
+        if (answer.issued) {
+            product.receipt = answer.issued->receipt;
+            product.transactionID = answer.issued->transactionId;
+            product.hasReceipt = true;
+        }
+        const bool known = std::any_of(pending_.begin(), pending_.end(), [&](const PendingPayment& p) { return p.purchase == purchase; });
+        if (!known) pending_.push_back({purchase, store_.NowMs()});
         StoreLog(engine::LogLevel::Info, "purchase of " + product.definition.id + " is waiting for approval");
         listener_.OnPurchaseDeferred(product);
         return;
     }
+    const auto before = pending_.size();
+    std::erase_if(pending_, [&](const PendingPayment& p) { return p.purchase == purchase; });
+    const bool wasPending = pending_.size() != before;
+    answers_.erase(purchase.get());
     store_.inFlight_.erase({appStore_, product.definition.id});
+    if (outcome.kind == PurchaseOutcome::Kind::Approve) return Deliver(product, answer);
+    // A pending payment the backend recorded is closed there too.
+    if (wasPending && !purchase->facts.transactionId.empty())
+        store_.Notify(appStore_, "cancelled", purchase->facts.transactionId, purchase->facts.purchaseToken);
     switch (outcome.kind) {
-    case PurchaseOutcome::Kind::Approve: return Deliver(product, answer);
     case PurchaseOutcome::Kind::Cancel: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::UserCancelled);
     case PurchaseOutcome::Kind::Decline: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::PaymentDeclined);
+    case PurchaseOutcome::Kind::Approve:
     case PurchaseOutcome::Kind::Fail:
     case PurchaseOutcome::Kind::Pending: break;
     }
     listener_.OnPurchaseFailed(&product, outcome.reason);
+}
+
+std::vector<std::string> SandboxStore::Session::PendingPayments() const
+{
+    std::vector<std::string> ids;
+    for (const auto& p : pending_) ids.push_back(p.purchase->productId);
+    return ids;
+}
+
+bool SandboxStore::Session::ResolveOldestPending(PurchaseOutcome outcome)
+{
+    if (pending_.empty()) return false;
+    const auto it = answers_.find(pending_.front().purchase.get());
+    if (it == answers_.end()) return false;
+    const IPurchasePolicy::PurchaseAnswer answer = it->second;
+    answer(outcome);
+    return true;
+}
+
+void SandboxStore::Session::CancelPendingSince(std::int64_t before)
+{
+    std::vector<IPurchasePolicy::PurchaseAnswer> due;
+    for (const auto& p : pending_)
+        if (p.sinceMs <= before)
+            if (const auto it = answers_.find(p.purchase.get()); it != answers_.end()) due.push_back(it->second);
+    for (const auto& answer : due) answer(PurchaseOutcome::Cancel());
 }
 
 void SandboxStore::Session::Deliver(Product& product, const Answer& answer)
@@ -264,6 +343,7 @@ void SandboxStore::Session::Deliver(Product& product, const Answer& answer)
     product.receipt = issued.receipt;
     product.transactionID = issued.transactionId;
     product.hasReceipt = true;
+    store_.Remember({appStore_, product.definition.id, issued.transactionId, issued.purchaseToken, false});
     if (listener_.ProcessPurchase(PurchaseEventArgs{&product}) == PurchaseProcessingResult::Complete) {
         std::string error;
         if (!store_.journal().Remove(issued.transactionId, error) && !error.empty()) StoreLog(engine::LogLevel::Error, error);
@@ -304,6 +384,115 @@ void SandboxStore::Initialize(IStoreListener& listener, const ConfigurationBuild
 {
     sessions_.push_back(std::make_unique<Session>(*this, listener, builder));
     sessions_.back()->Start();
+}
+
+std::int64_t SandboxStore::NowMs() const { return SystemNowMs() + clockOffsetMs_->load(); }
+
+void SandboxStore::AdvanceClock(std::chrono::milliseconds by)
+{
+    clockOffsetMs_->fetch_add(by.count());
+    const std::int64_t deadline = NowMs() - std::chrono::duration_cast<std::chrono::milliseconds>(kAcknowledgeDeadline).count();
+    if (!sessions_.empty()) sessions_.back()->CancelPendingSince(deadline);
+    // Journals from before purchases kept their time say 0: those wait until they are finished.
+    for (const auto& entry : journal().entries()) {
+        if (entry.paidAtMs <= 0 || entry.paidAtMs > deadline) continue;
+        StoreLog(engine::LogLevel::Warning, "transaction " + entry.transactionId + " was not acknowledged in time and is refunded");
+        Refund(entry.transactionId);
+    }
+}
+
+std::vector<std::string> SandboxStore::PendingPayments() const
+{
+    return sessions_.empty() ? std::vector<std::string>{} : sessions_.back()->PendingPayments();
+}
+
+bool SandboxStore::ResolvePending(PurchaseOutcome outcome)
+{
+    return !sessions_.empty() && sessions_.back()->ResolveOldestPending(outcome);
+}
+
+void SandboxStore::Remember(PaidPurchase purchase)
+{
+    const bool known = std::any_of(paid_.begin(), paid_.end(), [&](const PaidPurchase& p) {
+        return p.appStore == purchase.appStore && p.transactionId == purchase.transactionId;
+    });
+    if (!known) paid_.push_back(std::move(purchase));
+}
+
+bool SandboxStore::Refund(const std::string& transactionId)
+{
+    if (!transactionId.empty()) {
+        // Paid before this process started: the journal still holds it.
+        for (const auto& entry : journal().entries())
+            if (entry.transactionId == transactionId) Remember({entry.appStore, entry.productId, entry.transactionId, {}, false});
+    }
+    PaidPurchase* target = nullptr;
+    for (auto it = paid_.rbegin(); it != paid_.rend() && !target; ++it)
+        if (transactionId.empty() ? !it->refunded : it->transactionId == transactionId) target = &*it;
+    if (!target || target->refunded) return false;
+    target->refunded = true;
+    std::string error;
+    if (!journal().Remove(target->transactionId, error) && !error.empty()) StoreLog(engine::LogLevel::Error, error);
+    StoreLog(engine::LogLevel::Info, "refunded transaction " + target->transactionId + " (" + target->productId + ")");
+    Notify(target->appStore, "refunded", target->transactionId, target->purchaseToken);
+    return true;
+}
+
+void SandboxStore::SendVoidedPurchases()
+{
+    for (const AppStore store : {AppStore::GooglePlay, AppStore::AppleAppStore}) {
+        Json list = Json::array();
+        for (const auto& p : paid_) {
+            if (p.appStore != store || !p.refunded) continue;
+            Json entry{{"transactionId", p.transactionId}};
+            if (!p.purchaseToken.empty()) entry["purchaseToken"] = p.purchaseToken;
+            list.push_back(std::move(entry));
+        }
+        if (list.empty()) continue;
+        const Json document{{"packageName", settings_.packageName}, {"voidedPurchases", std::move(list)}};
+        SendSigned(store, "SweepVoidedPurchases", "VoidedPurchases", document.dump());
+    }
+}
+
+void SandboxStore::Notify(AppStore store, std::string_view type, const std::string& transactionId, const std::string& token)
+{
+    // One notice per change of a purchase, so its id is made of both: a repeat is recognised.
+    Json notice{{"notificationId", std::string(type) + ":" + transactionId},
+                {"packageName", settings_.packageName},
+                {"type", type},
+                {"transactionId", transactionId},
+                {"eventTimeMs", NowMs()}};
+    if (!token.empty()) notice["purchaseToken"] = token;
+    SendSigned(store, "ProcessStoreNotification", "Notification", notice.dump());
+}
+
+bool SandboxStore::SendSigned(AppStore store, const char* operation, const char* documentKey, const std::string& document)
+{
+    const ReceiptSigner* signer = Signer(store);
+    const auto signature = signer ? signer->SignBase64(document) : std::nullopt;
+    if (!signature) {
+        StoreLog(engine::LogLevel::Error, std::string("could not sign a message for the backend (") + operation + ")");
+        return false;
+    }
+    if (!messenger_) {
+        StoreLog(engine::LogLevel::Warning, std::string("no backend to send ") + operation + " to");
+        return true;
+    }
+    const Json request{{"Store", BackendStoreName(store)}, {documentKey, document}, {"Signature", *signature}};
+    messenger_(operation, request.dump());
+    return true;
+}
+
+const ReceiptSigner* SandboxStore::Signer(AppStore store)
+{
+    auto& signer = signers_[store];
+    if (!signer) {
+        std::string error;
+        signer = ReceiptSigner::Load(
+            store == AppStore::GooglePlay ? settings_.googlePlayPrivateKeyFile : settings_.appStorePrivateKeyFile, error);
+        if (!signer) StoreLog(engine::LogLevel::Error, error);
+    }
+    return signer.get();
 }
 
 bool SandboxStore::Post(std::function<void()> callback) const { return mainThread_.Post(std::move(callback)); }

@@ -42,16 +42,18 @@ std::optional<std::string> RandomToken()
 std::optional<StoreReceipt> GooglePlayReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
 {
     auto digits = RandomDigits(17);
-    auto token = RandomToken();
+    auto token = facts.purchaseToken.empty() ? RandomToken() : std::optional<std::string>(facts.purchaseToken);
     if (!digits || !token) return std::nullopt;
-    const std::string orderId = "GPA." + digits->substr(0, 4) + "-" + digits->substr(4, 4) + "-" + digits->substr(8, 4) + "-" + digits->substr(12, 5);
+    const std::string orderId = !facts.transactionId.empty()
+        ? facts.transactionId
+        : "GPA." + digits->substr(0, 4) + "-" + digits->substr(4, 4) + "-" + digits->substr(8, 4) + "-" + digits->substr(12, 5);
 
     Json purchase;
     purchase["orderId"] = orderId;
     purchase["packageName"] = facts.packageName;
     purchase["productId"] = facts.storeSpecificId;
     purchase["purchaseTime"] = facts.purchaseTimeMs;
-    purchase["purchaseState"] = 0;
+    purchase["purchaseState"] = facts.pending ? 2 : 0;
     purchase["purchaseToken"] = *token;
     if (!facts.obfuscatedAccountId.empty()) purchase["obfuscatedAccountId"] = facts.obfuscatedAccountId;
     const std::string purchaseText = purchase.dump();
@@ -66,14 +68,14 @@ std::optional<StoreReceipt> GooglePlayReceipt(const ReceiptFacts& facts, const R
     unified["Store"] = AppStoreName(AppStore::GooglePlay);
     unified["TransactionID"] = orderId;
     unified["Payload"] = payload.dump();
-    return StoreReceipt{orderId, unified.dump()};
+    return StoreReceipt{orderId, unified.dump(), *token};
 }
 
 std::optional<StoreReceipt> AppStoreReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
 {
     auto digits = RandomDigits(14);
     if (!digits) return std::nullopt;
-    const std::string transactionId = "2" + *digits;
+    const std::string transactionId = facts.transactionId.empty() ? "2" + *digits : facts.transactionId;
 
     Json purchase;
     purchase["transaction_id"] = transactionId;
@@ -94,7 +96,7 @@ std::optional<StoreReceipt> AppStoreReceipt(const ReceiptFacts& facts, const Rec
     unified["Store"] = AppStoreName(AppStore::AppleAppStore);
     unified["TransactionID"] = transactionId;
     unified["Payload"] = Base64Encode(document.dump());
-    return StoreReceipt{transactionId, unified.dump()};
+    return StoreReceipt{transactionId, unified.dump(), {}};
 }
 
 } // namespace

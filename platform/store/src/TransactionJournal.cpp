@@ -51,7 +51,10 @@ std::optional<std::vector<UnfinishedTransaction>> ParseEntries(const std::string
             error = "an entry lacks its store, productId, transactionId or receipt";
             return std::nullopt;
         }
-        entries.push_back({*parsedStore, *product, *transaction, *receipt});
+        // Journals written before purchases kept their store time have none: 0, the epoch.
+        const auto paid = item.find("paidAtMs");
+        const std::int64_t paidAtMs = paid != item.end() && paid->is_number_integer() ? paid->get<std::int64_t>() : 0;
+        entries.push_back({*parsedStore, *product, *transaction, *receipt, paidAtMs});
     }
     return entries;
 }
@@ -131,7 +134,7 @@ bool TransactionJournal::Save(std::string& error) const
     doc["version"] = kFormatVersion;
     doc["transactions"] = nlohmann::ordered_json::array();
     for (const auto& t : entries_) {
-        doc["transactions"].push_back({{"store", AppStoreName(t.appStore)}, {"productId", t.productId}, {"transactionId", t.transactionId}, {"receipt", t.receipt}});
+        doc["transactions"].push_back({{"store", AppStoreName(t.appStore)}, {"productId", t.productId}, {"transactionId", t.transactionId}, {"receipt", t.receipt}, {"paidAtMs", t.paidAtMs}});
     }
     const std::string text = doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 

@@ -76,6 +76,12 @@ public:
     void DeleteAccount(const DeleteAccountRequest& request, ResultCallback<DeleteAccountResult> onSuccess,
                        ErrorCallback onError);
 
+    // Passes on a message the phone store sends the backend on its own (a signed refund or
+    // cancellation notice, the voided-purchases list); onDone hears whether the backend took it
+    // and its answer document. It carries no session: the store's signature vouches for it.
+    void RelayStoreMessage(std::string_view operation, std::string requestJson,
+                           std::function<void(bool ok, const std::string& body)> onDone);
+
     struct Session;
 
 private:

@@ -11,7 +11,9 @@ struct PurchaseOutcome {
         Approve, // paid: the listener gets ProcessPurchase with a signed receipt
         Cancel,  // UserCancelled
         Decline, // PaymentDeclined
-        Pending, // waits for a later answer; nothing is reported, and a restart drops it unpaid
+        Pending, // waits for a later answer (the policy's, or SandboxStore::ResolvePending): the app
+                 // hears OnPurchaseDeferred, on Google Play with a receipt of the pending payment;
+                 // a restart drops it unpaid
         Fail,    // fails with reason
     };
 

@@ -21,6 +21,7 @@ namespace store {
 struct StoreReceipt {
     std::string transactionId;
     std::string receipt; // the unified receipt JSON text
+    std::string purchaseToken; // Google Play's; empty on the App Store
 };
 
 struct ReceiptFacts {
@@ -30,9 +31,14 @@ struct ReceiptFacts {
     std::int64_t purchaseTimeMs = 0;
     // The buyer's account hash (AccountBinding.h); empty for an unbound receipt.
     std::string obfuscatedAccountId;
+    // A purchase that was pending keeps its ids when it completes; empty: fresh random ones.
+    std::string transactionId;
+    std::string purchaseToken;
+    // A payment that has not cleared (Google Play's purchaseState 2).
+    bool pending = false;
 };
 
-// A fresh random transaction id ("GPA.1234-5678-9012-34567" on Google Play, fifteen digits on
+// The transaction id (and token) of the facts, or a fresh random transaction id ("GPA.1234-5678-9012-34567" on Google Play, fifteen digits on
 // the App Store) and the signed receipt; nullopt when randomness or signing fails, or the account
 // hash is not one.
 std::optional<StoreReceipt> IssueStoreReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer);

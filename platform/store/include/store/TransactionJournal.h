@@ -4,6 +4,7 @@
 // list or the new one. Safe to use from several threads: a policy may approve on its own thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -18,6 +19,8 @@ struct UnfinishedTransaction {
     std::string productId;
     std::string transactionId;
     std::string receipt;
+    // When it was paid, in the store's time (ms since the epoch): the acknowledgement deadline runs from here.
+    std::int64_t paidAtMs = 0;
 };
 
 class TransactionJournal final {
