@@ -1,38 +1,34 @@
-// The service's sign-in sequence and purchases, beside the same purchase transaction written
-// straight against SQLite, so the ratio shows what the service itself adds. Argument 0 runs on
-// a database file (commits reach the disk), 1 on an in-memory database (the service's own cost).
+// The service's sign-in sequence and a purchase, each beside raw SQLite running the same
+// statements on the same schema, measured in turn in one run: on an in-memory database (what the
+// service itself adds) and on a database file (commits reach the disk). The ratio is raw time
+// over service time, so 0.5 means the service does the work at half the speed of bare SQL.
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include "backend/Service.h"
+#include "bench/common/Interleave.h"
+#include "tests/support/TempDirectory.h"
+#include "storage/Migrations.h"
 
 namespace {
 
+// Purchases spread over this many accounts, so no account's item list grows long enough to
+// dominate the count the ledger takes of it.
+constexpr int kBuyers = 512;
+constexpr const char* kDevice = "bench-device";
+
 std::filesystem::path Content(const char* relative) { return std::filesystem::path(ZEPHON_CONTENT_DIR) / relative; }
 
-std::filesystem::path ScratchFile(const char* name)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("zephon-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto file = dir / name;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
-    return file;
-}
-
-std::string Database(const benchmark::State& state, const char* name)
-{
-    return state.range(0) == 1 ? std::string(":memory:") : ScratchFile(name).string();
-}
-
-std::unique_ptr<backend::Service> StartService(const std::string& database,
-                                               const std::filesystem::path& title = Content("title/catalog.json"))
+std::unique_ptr<backend::Service> StartService(const std::string& database, const std::filesystem::path& title)
 {
     backend::ServiceSettings s;
     s.databaseUrl = database;
@@ -53,126 +49,314 @@ std::string SignIn(backend::Service& service, const std::string& device)
     return nlohmann::json::parse(r.resultJson())["SessionTicket"].get<std::string>();
 }
 
-void SignInSequence(benchmark::State& state)
+// A title whose wallet outlasts any run: one coin per purchase, two billion coins.
+std::filesystem::path WriteRichTitle(const std::filesystem::path& folder)
 {
-    auto service = StartService(Database(state, "signin.sqlite3"));
-    SignIn(*service, "bench-device");
-    for (auto _ : state) {
-        auto login = service->Handle("LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"bench-device","CreateAccount":true})", {});
-        const std::string ticket = nlohmann::json::parse(login.resultJson())["SessionTicket"].get<std::string>();
-        auto inventory = service->Handle("GetUserInventory", "{}", ticket);
-        auto catalog = service->Handle("GetCatalogItems", "{}", ticket);
-        if (!inventory.ok() || !catalog.ok()) state.SkipWithError("a call of the sequence failed");
-        benchmark::DoNotOptimize(catalog);
-    }
-}
-BENCHMARK(SignInSequence)->Arg(0)->Arg(1)->ArgName("memory");
-
-// A title of its own whose wallet outlasts any run: one coin per purchase, two billion coins.
-std::filesystem::path RichTitle()
-{
-    const auto file = ScratchFile("rich-title.json");
+    const auto file = folder / "rich-title.json";
     std::ofstream(file) << R"({"catalogVersion":"Items","currencies":[{"code":"CN","initialBalance":2000000000}],)"
                            R"("items":[{"ItemId":"BENCH_ITEM","DisplayName":"Bench","Tags":["BUNDLE"],)"
                            R"("VirtualCurrencyPrices":{"CN":1}}]})";
     return file;
 }
 
-void ServicePurchase(benchmark::State& state)
-{
-    auto service = StartService(Database(state, "service-purchase.sqlite3"), RichTitle());
-    const std::string ticket = SignIn(*service, "rich-buyer");
-    const std::string request = R"({"ItemId":"BENCH_ITEM","VirtualCurrency":"CN","Price":1,"CatalogVersion":"Items"})";
-    for (auto _ : state) {
-        auto r = service->Handle("PurchaseItem", request, ticket);
-        if (!r.ok()) state.SkipWithError(r.Body().c_str());
+// A session ticket's hash as the raw side stores it: 32 bytes made from a number.
+struct TicketHash {
+    unsigned char bytes[32] = {};
+    explicit TicketHash(std::uint64_t n)
+    {
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(n >> (8 * i));
+        bytes[31] = 0x5a;
     }
-}
-BENCHMARK(ServicePurchase)->Arg(0)->Arg(1)->ArgName("memory");
+};
 
-// The purchase transaction by hand: check the session, read and debit the balance, add the item.
+// SQLite opened as the service opens it, with the service's own schema, and the statements the
+// service runs for each call, prepared once.
 class RawStore {
 public:
     explicit RawStore(const std::string& path)
     {
-        sqlite3_open(path.c_str(), &db_);
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path);
         sqlite3_busy_timeout(db_, 5000);
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("CREATE TABLE sessions (ticket_hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL);"
-             "CREATE TABLE balances (account_id INTEGER NOT NULL, currency TEXT NOT NULL,"
-             " amount INTEGER NOT NULL CHECK (amount >= 0), PRIMARY KEY (account_id, currency));"
-             "CREATE TABLE item_instances (seq INTEGER PRIMARY KEY AUTOINCREMENT, instance_id TEXT NOT NULL UNIQUE,"
-             " account_id INTEGER NOT NULL, item_id TEXT NOT NULL, catalog_version TEXT NOT NULL, granted_at INTEGER NOT NULL);"
-             "INSERT INTO sessions VALUES (x'00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF', 1);"
-             "INSERT INTO balances VALUES (1, 'CN', 2000000000);");
-        Prepare(&session_, "SELECT account_id FROM sessions WHERE ticket_hash = ?");
-        Prepare(&balance_, "SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-        Prepare(&debit_, "UPDATE balances SET amount = amount - ? WHERE account_id = ? AND currency = ?");
-        Prepare(&grant_, "INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at)"
-                         " VALUES (?, ?, ?, ?, ?)");
+        if (path != ":memory:") Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA foreign_keys=ON");
+        Exec("BEGIN IMMEDIATE");
+        for (const auto& step : backend::db::Migrations()) Exec(step.sqlite);
+        Exec("COMMIT");
+        insertAccount_ = Prepare("INSERT INTO accounts (id, entity_id, created_at) VALUES (?, ?, ?)");
+        insertDevice_ = Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)");
+        upsertBalance_ = Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
+        "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount RETURNING amount");
+        insertLedger_ = Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, "
+                                                "reference, idempotency_key, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        findDevice_ = Prepare("SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id "
+                                              "WHERE d.kind = ? AND d.device_id = ?");
+        pruneSessions_ = Prepare("DELETE FROM sessions WHERE account_id = ? AND (created_at <= ? OR ticket_hash NOT IN "
+        "(SELECT ticket_hash FROM sessions WHERE account_id = ? ORDER BY created_at DESC LIMIT ?))");
+        insertSession_ = Prepare("INSERT INTO sessions (ticket_hash, account_id, created_at) VALUES (?, ?, ?)");
+        verify_ = Prepare("SELECT a.id, a.entity_id, s.created_at FROM sessions s JOIN accounts a ON a.id = s.account_id "
+                                          "WHERE s.ticket_hash = ?");
+        listItems_ = Prepare("SELECT instance_id, item_id, catalog_version FROM item_instances "
+                                             "WHERE account_id = ? ORDER BY seq");
+        balance_ = Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
+        debit_ = Prepare("UPDATE balances SET amount = amount + ? WHERE account_id = ? AND currency = ? RETURNING amount");
+        insertItem_ = Prepare("INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) "
+                                              "VALUES (?, ?, ?, ?, ?)");
+        countItems_ = Prepare("SELECT COUNT(*) FROM item_instances WHERE account_id = ? AND item_id = ?");
     }
     ~RawStore()
     {
-        for (auto* s : {session_, balance_, debit_, grant_}) sqlite3_finalize(s);
+        for (auto* s : statements_) sqlite3_finalize(s);
         sqlite3_close(db_);
     }
+    RawStore(const RawStore&) = delete;
+    RawStore& operator=(const RawStore&) = delete;
 
-    bool Purchase(std::int64_t serial)
+    // An account signed up as the service signs one up: its row, its device, its balances with
+    // their ledger rows, and one session.
+    void SignUp(std::int64_t account, const std::string& device, const std::vector<std::pair<std::string, std::int64_t>>& balances)
     {
-        static const unsigned char kHash[32] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA,
-                                                0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55,
-                                                0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
         Exec("BEGIN IMMEDIATE");
-        sqlite3_bind_blob(session_, 1, kHash, sizeof kHash, SQLITE_STATIC);
-        const bool known = sqlite3_step(session_) == SQLITE_ROW;
-        const std::int64_t account = known ? sqlite3_column_int64(session_, 0) : 0;
-        sqlite3_reset(session_);
-        sqlite3_bind_int64(balance_, 1, account);
-        sqlite3_bind_text(balance_, 2, "CN", -1, SQLITE_STATIC);
+        Run(insertAccount_, account, "entity-" + std::to_string(account), now_);
+        Run(insertDevice_, "android", device, account);
+        for (const auto& [code, amount] : balances) {
+            Run(upsertBalance_, account, code, amount);
+            Run(insertLedger_, account, "currency", code, amount, amount, "sign_up", "", nullptr, now_);
+        }
+        Run(insertSession_, TicketHash(static_cast<std::uint64_t>(account)), account, now_);
+        Exec("COMMIT");
+    }
+
+    // LoginWithAndroidDeviceID of a known device, GetUserInventory, GetCatalogItems.
+    void SignInSequence(const std::string& device, const std::vector<std::string>& currencies)
+    {
+        const TicketHash ticket(++serial_ + (std::uint64_t{1} << 40));
+        ++now_;
+        Exec("BEGIN IMMEDIATE");
+        Bind(findDevice_, 1, "android", device);
+        const std::int64_t account = sqlite3_step(findDevice_) == SQLITE_ROW ? sqlite3_column_int64(findDevice_, 0) : 0;
+        Keep(sqlite3_column_text(findDevice_, 1));
+        sqlite3_reset(findDevice_);
+        Run(pruneSessions_, account, now_ - kLifetimeMs, account, std::int64_t{4});
+        Run(insertSession_, ticket, account, now_);
+        Exec("COMMIT");
+
+        Exec("BEGIN");
+        Verify(ticket);
+        Bind(listItems_, 1, account);
+        while (sqlite3_step(listItems_) == SQLITE_ROW) Keep(sqlite3_column_text(listItems_, 1));
+        sqlite3_reset(listItems_);
+        for (const auto& code : currencies) {
+            Bind(balance_, 1, account, code);
+            if (sqlite3_step(balance_) == SQLITE_ROW) Keep(sqlite3_column_int64(balance_, 0));
+            sqlite3_reset(balance_);
+        }
+        Exec("COMMIT");
+
+        Verify(ticket);
+    }
+
+    // PurchaseItem of a one-coin item with no bundled currencies and no idempotency key.
+    bool Purchase(std::int64_t buyer)
+    {
+        const TicketHash ticket(static_cast<std::uint64_t>(buyer));
+        const std::string instance = std::to_string(++serial_);
+        ++now_;
+        Exec("BEGIN IMMEDIATE");
+        const std::int64_t account = Verify(ticket);
+        Bind(balance_, 1, account, "CN");
         const std::int64_t amount = sqlite3_step(balance_) == SQLITE_ROW ? sqlite3_column_int64(balance_, 0) : 0;
         sqlite3_reset(balance_);
-        const std::int64_t price = 1;
-        if (!known || amount < price) {
+        if (account == 0 || amount < 1) {
             Exec("ROLLBACK");
             return false;
         }
-        sqlite3_bind_int64(debit_, 1, price);
-        sqlite3_bind_int64(debit_, 2, account);
-        sqlite3_bind_text(debit_, 3, "CN", -1, SQLITE_STATIC);
-        sqlite3_step(debit_);
+        Bind(debit_, 1, std::int64_t{-1}, account, "CN");
+        const std::int64_t after = sqlite3_step(debit_) == SQLITE_ROW ? sqlite3_column_int64(debit_, 0) : 0;
         sqlite3_reset(debit_);
-        const std::string instance = std::to_string(serial);
-        sqlite3_bind_text(grant_, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(grant_, 2, account);
-        sqlite3_bind_text(grant_, 3, "BENCH_ITEM", -1, SQLITE_STATIC);
-        sqlite3_bind_text(grant_, 4, "Items", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(grant_, 5, serial);
-        const bool ok = sqlite3_step(grant_) == SQLITE_DONE;
-        sqlite3_reset(grant_);
+        Run(insertLedger_, account, "currency", "CN", std::int64_t{-1}, after, "virtual_purchase", "BENCH_ITEM", nullptr, now_);
+        Run(insertItem_, instance, account, "BENCH_ITEM", "Items", now_);
+        Bind(countItems_, 1, account, "BENCH_ITEM");
+        const std::int64_t count = sqlite3_step(countItems_) == SQLITE_ROW ? sqlite3_column_int64(countItems_, 0) : 0;
+        sqlite3_reset(countItems_);
+        Run(insertLedger_, account, "item", "BENCH_ITEM", std::int64_t{1}, count, "virtual_purchase",
+            "BENCH_ITEM/" + instance, nullptr, now_);
         Exec("COMMIT");
-        return ok;
+        return true;
     }
 
 private:
-    void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-    void Prepare(sqlite3_stmt** stmt, const char* sql) { sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr); }
+    static constexpr std::int64_t kLifetimeMs = 24LL * 60 * 60 * 1000;
+
+    void Exec(const char* sql)
+    {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    sqlite3_stmt* Prepare(const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        statements_.push_back(stmt);
+        return stmt;
+    }
+    template <class T>
+    static void Keep(const T& value)
+    {
+        bench::KeepAlive(value);
+    }
+
+    // Binds as the service binds: text and blobs copied, a null where no value is given.
+    void BindOne(sqlite3_stmt* s, int i, std::int64_t v) { sqlite3_bind_int64(s, i, v); }
+    void BindOne(sqlite3_stmt* s, int i, const std::string& v)
+    {
+        sqlite3_bind_text64(s, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    void BindOne(sqlite3_stmt* s, int i, const char* v) { BindOne(s, i, std::string(v)); }
+    void BindOne(sqlite3_stmt* s, int i, std::nullptr_t) { sqlite3_bind_null(s, i); }
+    void BindOne(sqlite3_stmt* s, int i, const TicketHash& v) { sqlite3_bind_blob64(s, i, v.bytes, sizeof v.bytes, SQLITE_TRANSIENT); }
+    template <class... Values>
+    void Bind(sqlite3_stmt* s, int first, const Values&... values)
+    {
+        int i = first;
+        (BindOne(s, i++, values), ...);
+    }
+    template <class... Values>
+    void Run(sqlite3_stmt* s, const Values&... values)
+    {
+        Bind(s, 1, values...);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    std::int64_t Verify(const TicketHash& ticket)
+    {
+        Bind(verify_, 1, ticket);
+        std::int64_t account = 0;
+        if (sqlite3_step(verify_) == SQLITE_ROW) {
+            account = sqlite3_column_int64(verify_, 0);
+            Keep(sqlite3_column_text(verify_, 1));
+            Keep(sqlite3_column_int64(verify_, 2));
+        }
+        sqlite3_reset(verify_);
+        return account;
+    }
 
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* session_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    std::uint64_t serial_ = 0;
+    std::int64_t now_ = 1'700'000'000'000;
+
+    // The statements as the service words them.
+    sqlite3_stmt* insertAccount_ = nullptr;
+    sqlite3_stmt* insertDevice_ = nullptr;
+    sqlite3_stmt* upsertBalance_ = nullptr;
+    sqlite3_stmt* insertLedger_ = nullptr;
+    sqlite3_stmt* findDevice_ = nullptr;
+    sqlite3_stmt* pruneSessions_ = nullptr;
+    sqlite3_stmt* insertSession_ = nullptr;
+    sqlite3_stmt* verify_ = nullptr;
+    sqlite3_stmt* listItems_ = nullptr;
     sqlite3_stmt* balance_ = nullptr;
     sqlite3_stmt* debit_ = nullptr;
-    sqlite3_stmt* grant_ = nullptr;
+    sqlite3_stmt* insertItem_ = nullptr;
+    sqlite3_stmt* countItems_ = nullptr;
 };
 
-void RawSqlitePurchase(benchmark::State& state)
+std::vector<std::pair<std::string, std::int64_t>> StartingBalances(const backend::TitleData& title)
 {
-    RawStore store(Database(state, "raw-purchase.sqlite3"));
-    std::int64_t serial = 0;
-    for (auto _ : state)
-        if (!store.Purchase(++serial)) state.SkipWithError("the raw purchase failed");
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    for (const auto& c : title.currencies) out.emplace_back(c.code, c.initialBalance);
+    return out;
 }
-BENCHMARK(RawSqlitePurchase)->Arg(0)->Arg(1)->ArgName("memory");
+
+// Both sides on one kind of database; returns the two ratios (raw time / service time).
+std::pair<double, double> Measure(bool inMemory, const testsupport::TempDirectory& scratch)
+{
+    const std::string where = inMemory ? "in memory" : "on a file";
+    auto database = [&](const char* name) { return inMemory ? std::string(":memory:") : (scratch.path() / name).string(); };
+
+    // The sign-in sequence of a known device.
+    auto service = StartService(database("service-signin.sqlite3"), Content("title/catalog.json"));
+    SignIn(*service, kDevice);
+    std::vector<std::string> currencies;
+    for (const auto& c : service->title().currencies) currencies.push_back(c.code);
+    RawStore raw(database("raw-signin.sqlite3"));
+    raw.SignUp(1, kDevice, StartingBalances(service->title()));
+    const std::string login = std::string(R"({"AndroidDeviceId":")") + kDevice + R"(","CreateAccount":true})";
+    const auto signIn = bench::Interleave({
+        {"service sign-in sequence, " + where,
+         [&](std::size_t n) {
+             for (std::size_t i = 0; i < n; ++i) {
+                 auto r = service->Handle("LoginWithAndroidDeviceID", login, {});
+                 const std::string ticket = nlohmann::json::parse(r.resultJson())["SessionTicket"].get<std::string>();
+                 auto inventory = service->Handle("GetUserInventory", "{}", ticket);
+                 auto catalog = service->Handle("GetCatalogItems", "{}", ticket);
+                 if (!inventory.ok() || !catalog.ok()) throw std::runtime_error("a call of the sign-in sequence failed");
+                 bench::KeepAlive(catalog);
+             }
+         }},
+        {"raw SQLite sign-in sequence, " + where,
+         [&](std::size_t n) {
+             for (std::size_t i = 0; i < n; ++i) raw.SignInSequence(kDevice, currencies);
+         }},
+    });
+    bench::Print(signIn);
+
+    // A purchase by one of many buyers in turn.
+    const testsupport::TempDirectory titleFolder("zephon-bench-title");
+    auto shop = StartService(database("service-purchase.sqlite3"), WriteRichTitle(titleFolder.path()));
+    RawStore rawShop(database("raw-purchase.sqlite3"));
+    std::vector<std::string> tickets;
+    for (int b = 1; b <= kBuyers; ++b) {
+        const std::string device = "buyer-" + std::to_string(b);
+        tickets.push_back(SignIn(*shop, device));
+        rawShop.SignUp(b, device, StartingBalances(shop->title()));
+    }
+    const std::string request = R"({"ItemId":"BENCH_ITEM","VirtualCurrency":"CN","Price":1,"CatalogVersion":"Items"})";
+    std::size_t serviceBuyer = 0, rawBuyer = 0;
+    const auto purchase = bench::Interleave({
+        {"service purchase, " + where,
+         [&](std::size_t n) {
+             for (std::size_t i = 0; i < n; ++i) {
+                 auto r = shop->Handle("PurchaseItem", request, tickets[serviceBuyer++ % tickets.size()]);
+                 if (!r.ok()) throw std::runtime_error(r.Body());
+             }
+         }},
+        {"raw SQLite purchase, " + where,
+         [&](std::size_t n) {
+             for (std::size_t i = 0; i < n; ++i)
+                 if (!rawShop.Purchase(static_cast<std::int64_t>(rawBuyer++ % kBuyers) + 1))
+                     throw std::runtime_error("the raw purchase failed");
+         }},
+    });
+    bench::Print(purchase);
+    return {signIn[1].nanosecondsPerIteration / signIn[0].nanosecondsPerIteration,
+            purchase[1].nanosecondsPerIteration / purchase[0].nanosecondsPerIteration};
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    const testsupport::TempDirectory scratch("zephon-bench-backend");
+    if (!scratch.ok()) {
+        std::printf("no scratch folder for the database files\n");
+        return 1;
+    }
+    try {
+        std::printf("the service beside raw SQLite doing the same statements\n");
+        const auto [memorySignIn, memoryPurchase] = Measure(true, scratch);
+        const auto [fileSignIn, filePurchase] = Measure(false, scratch);
+        bench::Ratio("sign-in sequence, in memory (raw time / service time)", memorySignIn, ">= 0.5");
+        bench::Ratio("purchase, in memory (raw time / service time)", memoryPurchase, ">= 0.5");
+        bench::Ratio("sign-in sequence, on a file (raw time / service time)", fileSignIn, "none");
+        bench::Ratio("purchase, on a file (raw time / service time)", filePurchase, "none");
+        return memorySignIn >= 0.5 && memoryPurchase >= 0.5 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::printf("the benchmark stopped: %s\n", e.what());
+        return 1;
+    }
+}
