@@ -21,10 +21,11 @@ void Painter::FillRect(const ScreenRect& r, engine::Color color) const
 {
     if (color.a <= 0.0f) return;
     const SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(&renderer, FillBlendMode(c.a));
     SDL_SetRenderDrawColor(&renderer, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(&renderer, &rect);
+    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::FillRotated(const ScreenRect& r, engine::Color color, float degrees, engine::Vector2 pivot) const
@@ -40,8 +41,9 @@ void Painter::FillRotated(const ScreenRect& r, engine::Color color, float degree
     };
     const SDL_Vertex v[6] = {turn(r.x, r.y), turn(r.x + r.w, r.y), turn(r.x + r.w, r.y + r.h),
                              turn(r.x, r.y), turn(r.x + r.w, r.y + r.h), turn(r.x, r.y + r.h)};
-    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(&renderer, FillBlendMode(c.a));
     SDL_RenderGeometry(&renderer, nullptr, v, 6, nullptr, 0);
+    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::FillRounded(const ScreenRect& r, float radius, engine::Color color) const
@@ -66,8 +68,9 @@ void Painter::FillRounded(const ScreenRect& r, float radius, engine::Color color
         v.push_back({outline[i], c, {0, 0}});
         v.push_back({outline[(i + 1) % outline.size()], c, {0, 0}});
     }
-    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(&renderer, FillBlendMode(c.a));
     SDL_RenderGeometry(&renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::Outline(const ScreenRect& r, engine::Color color, float t) const

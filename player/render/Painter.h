@@ -11,6 +11,11 @@
 
 namespace player {
 
+// How a fill of this opacity is drawn: an opaque colour blended comes out exactly as one copied,
+// and copying is far cheaper for a software rasterizer, which blends a filled triangle through a
+// picture of its own the size of the triangle's bounds.
+inline SDL_BlendMode FillBlendMode(Uint8 alpha) { return alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; }
+
 struct Painter {
     SDL_Renderer& renderer;
     TextureCache& textures;

@@ -19,6 +19,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "player/render/CanvasSpace.h"
+#include "player/render/Painter.h"
 #include "player/render/PrimitiveMesh.h"
 
 namespace player {
@@ -203,14 +204,6 @@ Pose PoseOf(const engine::Animator& animator, const engine::Engine& engine, floa
     return p;
 }
 
-const engine::Animator* ModelRoot(const engine::GameObject& object)
-{
-    for (const engine::GameObject* o = &object; o; o = o->parent())
-        if (const auto* animator = o->GetComponent<engine::Animator>(); animator && animator->isActiveAndEnabled())
-            return animator;
-    return nullptr;
-}
-
 // The sign that makes a rotation about +x carry a hanging limb (-y) forward (+z).
 float ForwardSwingSign()
 {
@@ -275,22 +268,34 @@ void WorldRenderer::Emit(std::vector<Tri>& out, const Vector3 (&w)[3], const Sur
     if (count == 4) out.push_back({{projected[0], projected[2], projected[3]}, depth});
 }
 
-void WorldRenderer::EmitPart(std::vector<Tri>& out, const ModelPart& part) const
+void WorldRenderer::CollectParts(const engine::GameObject& object, const WorldMatrix& parentWorld, PlacedPart model)
 {
-    const engine::Transform& t = part.transform();
+    if (!object.activeSelf() || object.destroyRequested()) return;
+    const WorldMatrix world = parentWorld.Then(WorldMatrix::Local(object.transform()));
+    // The nearest object at or above a part that carries a running animator is its model's root.
+    if (const auto* animator = object.GetComponent<engine::Animator>(); animator && animator->isActiveAndEnabled()) {
+        model.root = animator;
+        model.rootWorld = world;
+    }
+    for (const ModelPart* p : object.GetComponents<ModelPart>())
+        if (p->isActiveAndEnabled()) parts_.push_back({p, world, model.root, model.rootWorld});
+    for (const auto& child : object.children()) CollectParts(*child, world, model);
+}
+
+void WorldRenderer::EmitPart(std::vector<Tri>& out, const PlacedPart& placed) const
+{
+    const ModelPart& part = *placed.part;
     const engine::Engine* engine = part.gameObject().engine();
 
     Pose pose;
     bool posed = false;
     Vector3 pivot, up, right;
-    if (const engine::Animator* root = engine ? ModelRoot(part.gameObject()) : nullptr) {
-        const engine::Transform& rt = root->transform();
-        pivot = rt.position();
-        const Vector3 upScaled = rt.TransformPoint({0, 1, 0}) - pivot;
-        const float scale = Length(upScaled);
-        up = Normalized(upScaled);
-        right = Normalized(rt.TransformPoint({1, 0, 0}) - pivot);
-        const Vector3 forward = Normalized(rt.TransformPoint({0, 0, 1}) - pivot);
+    if (const engine::Animator* root = engine ? placed.root : nullptr) {
+        pivot = placed.rootWorld.origin;
+        const float scale = Length(placed.rootWorld.y);
+        up = Normalized(placed.rootWorld.y);
+        right = Normalized(placed.rootWorld.x);
+        const Vector3 forward = Normalized(placed.rootWorld.z);
         pose = PoseOf(*root, *engine, scale, forward, up, right);
         posed = true;
     }
@@ -309,7 +314,7 @@ void WorldRenderer::EmitPart(std::vector<Tri>& out, const ModelPart& part) const
     auto place = [&](Vector3 unit) {
         Vector3 local = part.offset + Vector3::Scale(unit, part.size);
         if (swing != 0.0f) local = joint + limb * (local - joint);
-        Vector3 world = t.TransformPoint(local);
+        Vector3 world = placed.world.Apply(local);
         return posed ? ApplyWhole(world, pose, pivot, up, right) : world;
     };
     Surface s;
@@ -323,13 +328,8 @@ void WorldRenderer::EmitPart(std::vector<Tri>& out, const ModelPart& part) const
     }
 }
 
-void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::Engine& engine)
+void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::render::SimulatedCameraView* room)
 {
-    const engine::render::SimulatedCameraView* room = nullptr;
-    ForEachShownInWorld(engine, [&](const engine::GameObject& o) {
-        if (room) return;
-        if (auto* v = o.GetComponent<engine::render::SimulatedCameraView>(); v && v->isActiveAndEnabled()) room = v;
-    });
     if (!room) return;
     if (room->kind == engine::render::SimulatedPlace::Outdoors) {
         DrawOutdoors(out, *room);
@@ -542,13 +542,100 @@ void WorldRenderer::DrawScanning(const engine::Engine& engine)
     Flush(dots);
 }
 
+WorldRenderer::~WorldRenderer()
+{
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+}
+
+std::array<float, WorldRenderer::kBackdropKeySize> WorldRenderer::BackdropKey(Color background,
+                                                                            const engine::render::SimulatedCameraView& room) const
+{
+    const ViewSetup& v = view_;
+    return {v.position.x, v.position.y, v.position.z, v.inverseRotation.x, v.inverseRotation.y, v.inverseRotation.z,
+            v.inverseRotation.w, v.focal, v.nearPlane, v.width, v.height, v.centreX, v.centreY, v.lightDirection.x,
+            v.lightDirection.y, v.lightDirection.z, v.lightColor.r, v.lightColor.g, v.lightColor.b, v.ambient,
+            background.r, background.g, background.b, static_cast<float>(room.kind), room.tableTopHeight,
+            room.floorHeight, room.tableWidth, room.tableDepth, room.tableDistance};
+}
+
+void WorldRenderer::PaintBackdrop(Color background, const engine::render::SimulatedCameraView* room)
+{
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(&renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_RenderClear(&renderer_);
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+
+    // The room's large surfaces reach back under the camera: cut at a near plane of a few
+    // centimetres, their corners project thousands of pixels off-screen and the rasterizer
+    // drops slivers of them. Nothing of the room needs to come closer than this.
+    const float modelNear = view_.nearPlane;
+    view_.nearPlane = std::max(modelNear, kRoomNearPlane);
+    DrawRoom(room_, room);
+    view_.nearPlane = modelNear;
+    Flush(room_);
+}
+
+void WorldRenderer::DrawBackdrop(Color background, const engine::render::SimulatedCameraView* room)
+{
+    if (!room) {
+        PaintBackdrop(background, nullptr);
+        return;
+    }
+    // The simulated place only changes with the camera, the light or the place itself: it is
+    // painted once into a picture of its own and that picture is laid down every frame after.
+    const int w = static_cast<int>(view_.width), h = static_cast<int>(view_.height);
+    if (backdrop_ && (backdropWidth_ != w || backdropHeight_ != h)) {
+        SDL_DestroyTexture(backdrop_);
+        backdrop_ = nullptr;
+        backdropPainted_ = false;
+    }
+    if (!backdrop_ && SDL_RenderTargetSupported(&renderer_)) {
+        // In the screen's own format, so laying it down is a plain copy. Without a window the
+        // screen is an off-screen picture, which the host makes in RGBA.
+        SDL_Window* window = SDL_RenderGetWindow(&renderer_);
+        const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_RGBA32;
+        backdrop_ = SDL_CreateTexture(&renderer_, format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_RGBA32 : format,
+                                      SDL_TEXTUREACCESS_TARGET, w, h);
+        backdropWidth_ = w;
+        backdropHeight_ = h;
+        backdropPainted_ = false;
+    }
+    SDL_Texture* const screen = SDL_GetRenderTarget(&renderer_);
+    if (!backdrop_ || SDL_SetRenderTarget(&renderer_, backdrop_) != 0) {
+        PaintBackdrop(background, room);
+        return;
+    }
+    const auto key = BackdropKey(background, *room);
+    const std::size_t painted = lastCount_;
+    if (!backdropPainted_ || key != backdropKey_) {
+        PaintBackdrop(background, room);
+        backdropKey_ = key;
+        backdropTriangles_ = lastCount_ - painted;
+        backdropPainted_ = true;
+    }
+    SDL_SetRenderTarget(&renderer_, screen);
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(&renderer_, backdrop_, nullptr, nullptr);
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+    lastCount_ = painted + backdropTriangles_;
+}
+
 void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
 {
     if (sorted) std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
-    vertices_.clear();
-    for (const Tri& t : tris) vertices_.insert(vertices_.end(), std::begin(t.v), std::end(t.v));
-    if (!vertices_.empty())
+    // Drawn in order, in runs of opaque and of translucent triangles: an opaque run is copied
+    // (see FillBlendMode). A triangle has one colour.
+    auto opaque = [](const Tri& t) { return FillBlendMode(t.v[0].color.a) == SDL_BLENDMODE_NONE; };
+    for (auto run = tris.begin(); run != tris.end();) {
+        const bool runOpaque = opaque(*run);
+        auto end = std::find_if(run, tris.end(), [&](const Tri& t) { return opaque(t) != runOpaque; });
+        vertices_.clear();
+        for (auto t = run; t != end; ++t) vertices_.insert(vertices_.end(), std::begin(t->v), std::end(t->v));
+        SDL_SetRenderDrawBlendMode(&renderer_, FillBlendMode(run->v[0].color.a));
         SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        run = end;
+    }
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
     lastCount_ += tris.size();
     tris.clear();
 }
@@ -556,13 +643,11 @@ void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
 bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
 {
     lastCount_ = 0;
-    std::vector<const ModelPart*> parts;
-    ForEachShownInWorld(engine, [&](const engine::GameObject& o) {
-        for (const ModelPart* p : o.GetComponents<ModelPart>())
-            if (p->isActiveAndEnabled()) parts.push_back(p);
-    });
+    // Every part's world placement, once per frame: a vertex then costs one matrix product.
+    parts_.clear();
+    for (const engine::GameObject* root : engine.RootObjects()) CollectParts(*root, WorldMatrix{}, PlacedPart{});
     const engine::render::Camera* camera = engine::render::Camera::FindActive(engine);
-    if (!camera && parts.empty()) return false;
+    if (!camera && parts_.empty()) return false;
 
     view_.width = static_cast<float>(width);
     view_.height = static_cast<float>(height);
@@ -603,19 +688,12 @@ bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
     }
 
     const Color bg = camera ? camera->backgroundColor : engine::render::Camera{}.backgroundColor;
-    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(&renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(&renderer_);
-    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
-
-    // The room's large surfaces reach back under the camera: cut at a near plane of a few
-    // centimetres, their corners project thousands of pixels off-screen and the rasterizer
-    // drops slivers of them. Nothing of the room needs to come closer than this.
-    const float modelNear = view_.nearPlane;
-    view_.nearPlane = std::max(modelNear, kRoomNearPlane);
-    DrawRoom(room_, engine);
-    view_.nearPlane = modelNear;
-    Flush(room_);
+    const engine::render::SimulatedCameraView* room = nullptr;
+    ForEachShownInWorld(engine, [&](const engine::GameObject& o) {
+        if (room) return;
+        if (auto* v = o.GetComponent<engine::render::SimulatedCameraView>(); v && v->isActiveAndEnabled()) room = v;
+    });
+    DrawBackdrop(bg, room);
     bool scanning = false;
     EmitPlaneFinder(plane_, engine, scanning);
     Flush(plane_, false); // emitted layer by layer, all in the plane
@@ -623,13 +701,13 @@ bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
     // large floor triangle would often cover a model standing or lying on it. Seen from above,
     // a higher flat part always lies over a lower one, so they are drawn lowest first.
     flats_.clear();
-    for (const ModelPart* p : parts)
-        if (engine::render::IsFlat(p->primitive)) flats_.push_back({p, p->transform().TransformPoint(p->offset).y});
+    for (const PlacedPart& p : parts_)
+        if (engine::render::IsFlat(p.part->primitive)) flats_.push_back({&p, p.world.Apply(p.part->offset).y});
     std::stable_sort(flats_.begin(), flats_.end(), [](const Flat& a, const Flat& b) { return a.height < b.height; });
     for (const Flat& flat : flats_) EmitPart(models_, *flat.part);
     Flush(models_, false);
-    for (const ModelPart* p : parts)
-        if (!engine::render::IsFlat(p->primitive)) EmitPart(models_, *p);
+    for (const PlacedPart& p : parts_)
+        if (!engine::render::IsFlat(p.part->primitive)) EmitPart(models_, p);
     Flush(models_);
     if (scanning) DrawScanning(engine);
     return true;

@@ -7,14 +7,17 @@
 // victory) and time in that state decide the pose: lunges, hops, falls, swinging limbs.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <SDL.h>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "player/render/WorldMatrix.h"
 
 namespace engine {
+class Animator;
 class Engine;
 class GameObject;
 } // namespace engine
@@ -44,12 +47,16 @@ public:
         : renderer_(renderer)
     {
     }
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
 
     // Fills the screen with the camera's background and draws the world. Without a camera and
     // without models it draws nothing and returns false.
     bool Draw(const engine::Engine& engine, int width, int height);
 
-    // Triangles drawn in the last frame (for the benchmark and the tests).
+    // Triangles in the last frame's picture, the backdrop's included however it was laid down
+    // (for the benchmark and the tests).
     std::size_t lastTriangleCount() const { return lastCount_; }
 
 private:
@@ -64,9 +71,25 @@ private:
         engine::Vector3 inside; // a point inside the closed shape, for outward normals
     };
 
+    // A shown part with its placement in the world and its model's root, if it has one.
+    struct PlacedPart {
+        const engine::render::ModelPart* part = nullptr;
+        WorldMatrix world;
+        const engine::Animator* root = nullptr;
+        WorldMatrix rootWorld;
+    };
+
+    void CollectParts(const engine::GameObject& object, const WorldMatrix& parentWorld, PlacedPart model);
     void Emit(std::vector<Tri>& out, const engine::Vector3 (&world)[3], const Surface& surface) const;
-    void EmitPart(std::vector<Tri>& out, const engine::render::ModelPart& part) const;
-    void DrawRoom(std::vector<Tri>& out, const engine::Engine& engine);
+    void EmitPart(std::vector<Tri>& out, const PlacedPart& part) const;
+    // The background and the simulated place behind the models, from the picture painted at the
+    // last change when the renderer can keep one.
+    void DrawBackdrop(engine::Color background, const engine::render::SimulatedCameraView* room);
+    void PaintBackdrop(engine::Color background, const engine::render::SimulatedCameraView* room);
+    static constexpr std::size_t kBackdropKeySize = 29;
+    std::array<float, kBackdropKeySize> BackdropKey(engine::Color background,
+                                                    const engine::render::SimulatedCameraView& room) const;
+    void DrawRoom(std::vector<Tri>& out, const engine::render::SimulatedCameraView* room);
     void DrawOutdoors(std::vector<Tri>& out, const engine::render::SimulatedCameraView& place);
     // A sky from the zenith's blue to the haze at the horizon, straight onto the screen.
     void DrawSky();
@@ -76,16 +99,22 @@ private:
     void Flush(std::vector<Tri>& tris, bool sorted = true);
 
     struct Flat {
-        const engine::render::ModelPart* part;
+        const PlacedPart* part;
         float height; // world y of its centre
     };
 
     SDL_Renderer& renderer_;
     ViewSetup view_;
     std::vector<Tri> room_, plane_, models_;
+    std::vector<PlacedPart> parts_;
     std::vector<Flat> flats_;
     std::vector<SDL_Vertex> vertices_;
     std::size_t lastCount_ = 0;
+    SDL_Texture* backdrop_ = nullptr;
+    int backdropWidth_ = 0, backdropHeight_ = 0;
+    bool backdropPainted_ = false;
+    std::array<float, kBackdropKeySize> backdropKey_{};
+    std::size_t backdropTriangles_ = 0;
 };
 
 } // namespace player

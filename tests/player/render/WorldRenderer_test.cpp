@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,63 @@ TEST(WorldRenderer, OutdoorsShowsSkyAboveAndGrassBelow)
     EXPECT_GT(grass.g, grass.r + 30) << "no grass at the bottom";
     EXPECT_GT(grass.g, grass.b + 30);
 }
+
+// The whole picture, for comparing two renderers' frames.
+std::vector<Uint32> Picture(ArScene& scene)
+{
+    SDL_RenderFlush(&scene.target->renderer());
+    std::vector<Uint32> pixels(450 * 800);
+    SDL_RenderReadPixels(&scene.target->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 450 * 4);
+    return pixels;
+}
+
+struct SceneChange {
+    const char* name;
+    void (*apply)(ArScene&);
+    friend void PrintTo(const SceneChange& c, std::ostream* out) { *out << c.name; }
+};
+
+class WorldRendererChanges : public ::testing::TestWithParam<SceneChange> {};
+
+TEST_P(WorldRendererChanges, AFrameAfterAChangeIsDrawnAsAFreshRendererDrawsIt)
+{
+    // The simulated place behind the models is painted once and kept: after anything it depends
+    // on changes, the next frame must show the change as a renderer that never saw the old one.
+    ArScene scene;
+    scene.finder->gameObject().SetActive(false);
+    scene.Draw();
+    scene.Draw();
+    const std::vector<Uint32> before = Picture(scene);
+    GetParam().apply(scene);
+    scene.Draw();
+    const std::vector<Uint32> kept = Picture(scene);
+    scene.world = std::make_unique<WorldRenderer>(scene.target->renderer());
+    scene.Draw();
+    const std::vector<Uint32> fresh = Picture(scene);
+    EXPECT_NE(before, fresh) << "the change shows nothing";
+    EXPECT_EQ(kept, fresh);
+}
+
+engine::GameObject& Eye(ArScene& scene) { return *scene.engine->Find("ARCamera"); }
+
+INSTANTIATE_TEST_SUITE_P(Backdrop, WorldRendererChanges,
+    ::testing::Values(
+        SceneChange{"CameraMoves", [](ArScene& s) { Eye(s).transform().SetLocalPosition({0.1f, 0.7f, -0.5f}); }},
+        SceneChange{"CameraTurns", [](ArScene& s) { Eye(s).transform().SetLocalEulerAngles({25, 8, 0}); }},
+        SceneChange{"PlaceChanges",
+                    [](ArScene& s) {
+                        Eye(s).GetComponent<engine::render::SimulatedCameraView>()->kind = engine::render::SimulatedPlace::Outdoors;
+                    }},
+        SceneChange{"TableGrows", [](ArScene& s) { Eye(s).GetComponent<engine::render::SimulatedCameraView>()->tableWidth = 2.4f; }},
+        SceneChange{"TableComesNearer",
+                    [](ArScene& s) { Eye(s).GetComponent<engine::render::SimulatedCameraView>()->tableDistance = 0.9f; }},
+        SceneChange{"AModelComesIn",
+                    [](ArScene& s) {
+                        auto& part = s.engine->CreateObject("Box").AddComponent<engine::render::ModelPart>();
+                        part.transform().SetLocalPosition({0, 0.1f, 1.2f});
+                        part.size = {0.3f, 0.3f, 0.3f};
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorldRenderer, AHigherFlatPartLiesOverALowerOne)
 {
