@@ -87,22 +87,22 @@ public:
         insertAccount_ = Prepare("INSERT INTO accounts (id, entity_id, created_at) VALUES (?, ?, ?)");
         insertDevice_ = Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)");
         upsertBalance_ = Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
-        "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount RETURNING amount");
+                                 "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount RETURNING amount");
         insertLedger_ = Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, "
-                                                "reference, idempotency_key, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                "reference, idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         findDevice_ = Prepare("SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id "
-                                              "WHERE d.kind = ? AND d.device_id = ?");
+                              "WHERE d.kind = ? AND d.device_id = ?");
         pruneSessions_ = Prepare("DELETE FROM sessions WHERE account_id = ? AND (created_at <= ? OR ticket_hash NOT IN "
-        "(SELECT ticket_hash FROM sessions WHERE account_id = ? ORDER BY created_at DESC LIMIT ?))");
+                                 "(SELECT ticket_hash FROM sessions WHERE account_id = ? ORDER BY created_at DESC LIMIT ?))");
         insertSession_ = Prepare("INSERT INTO sessions (ticket_hash, account_id, created_at) VALUES (?, ?, ?)");
         verify_ = Prepare("SELECT a.id, a.entity_id, s.created_at FROM sessions s JOIN accounts a ON a.id = s.account_id "
-                                          "WHERE s.ticket_hash = ?");
+                          "WHERE s.ticket_hash = ?");
         listItems_ = Prepare("SELECT instance_id, item_id, catalog_version FROM item_instances "
-                                             "WHERE account_id = ? ORDER BY seq");
+                             "WHERE account_id = ? ORDER BY seq");
         balance_ = Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
         debit_ = Prepare("UPDATE balances SET amount = amount + ? WHERE account_id = ? AND currency = ? RETURNING amount");
         insertItem_ = Prepare("INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) "
-                                              "VALUES (?, ?, ?, ?, ?)");
+                              "VALUES (?, ?, ?, ?, ?)");
         countItems_ = Prepare("SELECT COUNT(*) FROM item_instances WHERE account_id = ? AND item_id = ?");
     }
     ~RawStore()
@@ -122,7 +122,7 @@ public:
         Run(insertDevice_, "android", device, account);
         for (const auto& [code, amount] : balances) {
             Run(upsertBalance_, account, code, amount);
-            Run(insertLedger_, account, "currency", code, amount, amount, "sign_up", "", nullptr, now_);
+            Run(insertLedger_, account, "currency", code, amount, amount, "sign_up", "", nullptr, now_, nullptr);
         }
         Run(insertSession_, TicketHash(static_cast<std::uint64_t>(account)), account, now_);
         Exec("COMMIT");
@@ -175,13 +175,13 @@ public:
         Bind(debit_, 1, std::int64_t{-1}, account, "CN");
         const std::int64_t after = sqlite3_step(debit_) == SQLITE_ROW ? sqlite3_column_int64(debit_, 0) : 0;
         sqlite3_reset(debit_);
-        Run(insertLedger_, account, "currency", "CN", std::int64_t{-1}, after, "virtual_purchase", "BENCH_ITEM", nullptr, now_);
+        Run(insertLedger_, account, "currency", "CN", std::int64_t{-1}, after, "virtual_purchase", "BENCH_ITEM", nullptr, now_, nullptr);
         Run(insertItem_, instance, account, "BENCH_ITEM", "Items", now_);
         Bind(countItems_, 1, account, "BENCH_ITEM");
         const std::int64_t count = sqlite3_step(countItems_) == SQLITE_ROW ? sqlite3_column_int64(countItems_, 0) : 0;
         sqlite3_reset(countItems_);
         Run(insertLedger_, account, "item", "BENCH_ITEM", std::int64_t{1}, count, "virtual_purchase",
-            "BENCH_ITEM/" + instance, nullptr, now_);
+            "BENCH_ITEM/" + instance, nullptr, now_, nullptr);
         Exec("COMMIT");
         return true;
     }
