@@ -181,6 +181,30 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         step.answer = *answer;
         return noMore();
     }
+    if (w == "store_pending") {
+        step.kind = StepKind::StorePending;
+        auto a = need("outcome");
+        if (!a) return error;
+        const auto answer = Answer(*a);
+        if (!answer || (answer->choice != PurchaseChoice::Approve && answer->choice != PurchaseChoice::Cancel
+                        && answer->choice != PurchaseChoice::Decline))
+            return "store_pending takes approve, cancel or decline";
+        step.answer = *answer;
+        return noMore();
+    }
+    if (w == "store_refund" || w == "store_sweep") {
+        step.kind = w == "store_refund" ? StepKind::StoreRefund : StepKind::StoreSweep;
+        return noMore();
+    }
+    if (w == "store_clock") {
+        step.kind = StepKind::StoreClock;
+        auto hours = need("hours");
+        if (!hours) return error;
+        const auto value = Number(*hours);
+        if (!value || *value <= 0 || *value > 24 * 365) return "store_clock takes a number of hours, more than 0 and at most a year";
+        step.seconds = *value * 3600;
+        return noMore();
+    }
     if (w == "print_tree") {
         step.kind = StepKind::PrintTree;
         if (auto path = NextToken(rest, error)) step.path = *path;

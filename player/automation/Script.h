@@ -10,6 +10,12 @@
 //   expect_shown <path>             the object exists and is shown in the hierarchy
 //   expect_hidden <path>            the object exists and is hidden
 //   store_next <answer>             approve | cancel | decline | pending | fail:<Reason>
+//   store_pending <outcome>         the oldest pending payment clears (approve) or is cancelled
+//                                   or declined (cancel | decline), as a bank or a parent decides
+//   store_refund                    the store refunds the newest purchase it was paid for
+//   store_sweep                     the store hands the backend its list of voided purchases
+//   store_clock <hours>             the store's clock moves on; what falls due happens (a purchase
+//                                   left unfinished three days is refunded, a pending one cancelled)
 //   type <path> <text>              tap the text box at path and type text into it
 //   remember <label>                note what the label shows (a player writing a code down)
 //   type_remembered <path>          type what was last noted into the text box at path (on
@@ -36,7 +42,8 @@ namespace player {
 
 enum class StepKind {
     Tap, Drag, Wait, WaitUntilShown, WaitUntilHidden, WaitUntilUsable, ExpectText, ExpectShown, ExpectHidden, StoreNext,
-    Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart, ExpectLayout
+    Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart, ExpectLayout, StorePending, StoreRefund, StoreSweep,
+    StoreClock
 };
 
 struct ScriptStep {
@@ -46,7 +53,7 @@ struct ScriptStep {
     std::string path;    // object path, or the screenshot's name
     std::string text;    // expected or typed text, a label's path, or the device id
     float dx = 0, dy = 0;
-    double seconds = 0;  // wait, or wait_until_shown's time limit
+    double seconds = 0;  // wait, wait_until_shown's time limit, or how far the store's clock moves
     PurchaseAnswer answer;
 };
 

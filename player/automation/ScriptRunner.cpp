@@ -19,6 +19,9 @@
 #include "engine/ui/UiInput.h"
 #include "player/autoplay/UiProbe.h"
 #include "player/store/DialogLayer.h"
+#include "player/store/DialogPurchasePolicy.h"
+#include "store/SandboxStore.h"
+#include "store/StorePurchasing.h"
 
 namespace player {
 namespace {
@@ -185,6 +188,23 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             if (!host.dialog) return fail("this host has no store dialog");
             host.dialog->QueueAnswer(step.answer);
             break;
+        case StepKind::StorePending:
+        case StepKind::StoreRefund:
+        case StepKind::StoreSweep:
+        case StepKind::StoreClock: {
+            store::SandboxStore* sandbox = store::StorePurchasing::installed();
+            if (!sandbox) return fail("this game has no sandbox store");
+            if (step.kind == StepKind::StorePending) {
+                if (!sandbox->ResolvePending(DialogPurchasePolicy::ToOutcome(step.answer))) return fail("no payment is pending");
+            } else if (step.kind == StepKind::StoreRefund) {
+                if (!sandbox->Refund()) return fail("the store has no purchase to refund");
+            } else if (step.kind == StepKind::StoreSweep) {
+                sandbox->SendVoidedPurchases();
+            } else {
+                sandbox->AdvanceClock(std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000)));
+            }
+            break;
+        }
         case StepKind::Remember: {
             const engine::GameObject* object = running.Find(step.path);
             if (!object) return fail(DescribeVisibility(running, step.path));

@@ -52,6 +52,19 @@ TEST(Script, ReadsEveryKindOfStepWithItsLine)
     EXPECT_EQ(s.steps[14].path, "Canvas/Menu");
 }
 
+TEST(Script, TheStoresOwnStepsAreRead)
+{
+    const ParsedScript s = ParseScript("store_pending decline\nstore_refund\nstore_sweep\nstore_clock 72.5\n");
+    ASSERT_FALSE(s.error) << *s.error;
+    ASSERT_EQ(s.steps.size(), 4u);
+    EXPECT_EQ(s.steps[0].kind, StepKind::StorePending);
+    EXPECT_EQ(s.steps[0].answer.choice, PurchaseChoice::Decline);
+    EXPECT_EQ(s.steps[1].kind, StepKind::StoreRefund);
+    EXPECT_EQ(s.steps[2].kind, StepKind::StoreSweep);
+    EXPECT_EQ(s.steps[3].kind, StepKind::StoreClock);
+    EXPECT_DOUBLE_EQ(s.steps[3].seconds, 72.5 * 3600);
+}
+
 TEST(Script, BadLinesAreRefusedWithTheirLineAndNothingRuns)
 {
     const struct {
@@ -64,6 +77,10 @@ TEST(Script, BadLinesAreRefusedWithTheirLineAndNothingRuns)
         {"tap\n", "missing object path"},
         {"tap \"Canvas/Open\n", "unclosed quote"},
         {"store_next maybe\n", "approve, cancel"},
+        {"store_pending pending\n", "store_pending takes approve, cancel or decline"},
+        {"store_clock 0\n", "store_clock takes a number of hours"},
+        {"store_clock soon\n", "store_clock takes a number of hours"},
+        {"store_refund GPA.1\n", "unexpected"},
         {"screenshot ../../etc/passwd\n", "screenshot name"},
         {"expect_shown Canvas extra\n", "unexpected"},
     };
