@@ -6,7 +6,9 @@
 // change builds a new list and swaps it in with a compare-and-swap, so a raise keeps calling
 // the list it read at its start, and a handler that (un)subscribes affects only later raises.
 //
-//   UserWebManager::LoginStart_Event.Subscribe<&MainView::UserWebManager_LoginStart_Event>(this);
+// A receiver holds its subscriptions as connections, which unsubscribe when it goes:
+//
+//   connections_.Add(UserWebManager::LoginStart_Event.Connect<&MainView::UserWebManager_LoginStart_Event>(this));
 #pragma once
 
 #include <algorithm>
@@ -167,20 +169,38 @@ public:
     template <auto Handler, class T>
     void Subscribe(T* receiver)
     {
-        Change([s = Make<Handler>(receiver)](List& list) { list.push_back(s); });
+        Add(Make<Handler>(receiver));
     }
 
     // Removes the last equal pair; nothing when there is none.
     template <auto Handler, class T>
     void Unsubscribe(T* receiver)
     {
-        Change([s = Make<Handler>(receiver)](List& list) {
+        Remove(Make<Handler>(receiver));
+    }
+
+    // Appends the pair to the end of the list.
+    void Add(const Subscriber& s)
+    {
+        Change([&s](List& list) { list.push_back(s); });
+    }
+    // Removes the last pair equal to s; nothing when there is none.
+    void Remove(const Subscriber& s)
+    {
+        Change([&s](List& list) {
             for (auto it = list.rbegin(); it != list.rend(); ++it)
                 if (*it == s) {
                     list.erase(std::next(it).base());
                     return;
                 }
         });
+    }
+
+    // The pair of a receiver and one of its handlers.
+    template <auto Handler, class T>
+    static Subscriber Make(T* receiver)
+    {
+        return {static_cast<void*>(receiver), [](void* r, const Payload* p) { (static_cast<T*>(r)->*Handler)(p); }};
     }
 
     // The list as it is now, from any thread.
@@ -219,12 +239,6 @@ public:
     };
 
 private:
-    template <auto Handler, class T>
-    static Subscriber Make(T* receiver)
-    {
-        return {static_cast<void*>(receiver), [](void* r, const Payload* p) { (static_cast<T*>(r)->*Handler)(p); }};
-    }
-
     template <class F>
     void Change(F&& edit)
     {
@@ -248,6 +262,74 @@ private:
     mutable std::vector<std::shared_ptr<const List>> stillRaising_;
 };
 
+// One subscription held as an object: it unsubscribes its pair (the last equal one, as
+// Unsubscribe does) when disconnected or when it goes, so an owner that holds its connections
+// can not leave a handler behind. Moving hands the subscription over.
+class Connection {
+public:
+    Connection() = default;
+    Connection(CustomEvent& event, const CustomEvent::Subscriber& subscriber)
+        : event_(&event)
+        , subscriber_(subscriber)
+    {
+    }
+    Connection(Connection&& other) noexcept
+        : event_(std::exchange(other.event_, nullptr))
+        , subscriber_(other.subscriber_)
+    {
+    }
+    Connection& operator=(Connection&& other) noexcept
+    {
+        if (this != &other) {
+            Disconnect();
+            event_ = std::exchange(other.event_, nullptr);
+            subscriber_ = other.subscriber_;
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { Disconnect(); }
+
+    bool connected() const { return event_ != nullptr; }
+    void Disconnect()
+    {
+        if (event_) std::exchange(event_, nullptr)->Remove(subscriber_);
+    }
+
+private:
+    CustomEvent* event_ = nullptr;
+    CustomEvent::Subscriber subscriber_;
+};
+
+// The connections of one owner, disconnected together (in the order they were made) when the
+// owner says so or goes. A copy of the owner (a component copied from a template) starts with
+// none: it has subscribed to nothing yet.
+class Connections {
+public:
+    Connections() = default;
+    Connections(const Connections&) {}
+    Connections& operator=(const Connections&) { return *this; }
+    Connections(Connections&&) = default;
+    Connections& operator=(Connections&&) = default;
+    ~Connections() { DisconnectAll(); }
+
+    template <class... Made>
+    void Add(Made&&... connections)
+    {
+        (list_.push_back(std::forward<Made>(connections)), ...);
+    }
+    void DisconnectAll()
+    {
+        for (Connection& c : list_) c.Disconnect();
+        list_.clear();
+    }
+    bool empty() const { return list_.empty(); }
+
+private:
+    std::vector<Connection> list_;
+};
+
 // A channel that anyone may subscribe to and only Owner may raise.
 template <class Owner>
 class EventChannel {
@@ -261,6 +343,14 @@ public:
     void Unsubscribe(T* receiver)
     {
         event_.template Unsubscribe<Handler>(receiver);
+    }
+    // Subscribes the pair and hands back the connection that unsubscribes it.
+    template <auto Handler, class T>
+    [[nodiscard]] Connection Connect(T* receiver)
+    {
+        const auto subscriber = CustomEvent::Make<Handler>(receiver);
+        event_.Add(subscriber);
+        return Connection(event_, subscriber);
     }
     bool HasSubscribers() const { return !event_.Read()->empty(); }
     std::size_t SubscriberCount() const { return event_.Read()->size(); }

@@ -32,16 +32,13 @@ void UserWebManager::Initialized() { engine::Debug::Log(gameObject().name()); }
 
 void UserWebManager::Start()
 {
-    IAPEconomyManager::PurchaseComplete_Event.Subscribe<&UserWebManager::IAPGoogleManager_PurchaseComplete_Event>(this);
-    subscribed_ = true;
+    connections_.Add(IAPEconomyManager::PurchaseComplete_Event.Connect<&UserWebManager::IAPGoogleManager_PurchaseComplete_Event>(this));
     SetupBackend();
 }
 
 void UserWebManager::OnDestroy()
 {
-    if (!subscribed_) return;
-    IAPEconomyManager::PurchaseComplete_Event.Unsubscribe<&UserWebManager::IAPGoogleManager_PurchaseComplete_Event>(this);
-    subscribed_ = false;
+    connections_.DisconnectAll();
 }
 
 void UserWebManager::SetupBackend()

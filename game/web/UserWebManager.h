@@ -96,7 +96,7 @@ private:
     template <class Arg>
     auto Bound(void (UserWebManager::*handler)(const Arg&));
 
-    bool subscribed_ = false;
+    Connections connections_; // every subscription, unsubscribed when this goes
 
     friend void RegisterManagerStartupHooks(engine::Engine& engine);
     static void Init();

@@ -13,16 +13,10 @@ using game::CommonData::SkillType;
 MatchObserver::MatchObserver(bool countdownExpected)
     : awaitingCountdown_(countdownExpected)
 {
-    CombatControl::TimerTic_Event.Subscribe<&MatchObserver::CombatControl_TimerTic_Event>(this);
-    CombatControl::RoundResult_Event.Subscribe<&MatchObserver::CombatControl_RoundResult_Event>(this);
-    CombatControl::CombatResult_Event.Subscribe<&MatchObserver::CombatControl_CombatResult_Event>(this);
-}
-
-MatchObserver::~MatchObserver()
-{
-    CombatControl::TimerTic_Event.Unsubscribe<&MatchObserver::CombatControl_TimerTic_Event>(this);
-    CombatControl::RoundResult_Event.Unsubscribe<&MatchObserver::CombatControl_RoundResult_Event>(this);
-    CombatControl::CombatResult_Event.Unsubscribe<&MatchObserver::CombatControl_CombatResult_Event>(this);
+    connections_.Add(
+        CombatControl::TimerTic_Event.Connect<&MatchObserver::CombatControl_TimerTic_Event>(this),
+        CombatControl::RoundResult_Event.Connect<&MatchObserver::CombatControl_RoundResult_Event>(this),
+        CombatControl::CombatResult_Event.Connect<&MatchObserver::CombatControl_CombatResult_Event>(this));
 }
 
 bool MatchObserver::TakeCountdownBegan()

@@ -33,7 +33,6 @@ public:
     // `countdownExpected`: whether the next tick opens a countdown; a player who starts the
     // match itself arms it with ExpectCountdown once the match is started.
     explicit MatchObserver(bool countdownExpected = true);
-    ~MatchObserver();
     MatchObserver(const MatchObserver&) = delete;
     MatchObserver& operator=(const MatchObserver&) = delete;
 
@@ -54,6 +53,7 @@ public:
     void CombatControl_CombatResult_Event(const game::Payload* payload);
 
 private:
+    game::Connections connections_; // every subscription, unsubscribed when this goes
     bool awaitingCountdown_;
     bool countdownBegan_ = false;
 };

@@ -8,15 +8,12 @@ namespace game {
 
 void CharPoseSelectBarUI::Start()
 {
-    CharPoseButtonUI::Select_Event.Subscribe<&CharPoseSelectBarUI::CharPoseButtonUI_Select_Event>(this);
-    subscribed_ = true;
+    connections_.Add(CharPoseButtonUI::Select_Event.Connect<&CharPoseSelectBarUI::CharPoseButtonUI_Select_Event>(this));
 }
 
 void CharPoseSelectBarUI::OnDestroy()
 {
-    if (!subscribed_) return;
-    CharPoseButtonUI::Select_Event.Unsubscribe<&CharPoseSelectBarUI::CharPoseButtonUI_Select_Event>(this);
-    subscribed_ = false;
+    connections_.DisconnectAll();
 }
 
 void CharPoseSelectBarUI::Setup(const std::string& _charID)

@@ -39,7 +39,7 @@ private:
     std::vector<CharPoseButtonUI*>& ButtonList() { return charPoseButtonList; }
     void Announce(const std::string& _id);
 
-    bool subscribed_ = false;
+    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -9,15 +9,12 @@ namespace game {
 
 void CharSelectBarUI::Start()
 {
-    CharButtonUI::Select_Event.Subscribe<&CharSelectBarUI::CharButtonUI_Select_Event>(this);
-    subscribed_ = true;
+    connections_.Add(CharButtonUI::Select_Event.Connect<&CharSelectBarUI::CharButtonUI_Select_Event>(this));
 }
 
 void CharSelectBarUI::OnDestroy()
 {
-    if (!subscribed_) return;
-    CharButtonUI::Select_Event.Unsubscribe<&CharSelectBarUI::CharButtonUI_Select_Event>(this);
-    subscribed_ = false;
+    connections_.DisconnectAll();
 }
 
 void CharSelectBarUI::Setup()

@@ -41,7 +41,7 @@ private:
     std::vector<CharButtonUI*>& ButtonList() { return charButtonList; }
     void Announce(const std::string& _id);
 
-    bool subscribed_ = false;
+    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

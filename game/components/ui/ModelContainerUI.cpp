@@ -11,17 +11,10 @@ namespace game {
 void ModelContainerUI::Start()
 {
     started_ = true;
-    Listen(true);
+    if (connect_ && channel_ && !connection_.connected()) connection_ = connect_(this, channel_);
 }
 
-void ModelContainerUI::OnDestroy() { Listen(false); }
-
-void ModelContainerUI::Listen(bool on)
-{
-    if (!listen_ || !channel_ || subscribed_ == on) return;
-    listen_(this, channel_, on);
-    subscribed_ = on;
-}
+void ModelContainerUI::OnDestroy() { connection_.Disconnect(); }
 
 void ModelContainerUI::SelectCharUI_SelectChar_Event(const Payload* obj)
 {

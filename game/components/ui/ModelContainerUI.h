@@ -26,7 +26,7 @@ public:
     ModelContainerUI(const ModelContainerUI& other)
         : ComponentBase(other)
         , modelContainer(other.modelContainer)
-        , listen_(other.listen_)
+        , connect_(other.connect_)
         , channel_(other.channel_)
     {
     }
@@ -35,16 +35,12 @@ public:
     template <class Owner>
     void Follow(EventChannel<Owner>& channel)
     {
-        if (subscribed_) Listen(false);
-        listen_ = [](ModelContainerUI* self, void* source, bool on) {
-            auto& ch = *static_cast<EventChannel<Owner>*>(source);
-            if (on)
-                ch.template Subscribe<&ModelContainerUI::SelectCharUI_SelectChar_Event>(self);
-            else
-                ch.template Unsubscribe<&ModelContainerUI::SelectCharUI_SelectChar_Event>(self);
+        connection_.Disconnect();
+        connect_ = [](ModelContainerUI* self, void* source) {
+            return static_cast<EventChannel<Owner>*>(source)->template Connect<&ModelContainerUI::SelectCharUI_SelectChar_Event>(self);
         };
         channel_ = &channel;
-        if (started_) Listen(true);
+        if (started_) connection_ = connect_(this, channel_);
     }
 
     // obj[0] the identifier, obj[1] the model template or null.
@@ -61,12 +57,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    using Listener = void (*)(ModelContainerUI* self, void* channel, bool on);
-    void Listen(bool on);
+    using Connector = Connection (*)(ModelContainerUI* self, void* channel);
 
-    Listener listen_ = nullptr;
+    Connector connect_ = nullptr;
     void* channel_ = nullptr; // a static channel: lives for the whole process
-    bool subscribed_ = false;
+    Connection connection_;   // to channel_ once started
     bool started_ = false;
 };
 

@@ -10,12 +10,12 @@ namespace game {
 
 void PhotoPoseChoiceUI::Start()
 {
-    CharPoseSelectBarUI::PoseSelect_Event.Subscribe<&PhotoPoseChoiceUI::CharPoseSelectBarUI_PoseSelect_Event>(this);
+    connections_.Add(CharPoseSelectBarUI::PoseSelect_Event.Connect<&PhotoPoseChoiceUI::CharPoseSelectBarUI_PoseSelect_Event>(this));
 }
 
 void PhotoPoseChoiceUI::OnDestroy()
 {
-    CharPoseSelectBarUI::PoseSelect_Event.Unsubscribe<&PhotoPoseChoiceUI::CharPoseSelectBarUI_PoseSelect_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void PhotoPoseChoiceUI::CharPoseSelectBarUI_PoseSelect_Event(const Payload* obj)

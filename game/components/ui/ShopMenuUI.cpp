@@ -24,16 +24,13 @@ void ShopMenuUI::OnDestroy() { RemoveEvents(); }
 
 void ShopMenuUI::AddEvents()
 {
-    if (subscribed_) return;
-    ShopItemUI::BuyCurrency_Event.Subscribe<&ShopMenuUI::ShopItemUI_BuyCurrency_Event>(this);
-    subscribed_ = true;
+    if (!connections_.empty()) return;
+    connections_.Add(ShopItemUI::BuyCurrency_Event.Connect<&ShopMenuUI::ShopItemUI_BuyCurrency_Event>(this));
 }
 
 void ShopMenuUI::RemoveEvents()
 {
-    if (!subscribed_) return;
-    ShopItemUI::BuyCurrency_Event.Unsubscribe<&ShopMenuUI::ShopItemUI_BuyCurrency_Event>(this);
-    subscribed_ = false;
+    connections_.DisconnectAll();
 }
 
 const Item_SO* ShopMenuUI::GetDataByID(const std::string& _id) const

@@ -37,7 +37,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    bool subscribed_ = false;
+    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

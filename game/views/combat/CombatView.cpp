@@ -19,12 +19,12 @@ void Show(engine::GameObject* object, bool _show)
 void CombatView::Start()
 {
     OpenDeployUI();
-    CombatControl::CombatResult_Event.Subscribe<&CombatView::CombatControl_CombatResult_Event>(this);
+    connections_.Add(CombatControl::CombatResult_Event.Connect<&CombatView::CombatControl_CombatResult_Event>(this));
 }
 
 void CombatView::OnDestroy()
 {
-    CombatControl::CombatResult_Event.Unsubscribe<&CombatView::CombatControl_CombatResult_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void CombatView::OpenDeployUI()

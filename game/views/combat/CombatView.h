@@ -52,6 +52,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_CombatResult_Event(const Payload* obj);
 };
 

@@ -36,18 +36,16 @@ const Character_SO* FindCharacter(const std::string& charID)
 void GameCombatUI::Start()
 {
     Setup();
-    CombatControl::TimerTic_Event.Subscribe<&GameCombatUI::CombatControl_TimerTic_Event>(this);
-    CombatControl::RoundResult_Event.Subscribe<&GameCombatUI::CombatControl_RoundResult_Event>(this);
-    CombatControl::CombatResult_Event.Subscribe<&GameCombatUI::CombatControl_CombatResult_Event>(this);
-    CombatSkillBarUI::SelectMove_Event.Subscribe<&GameCombatUI::CombatSkillBarUI_SelectMove_Event>(this);
+    connections_.Add(
+        CombatControl::TimerTic_Event.Connect<&GameCombatUI::CombatControl_TimerTic_Event>(this),
+        CombatControl::RoundResult_Event.Connect<&GameCombatUI::CombatControl_RoundResult_Event>(this),
+        CombatControl::CombatResult_Event.Connect<&GameCombatUI::CombatControl_CombatResult_Event>(this),
+        CombatSkillBarUI::SelectMove_Event.Connect<&GameCombatUI::CombatSkillBarUI_SelectMove_Event>(this));
 }
 
 void GameCombatUI::OnDestroy()
 {
-    CombatControl::TimerTic_Event.Unsubscribe<&GameCombatUI::CombatControl_TimerTic_Event>(this);
-    CombatControl::RoundResult_Event.Unsubscribe<&GameCombatUI::CombatControl_RoundResult_Event>(this);
-    CombatControl::CombatResult_Event.Unsubscribe<&GameCombatUI::CombatControl_CombatResult_Event>(this);
-    CombatSkillBarUI::SelectMove_Event.Unsubscribe<&GameCombatUI::CombatSkillBarUI_SelectMove_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void GameCombatUI::Setup()

@@ -37,6 +37,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_TimerTic_Event(const Payload* obj);
     void CombatControl_RoundResult_Event(const Payload* obj);
     void CombatControl_CombatResult_Event(const Payload* obj);

@@ -17,19 +17,15 @@ std::string Second(const Payload* obj) { return obj && obj->size() > 1 ? Payload
 
 void AccountSettingsUI::Awake()
 {
-    UserWebManager::RecoveryCodeComplete_Event.Subscribe<&AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event>(this);
-    UserWebManager::RecoverAccountComplete_Event.Subscribe<&AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event>(this);
-    UserWebManager::DeleteAccountComplete_Event.Subscribe<&AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event>(this);
-    subscribed_ = true;
+    connections_.Add(
+        UserWebManager::RecoveryCodeComplete_Event.Connect<&AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event>(this),
+        UserWebManager::RecoverAccountComplete_Event.Connect<&AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event>(this),
+        UserWebManager::DeleteAccountComplete_Event.Connect<&AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event>(this));
 }
 
 void AccountSettingsUI::OnDestroy()
 {
-    if (!subscribed_) return;
-    UserWebManager::RecoveryCodeComplete_Event.Unsubscribe<&AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event>(this);
-    UserWebManager::RecoverAccountComplete_Event.Unsubscribe<&AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event>(this);
-    UserWebManager::DeleteAccountComplete_Event.Unsubscribe<&AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event>(this);
-    subscribed_ = false;
+    connections_.DisconnectAll();
 }
 
 void AccountSettingsUI::Open()

@@ -81,7 +81,7 @@ private:
     void Busy(bool busy);
     void ShowKeepOther();
 
-    bool subscribed_ = false;
+    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -28,10 +28,10 @@ void LoginUI::Start()
 {
     SetupCharBg();
     SetupLoginButtons();
-    UserWebManager::LoginComplete_Event.Subscribe<&LoginUI::UserWebManager_LoginComplete_Event>(this);
+    connections_.Add(UserWebManager::LoginComplete_Event.Connect<&LoginUI::UserWebManager_LoginComplete_Event>(this));
 }
 
-void LoginUI::OnDestroy() { UserWebManager::LoginComplete_Event.Unsubscribe<&LoginUI::UserWebManager_LoginComplete_Event>(this); }
+void LoginUI::OnDestroy() { connections_.DisconnectAll(); }
 
 void LoginUI::Open() { gameObject().SetActive(true); }
 

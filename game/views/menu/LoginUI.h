@@ -43,6 +43,9 @@ public:
 protected:
     void Start() override;
     void OnDestroy() override;
+
+private:
+    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -27,23 +27,19 @@ void Show(engine::GameObject* object, bool _show)
 
 void MainView::Start()
 {
-    UserWebManager::LoginStart_Event.Subscribe<&MainView::UserWebManager_LoginStart_Event>(this);
-    UserWebManager::LoginComplete_Event.Subscribe<&MainView::UserWebManager_LoginComplete_Event>(this);
-    UserWebManager::BuyItemStart_Event.Subscribe<&MainView::UserWebManager_BuyItemStart_Event>(this);
-    UserWebManager::BuyItemComplete_Event.Subscribe<&MainView::UserWebManager_BuyItemComplete_Event>(this);
-    UserManager::SetupCombatChar_Event.Subscribe<&MainView::UserManager_SetupCombatChar_Event>(this);
-    LoginUI::StartGame_Event.Subscribe<&MainView::LoginUI_StartGame_Event>(this);
+    connections_.Add(
+        UserWebManager::LoginStart_Event.Connect<&MainView::UserWebManager_LoginStart_Event>(this),
+        UserWebManager::LoginComplete_Event.Connect<&MainView::UserWebManager_LoginComplete_Event>(this),
+        UserWebManager::BuyItemStart_Event.Connect<&MainView::UserWebManager_BuyItemStart_Event>(this),
+        UserWebManager::BuyItemComplete_Event.Connect<&MainView::UserWebManager_BuyItemComplete_Event>(this),
+        UserManager::SetupCombatChar_Event.Connect<&MainView::UserManager_SetupCombatChar_Event>(this),
+        LoginUI::StartGame_Event.Connect<&MainView::LoginUI_StartGame_Event>(this));
     Setup();
 }
 
 void MainView::OnDestroy()
 {
-    UserWebManager::LoginStart_Event.Unsubscribe<&MainView::UserWebManager_LoginStart_Event>(this);
-    UserWebManager::LoginComplete_Event.Unsubscribe<&MainView::UserWebManager_LoginComplete_Event>(this);
-    UserWebManager::BuyItemStart_Event.Unsubscribe<&MainView::UserWebManager_BuyItemStart_Event>(this);
-    UserWebManager::BuyItemComplete_Event.Unsubscribe<&MainView::UserWebManager_BuyItemComplete_Event>(this);
-    UserManager::SetupCombatChar_Event.Unsubscribe<&MainView::UserManager_SetupCombatChar_Event>(this);
-    LoginUI::StartGame_Event.Unsubscribe<&MainView::LoginUI_StartGame_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void MainView::Setup()

@@ -18,14 +18,14 @@ void Show(engine::GameObject* object, bool _show)
 
 void PendingPurchaseUI::Start()
 {
-    IAPEconomyManager::PurchaseDeferred_Event.Subscribe<&PendingPurchaseUI::IAPEconomyManager_PurchaseDeferred_Event>(this);
-    UserWebManager::BuyItemStart_Event.Subscribe<&PendingPurchaseUI::UserWebManager_BuyItemStart_Event>(this);
+    connections_.Add(
+        IAPEconomyManager::PurchaseDeferred_Event.Connect<&PendingPurchaseUI::IAPEconomyManager_PurchaseDeferred_Event>(this),
+        UserWebManager::BuyItemStart_Event.Connect<&PendingPurchaseUI::UserWebManager_BuyItemStart_Event>(this));
 }
 
 void PendingPurchaseUI::OnDestroy()
 {
-    IAPEconomyManager::PurchaseDeferred_Event.Unsubscribe<&PendingPurchaseUI::IAPEconomyManager_PurchaseDeferred_Event>(this);
-    UserWebManager::BuyItemStart_Event.Unsubscribe<&PendingPurchaseUI::UserWebManager_BuyItemStart_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void PendingPurchaseUI::IAPEconomyManager_PurchaseDeferred_Event(const Payload* obj)

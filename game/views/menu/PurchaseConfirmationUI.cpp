@@ -37,16 +37,15 @@ std::string PurchaseConfirmationUI::Message(const std::string& _itemName, bool _
 
 void PurchaseConfirmationUI::Start()
 {
-    PurchaseCharacterUI::BuyCharacter_Event.Subscribe<&PurchaseConfirmationUI::PurchaseCharacterUI_BuyCharacter_Event>(this);
-    ShopItemUI::BuyCurrency_Event.Subscribe<&PurchaseConfirmationUI::ShopItemUI_BuyCurrency_Event>(this);
-    UserWebManager::BuyItemComplete_Event.Subscribe<&PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event>(this);
+    connections_.Add(
+        PurchaseCharacterUI::BuyCharacter_Event.Connect<&PurchaseConfirmationUI::PurchaseCharacterUI_BuyCharacter_Event>(this),
+        ShopItemUI::BuyCurrency_Event.Connect<&PurchaseConfirmationUI::ShopItemUI_BuyCurrency_Event>(this),
+        UserWebManager::BuyItemComplete_Event.Connect<&PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event>(this));
 }
 
 void PurchaseConfirmationUI::OnDestroy()
 {
-    PurchaseCharacterUI::BuyCharacter_Event.Unsubscribe<&PurchaseConfirmationUI::PurchaseCharacterUI_BuyCharacter_Event>(this);
-    ShopItemUI::BuyCurrency_Event.Unsubscribe<&PurchaseConfirmationUI::ShopItemUI_BuyCurrency_Event>(this);
-    UserWebManager::BuyItemComplete_Event.Unsubscribe<&PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void PurchaseConfirmationUI::Remember(const Payload* obj)

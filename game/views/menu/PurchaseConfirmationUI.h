@@ -40,6 +40,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    Connections connections_; // every subscription, unsubscribed when this goes
     void Remember(const Payload* obj);
 
     // What the purchase under way grants.

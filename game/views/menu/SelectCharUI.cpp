@@ -109,18 +109,16 @@ void SelectCharUI::SetupShopMenu()
 
 void SelectCharUI::AddEvents()
 {
-    UserManager::UpdatedItems_Event.Subscribe<&SelectCharUI::UserManager_UpdatedItems_Event>(this);
-    CharSelectBarUI::CharSelect_Event.Subscribe<&SelectCharUI::CharSelectBarUI_CharSelect_Event>(this);
-    PurchaseCharacterUI::BuyCharacter_Event.Subscribe<&SelectCharUI::PurchaseCharacterUI_BuyCharacter_Event>(this);
-    CharPoseButtonUI::Select_Event.Subscribe<&SelectCharUI::CharPoseButtonUI_Select_Event>(this);
+    connections_.Add(
+        UserManager::UpdatedItems_Event.Connect<&SelectCharUI::UserManager_UpdatedItems_Event>(this),
+        CharSelectBarUI::CharSelect_Event.Connect<&SelectCharUI::CharSelectBarUI_CharSelect_Event>(this),
+        PurchaseCharacterUI::BuyCharacter_Event.Connect<&SelectCharUI::PurchaseCharacterUI_BuyCharacter_Event>(this),
+        CharPoseButtonUI::Select_Event.Connect<&SelectCharUI::CharPoseButtonUI_Select_Event>(this));
 }
 
 void SelectCharUI::RemoveEvents()
 {
-    UserManager::UpdatedItems_Event.Unsubscribe<&SelectCharUI::UserManager_UpdatedItems_Event>(this);
-    CharSelectBarUI::CharSelect_Event.Unsubscribe<&SelectCharUI::CharSelectBarUI_CharSelect_Event>(this);
-    PurchaseCharacterUI::BuyCharacter_Event.Unsubscribe<&SelectCharUI::PurchaseCharacterUI_BuyCharacter_Event>(this);
-    CharPoseButtonUI::Select_Event.Unsubscribe<&SelectCharUI::CharPoseButtonUI_Select_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void SelectCharUI::CharSelectBarUI_CharSelect_Event(const Payload* obj)

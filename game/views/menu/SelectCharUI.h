@@ -90,6 +90,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    Connections connections_; // every subscription, unsubscribed when this goes
     void ShowNoEntry();
     // Puts the strip's centred entry on display when it is not the one shown.
     void FollowStrip();

@@ -37,11 +37,11 @@ const Wallet* WalletIn(const Payload* obj)
 
 } // namespace
 
-void TopInfoMenuUI::Start() { UserManager::UpdatedWallet_Event.Subscribe<&TopInfoMenuUI::UserManager_UpdateWallet_Event>(this); }
+void TopInfoMenuUI::Start() { connections_.Add(UserManager::UpdatedWallet_Event.Connect<&TopInfoMenuUI::UserManager_UpdateWallet_Event>(this)); }
 
 void TopInfoMenuUI::OnDestroy()
 {
-    UserManager::UpdatedWallet_Event.Unsubscribe<&TopInfoMenuUI::UserManager_UpdateWallet_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void TopInfoMenuUI::Open()

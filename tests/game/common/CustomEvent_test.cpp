@@ -204,3 +204,63 @@ TEST(Payload, HoldsLongListsInOrderAndRefusesEntriesPastItsEnd)
     EXPECT_EQ(PayloadAt<std::string>(&copy, 8), "eight");
     EXPECT_TRUE(Payload{}.empty());
 }
+
+// A receiver holding its subscription as an object: it can not outlive it.
+struct Holder {
+    Listener listener;
+    Connections connections;
+    explicit Holder(std::vector<std::string>* calls)
+        : listener{"H", calls}
+    {
+        connections.Add(Raiser::Data_Event.Connect<&Listener::Raiser_Data_Event>(&listener));
+    }
+};
+
+TEST_F(CustomEventTest, AConnectionUnsubscribesWhenItsOwnerGoes)
+{
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&a);
+    {
+        Holder holder(&calls);
+        Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&b);
+        Raiser::RaiseData(1);
+    }
+    Raiser::RaiseData(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:1", "H:1", "B:1", "A:2", "B:2"}));
+}
+
+TEST_F(CustomEventTest, AConnectionRemovesTheLastEqualPairOnceAndMovesOver)
+{
+    Connection first = Raiser::Data_Event.Connect<&Listener::Raiser_Data_Event>(&a);
+    Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&b);
+    Connection second = Raiser::Data_Event.Connect<&Listener::Raiser_Data_Event>(&a);
+    // The pairs are equal: the first connection's disconnect removes the last one, as an
+    // unsubscribe with the same pair would, and a second disconnect does nothing.
+    first.Disconnect();
+    first.Disconnect();
+    Raiser::RaiseData(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:1", "B:1"}));
+
+    Connection moved = std::move(second);
+    EXPECT_FALSE(second.connected());
+    EXPECT_TRUE(moved.connected());
+    moved = Connection();
+    calls.clear();
+    Raiser::RaiseData(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:2"}));
+}
+
+TEST_F(CustomEventTest, ACopiedOwnerStartsWithoutSubscriptionsAndDisconnectingDuringARaiseOnlyAffectsLaterRaises)
+{
+    struct Stopper {
+        Connections* stop = nullptr;
+        void Raiser_Data_Event(const Payload*) { stop->DisconnectAll(); }
+    } stopper;
+    Connection first = Raiser::Data_Event.Connect<&Stopper::Raiser_Data_Event>(&stopper);
+    Holder holder(&calls);
+    stopper.stop = &holder.connections;
+    Holder copy = holder; // the copy's connections start empty
+    EXPECT_TRUE(copy.connections.empty());
+    Raiser::RaiseData(1); // the stopper first: H is still called in this raise
+    Raiser::RaiseData(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"H:1"}));
+}

@@ -22,14 +22,14 @@ void PlayOn(engine::AudioSource* source, const engine::AudioClip* clip)
 
 void CombatSoundCues::Start()
 {
-    CombatControl::TimerTic_Event.Subscribe<&CombatSoundCues::CombatControl_TimerTic_Event>(this);
-    CombatControl::RoundResult_Event.Subscribe<&CombatSoundCues::CombatControl_RoundResult_Event>(this);
+    connections_.Add(
+        CombatControl::TimerTic_Event.Connect<&CombatSoundCues::CombatControl_TimerTic_Event>(this),
+        CombatControl::RoundResult_Event.Connect<&CombatSoundCues::CombatControl_RoundResult_Event>(this));
 }
 
 void CombatSoundCues::OnDestroy()
 {
-    CombatControl::TimerTic_Event.Unsubscribe<&CombatSoundCues::CombatControl_TimerTic_Event>(this);
-    CombatControl::RoundResult_Event.Unsubscribe<&CombatSoundCues::CombatControl_RoundResult_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void CombatSoundCues::CombatControl_TimerTic_Event(const Payload* obj)

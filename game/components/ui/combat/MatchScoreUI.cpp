@@ -13,12 +13,12 @@ std::string MatchScoreUI::ScoreText(int won, int lost) { return fmt::format("Rou
 void MatchScoreUI::Start()
 {
     if (scoreLabel) scoreLabel->text = ScoreText(won_, lost_);
-    CombatControl::RoundResult_Event.Subscribe<&MatchScoreUI::CombatControl_RoundResult_Event>(this);
+    connections_.Add(CombatControl::RoundResult_Event.Connect<&MatchScoreUI::CombatControl_RoundResult_Event>(this));
 }
 
 void MatchScoreUI::OnDestroy()
 {
-    CombatControl::RoundResult_Event.Unsubscribe<&MatchScoreUI::CombatControl_RoundResult_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void MatchScoreUI::CombatControl_RoundResult_Event(const Payload* obj)

@@ -30,6 +30,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_RoundResult_Event(const Payload* obj);
 
     int won_ = 0;

@@ -26,12 +26,12 @@ void SetMove(engine::ui::Image* icon, engine::ui::Label* label, const std::array
 void RoundVerdictUI::Start()
 {
     if (panel) panel->SetActive(false);
-    CombatControl::RoundResult_Event.Subscribe<&RoundVerdictUI::CombatControl_RoundResult_Event>(this);
+    connections_.Add(CombatControl::RoundResult_Event.Connect<&RoundVerdictUI::CombatControl_RoundResult_Event>(this));
 }
 
 void RoundVerdictUI::OnDestroy()
 {
-    CombatControl::RoundResult_Event.Unsubscribe<&RoundVerdictUI::CombatControl_RoundResult_Event>(this);
+    connections_.DisconnectAll();
 }
 
 void RoundVerdictUI::CombatControl_RoundResult_Event(const Payload* obj)

@@ -48,6 +48,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_RoundResult_Event(const Payload* obj);
     engine::Sequence HideLater(int round);
 
