@@ -34,6 +34,15 @@ std::optional<StorePurchase> FindStorePurchase(db::Connection& conn, std::string
                   token);
 }
 
+std::optional<StorePurchase> FindAccountsStorePurchase(db::Connection& conn, std::int64_t accountRowId, std::int64_t purchaseId)
+{
+    auto q = conn.Prepare("SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
+                          "WHERE id = ? AND account_id = ?");
+    q.Bind(1, purchaseId).Bind(2, accountRowId);
+    if (!q.Step()) return std::nullopt;
+    return StorePurchase{q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)};
+}
+
 std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& purchase, std::string_view state,
                                  std::int64_t at, std::string_view source)
 {

@@ -38,6 +38,9 @@ struct StorePurchase {
 std::optional<StorePurchase> FindStorePurchase(db::Connection& conn, std::string_view store, std::string_view transactionId,
                                                std::string_view token);
 
+// The purchase with this row id, if it belongs to this account.
+std::optional<StorePurchase> FindAccountsStorePurchase(db::Connection& conn, std::int64_t accountRowId, std::int64_t purchaseId);
+
 // What the backend first learns of a purchase.
 struct NewStorePurchase {
     std::string_view store;

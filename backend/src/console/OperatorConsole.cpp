@@ -16,6 +16,7 @@
 #include "ServiceInternals.h"
 #include "console/ConsoleHttp.h"
 #include "Sessions.h"
+#include "StorePurchases.h"
 #include "console/OperatorPassword.h"
 
 namespace backend::console {
@@ -161,6 +162,7 @@ private:
             const std::string player(parts[1]);
             if (parts[2] == "grant") return Grant(*me, player, request.body);
             if (parts[2] == "revoke-sessions") return RevokeSessions(*me, player, request.body);
+            if (parts[2] == "refund") return RefundPurchase(*me, player, request.body);
         }
         return Refusal(404, "No such console operation");
     }
@@ -245,6 +247,7 @@ private:
     ConsoleResponse AuditPage(const std::map<std::string, std::string, std::less<>>& query);
     ConsoleResponse Grant(const Operator& me, const std::string& entityId, std::string_view body);
     ConsoleResponse RevokeSessions(const Operator& me, const std::string& entityId, std::string_view body);
+    ConsoleResponse RefundPurchase(const Operator& me, const std::string& entityId, std::string_view body);
 
     static Json Devices(db::Connection& conn, std::int64_t accountRowId);
     static std::optional<std::int64_t> AccountRow(db::Connection& conn, const std::string& entityId);
@@ -633,6 +636,28 @@ ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entity
         for (const auto& instance : newest) ledger::RemoveItem(*conn, *row, instance, entry);
     }
     Audit(*conn, me, *amount > 0 ? "grant" : "take-back", entityId, *reason, detail);
+    tx.Commit();
+    return Answer(200, Dump(detail));
+}
+
+// A support operator's refund of a store purchase: the same take-back a store's refund makes,
+// recorded as the operator's in the purchase's history and in the audit log.
+ConsoleResponse ConsoleImpl::RefundPurchase(const Operator& me, const std::string& entityId, std::string_view bodyText)
+{
+    RequestReader body(bodyText);
+    const auto purchaseId = body.Int("purchaseId", 1, std::numeric_limits<std::int64_t>::max(), true);
+    const auto reason = Reason(body);
+    if (!purchaseId || !reason) return Refusal(400, "Give the purchase's id and a reason of at most 500 characters");
+    auto conn = ctx_->pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Write);
+    const auto row = AccountRow(*conn, entityId);
+    if (!row) return Refusal(404, "No player has that account id");
+    const auto purchase = FindAccountsStorePurchase(*conn, *row, *purchaseId);
+    if (!purchase) return Refusal(404, "The player has no store purchase with that id");
+    if (purchase->state == purchase_state::kPending) return Refusal(409, "That purchase is not paid yet; there is nothing to refund");
+    if (IsClosedPurchaseState(purchase->state)) return Refusal(409, "That purchase was " + purchase->state + " already");
+    const Json detail = TakeBackStorePurchase(*conn, *purchase, purchase_state::kRefunded, ctx_->Now(), "operator:" + me.name);
+    Audit(*conn, me, "refund", entityId, *reason, detail);
     tx.Commit();
     return Answer(200, Dump(detail));
 }

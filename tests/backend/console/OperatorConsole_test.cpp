@@ -231,6 +231,70 @@ TEST_P(OperatorConsoleTest, GrantsAndTakeBacksAreLedgerRowsThePlayerSeesAtOnce)
     EXPECT_EQ(Json::parse(Get(s, "audit", "player=" + player).body)["rows"].size(), 4u);
 }
 
+TEST_P(OperatorConsoleTest, SupportRefundsAStorePurchaseByHandAsTheStoreWouldAndItIsAudited)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto [other, otherTicket] = NewPlayer("device-b");
+    const Json data{{"orderId", "GPA.OP-1"},
+                    {"packageName", "com.zephonarena.game"},
+                    {"productId", "COIN_PACK_S"},
+                    {"purchaseTime", backend::testing::NowMs()},
+                    {"purchaseState", 0},
+                    {"purchaseToken", "token-op-1"},
+                    {"obfuscatedAccountId", backend::testing::ObfuscatedAccountIdOf(player)}};
+    const std::string text = data.dump();
+    ASSERT_TRUE(Call(*service_, "ValidateGooglePlayPurchase",
+                     {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text},
+                      {"Signature", backend::testing::SignWithSandboxKey(text)}},
+                     ticket)
+                    .ok);
+    const auto s = SignInAs("sam");
+    const auto page = Json::parse(Get(s, "players/" + player).body);
+    ASSERT_EQ(page["purchases"].size(), 1u);
+    const auto& bought = page["purchases"][0];
+    EXPECT_EQ(bought["state"], "consumed");
+    EXPECT_EQ(bought["purchaseToken"], "token-op-1");
+    EXPECT_EQ(bought["price"], 99);
+    const std::int64_t id = bought["id"];
+
+    const std::string refund = "players/" + player + "/refund";
+    struct Case {
+        std::string what;
+        std::string path;
+        Json body;
+        int status;
+    };
+    const Case refused[] = {
+        {"no reason", refund, {{"purchaseId", id}}, 400},
+        {"no purchase id", refund, {{"reason", "charged twice"}}, 400},
+        {"no such purchase", refund, {{"purchaseId", id + 100}, {"reason", "charged twice"}}, 404},
+        {"another player's purchase", "players/" + other + "/refund", {{"purchaseId", id}, {"reason", "charged twice"}}, 404},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Post(s, c.path, c.body).status, c.status);
+    }
+    EXPECT_EQ(Post(SignInAs("vic"), refund, {{"purchaseId", id}, {"reason", "charged twice"}}).status, 403);
+    EXPECT_EQ(Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["CN"], 2000);
+
+    const auto done = Post(s, refund, {{"purchaseId", id}, {"reason", "charged twice"}});
+    ASSERT_EQ(done.status, 200) << done.body;
+    const auto wallet = Call(*service_, "GetUserInventory", Json::object(), ticket).body;
+    EXPECT_EQ(wallet["VirtualCurrency"]["CN"], 1000);
+    EXPECT_TRUE(wallet["Inventory"].empty());
+    EXPECT_EQ(Post(s, refund, {{"purchaseId", id}, {"reason", "again"}}).status, 409);
+
+    const auto after = Json::parse(Get(s, "players/" + player).body)["purchases"][0];
+    EXPECT_EQ(after["state"], "refunded");
+    ASSERT_EQ(after["history"].size(), 3u);
+    EXPECT_EQ(after["history"][2]["state"], "refunded");
+    EXPECT_EQ(after["history"][2]["source"], "operator:sam");
+    const auto rows = Json::parse(Get(s, "audit", "operator=sam&action=refund").body)["rows"];
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["player"], player);
+    EXPECT_EQ(rows[0]["reason"], "charged twice");
+}
+
 ZEPHON_ON_BOTH_STORAGE_ENGINES(OperatorConsoleTest);
 
 } // namespace
