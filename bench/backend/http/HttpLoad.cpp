@@ -3,6 +3,8 @@
 // drives it with wrk (a Lua script per operation) from other cores, then runs pgbench with the
 // same statements on the same database, and prints requests per second per server core, the
 // p50/p99 latencies and the server-to-database ratio. Not a test: run it by hand (see README).
+#include <sched.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BackendProcess.h"
@@ -51,7 +52,54 @@ std::optional<Options> Parse(int argc, char** argv)
     return o;
 }
 
-std::string CoreRange(int first, int count) { return std::to_string(first) + "-" + std::to_string(first + count - 1); }
+// The cores this run may use (taskset -c 8-14 backend_http_load ... keeps it there), split into
+// the server's, the clients' (wrk, pgbench) and the database's, so none of them shares a core.
+struct Cores {
+    std::vector<int> server, clients, database;
+};
+
+std::string CoreList(const std::vector<int>& cores)
+{
+    std::string list;
+    for (int core : cores) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(core);
+    }
+    return list;
+}
+
+std::optional<Cores> SplitCores(const Options& o, std::string* error)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> allowed;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int core = 0; core < CPU_SETSIZE; ++core)
+            if (CPU_ISSET(core, &set)) allowed.push_back(core);
+    const auto need = static_cast<std::size_t>(o.serverCores + o.clientThreads + 1);
+    if (allowed.size() < need) {
+        *error = std::to_string(o.serverCores) + " server cores, " + std::to_string(o.clientThreads)
+            + " client threads and the database need more than the " + std::to_string(allowed.size()) + " cores allowed";
+        return std::nullopt;
+    }
+    Cores cores;
+    auto take = [&, next = std::size_t{0}](std::vector<int>& into, std::size_t count) mutable {
+        for (std::size_t i = 0; i < count; ++i) into.push_back(allowed[next++]);
+    };
+    take(cores.server, static_cast<std::size_t>(o.serverCores));
+    take(cores.clients, static_cast<std::size_t>(o.clientThreads));
+    take(cores.database, allowed.size() - need + 1);
+    return cores;
+}
+
+// Moves this process (and so the database it starts) onto the database's cores.
+bool PinSelf(const std::vector<int>& cores)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int core : cores) CPU_SET(core, &set);
+    return ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
 
 // Runs a command line (our own fixed words and numbers only) and returns its output.
 std::string Capture(const std::string& command)
@@ -90,9 +138,9 @@ struct Row {
     double database = 0; // pgbench's transactions per second, when measured
 };
 
-Row Wrk(const std::string& name, const std::string& script, std::uint16_t port, const Options& o)
+Row Wrk(const std::string& name, const std::string& script, std::uint16_t port, const Options& o, const Cores& cores)
 {
-    const std::string command = "taskset -c " + CoreRange(o.serverCores, o.clientThreads) + " wrk --latency -t "
+    const std::string command = "taskset -c " + CoreList(cores.clients) + " wrk --latency -t "
         + std::to_string(o.clientThreads) + " -c " + std::to_string(o.connections) + " -d " + std::to_string(o.seconds)
         + "s -s " + (fs::path(ZEPHON_BENCH_DIR) / "wrk" / script).string() + " http://127.0.0.1:" + std::to_string(port);
     const std::string out = Capture(command);
@@ -101,13 +149,20 @@ Row Wrk(const std::string& name, const std::string& script, std::uint16_t port, 
     row.p50 = Milliseconds(out, "50%");
     row.p99 = Milliseconds(out, "99%");
     row.errors = Number(out, R"(Non-2xx or 3xx responses:\s+([0-9]+))") + Number(out, R"(Socket errors:.*timeout ([0-9]+))");
-    if (row.rate == 0 || row.errors > 0) std::fprintf(stderr, "wrk on %s said:\n%s\n", name.c_str(), out.c_str());
+    if (row.rate == 0 || row.errors > 0) {
+        std::fprintf(stderr, "wrk on %s said:\n%s\n", name.c_str(), out.c_str());
+        // What the refusals were, by operation and code, as the server counted them.
+        std::istringstream metrics(Capture("curl -s http://127.0.0.1:" + std::to_string(port) + "/metrics"));
+        for (std::string line; std::getline(metrics, line);)
+            if (line.starts_with("zephon_errors_total")) std::fprintf(stderr, "  %s\n", line.c_str());
+    }
     return row;
 }
 
-double Pgbench(const PostgresServer& database, const std::string& db, const std::string& script, const Options& o)
+double Pgbench(const PostgresServer& database, const std::string& db, const std::string& script, const Options& o,
+               const Cores& cores)
 {
-    const std::string command = "taskset -c " + CoreRange(o.serverCores, o.clientThreads) + " "
+    const std::string command = "taskset -c " + CoreList(cores.clients) + " "
         + (testsupport::PostgresBinDirectory() / "pgbench").string() + " -n -M prepared --max-tries=10 -h 127.0.0.1 -p "
         + std::to_string(database.port()) + " -U zephon -c " + std::to_string(o.poolSize) + " -j "
         + std::to_string(o.clientThreads) + " -T " + std::to_string(o.seconds) + " -D accounts=" + std::to_string(o.accounts)
@@ -119,9 +174,10 @@ double Pgbench(const PostgresServer& database, const std::string& db, const std:
 }
 
 std::unique_ptr<BackendProcess> StartServer(const PostgresServer& database, const std::string& db, const fs::path& folder,
-                                            const Options& o, std::vector<std::string> extra, const std::string& name)
+                                            const Options& o, const Cores& cores, std::vector<std::string> extra,
+                                            const std::string& name)
 {
-    std::vector<std::string> flags{"-c", CoreRange(0, o.serverCores), ZEPHON_BACKEND_PROGRAM,
+    std::vector<std::string> flags{"-c", CoreList(cores.server), ZEPHON_BACKEND_PROGRAM,
                                    "--content-dir", ZEPHON_CONTENT_DIR, "--database", database.Url(db),
                                    "--title-ids", "ZA01", "--pool-size", std::to_string(o.poolSize),
                                    "--io-threads", std::to_string(o.serverCores), "--worker-threads", std::to_string(o.poolSize),
@@ -146,13 +202,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const Options& o = *options;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    if (o.serverCores + o.clientThreads > cores) {
-        std::fprintf(stderr, "%d server cores and %d client threads need more than this machine's %d cores\n", o.serverCores,
-                     o.clientThreads, cores);
+    std::string error;
+    const auto cores = SplitCores(o, &error);
+    if (!cores || !PinSelf(cores->database)) {
+        std::fprintf(stderr, "%s\n", cores ? "cannot pin the database to its cores" : error.c_str());
         return 2;
     }
-    std::string error;
     // Commits wait for their WAL write, as in production; fsync stays off (see the README).
     auto database = PostgresServer::Start(PostgresServer::Options{.durable = true}, &error);
     if (!database || !database->CreateDatabase("signins", &error) || !database->CreateDatabase("purchases", &error)) {
@@ -164,11 +219,11 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
 
     {
-        auto server = StartServer(*database, "signins", folder, o, {}, "signins");
+        auto server = StartServer(*database, "signins", folder, o, *cores, {}, "signins");
         if (!server) return 1;
-        rows.push_back(Wrk("new-account sign-in", "signin_new.lua", server->port(), o));
-        rows.back().database = Pgbench(*database, "signins", "signin_new.sql", o);
-        rows.push_back(Wrk("sign-in + inventory + catalog", "signin_sequence.lua", server->port(), o));
+        rows.push_back(Wrk("new-account sign-in", "signin_new.lua", server->port(), o, *cores));
+        rows.back().database = Pgbench(*database, "signins", "signin_new.sql", o, *cores);
+        rows.push_back(Wrk("sign-in + inventory + catalog", "signin_sequence.lua", server->port(), o, *cores));
     }
     {
         // A wallet no run can empty, and accounts whose tickets the scripts can name.
@@ -176,7 +231,7 @@ int main(int argc, char** argv)
         std::ofstream(title) << R"({"catalogVersion":"Items","currencies":[{"code":"CN","initialBalance":2000000000}],)"
                                 R"("items":[{"ItemId":"PEBBLE","DisplayName":"Pebble","Tags":["COIN"],)"
                                 R"("VirtualCurrencyPrices":{"CN":1}}]})";
-        auto server = StartServer(*database, "purchases", folder, o, {"--title-file", title.string()}, "purchases");
+        auto server = StartServer(*database, "purchases", folder, o, *cores, {"--title-file", title.string()}, "purchases");
         if (!server) return 1;
         const std::string n = std::to_string(o.accounts);
         for (const std::string& sql :
@@ -193,8 +248,8 @@ int main(int argc, char** argv)
             }
         }
         ::setenv("ZEPHON_BENCH_ACCOUNTS", n.c_str(), 1);
-        rows.push_back(Wrk("virtual-currency purchase", "purchase.lua", server->port(), o));
-        rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o);
+        rows.push_back(Wrk("virtual-currency purchase", "purchase.lua", server->port(), o, *cores));
+        rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o, *cores);
     }
 
     std::printf("\nzephon-backend on %d core(s), pool %d; wrk %d threads x %d connections, %d s each; "
