@@ -65,6 +65,13 @@ public:
     virtual void BindBlob(int index, const unsigned char* bytes, std::size_t size) = 0;
     virtual void BindNull(int index) = 0;
     virtual bool Step() = 0;
+    // Runs a statement whose rows nobody reads. Inside a transaction a driver may send it without
+    // waiting for its answer; a failure then surfaces at the next Step, Changes or Commit.
+    virtual void Run()
+    {
+        while (Step()) {
+        }
+    }
     virtual bool IsNull(int column) const = 0;
     virtual std::int64_t Int(int column) const = 0;
     virtual std::string Text(int column) const = 0;
@@ -107,12 +114,8 @@ public:
     }
     // True while a row is available; false when done.
     bool Step() { return statement_.Step(); }
-    // Runs a statement that returns no rows.
-    void Run()
-    {
-        while (Step()) {
-        }
-    }
+    // Runs a statement that returns no rows (see Statement::Run for when its failure shows).
+    void Run() { statement_.Run(); }
     bool IsNull(int column) const { return statement_.IsNull(column); }
     std::int64_t Int(int column) const { return statement_.Int(column); }
     std::string Text(int column) const { return statement_.Text(column); }
@@ -128,7 +131,8 @@ class Connection;
 
 // A write transaction serialises against every other writer (SQLite: BEGIN IMMEDIATE;
 // PostgreSQL: SERIALIZABLE, which may fail with a retryable error instead of waiting).
-// A read transaction sees one consistent snapshot. Rolls back unless committed.
+// A read transaction sees one consistent snapshot. Rolls back unless committed. Statements run
+// inside may answer late (Statement::Run): Commit throws the first failure of any of them.
 class Transaction {
 public:
     enum class Kind { Read, Write };

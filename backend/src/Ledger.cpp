@@ -8,55 +8,84 @@ constexpr std::string_view kCurrency = "currency";
 constexpr std::string_view kItem = "item";
 constexpr std::string_view kDebt = "debt";
 
+// The fields every row takes from its entry, bound from index `first` on.
+void BindEntry(db::Query& q, int first, const Entry& entry)
+{
+    q.Bind(first, entry.reason).Bind(first + 1, entry.reference);
+    if (entry.idempotencyKey.empty())
+        q.BindNull(first + 2);
+    else
+        q.Bind(first + 2, entry.idempotencyKey);
+    q.Bind(first + 3, entry.at);
+    if (entry.storePurchaseId == 0)
+        q.BindNull(first + 4);
+    else
+        q.Bind(first + 4, entry.storePurchaseId);
+}
+
 void Write(db::Connection& conn, std::int64_t accountRowId, std::string_view kind, std::string_view code,
            std::int64_t amount, std::int64_t after, const Entry& entry)
 {
     auto q = conn.Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
                           "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.Bind(1, accountRowId).Bind(2, kind).Bind(3, code).Bind(4, amount).Bind(5, after).Bind(6, entry.reason);
-    q.Bind(7, entry.reference);
-    if (entry.idempotencyKey.empty())
-        q.BindNull(8);
-    else
-        q.Bind(8, entry.idempotencyKey);
-    q.Bind(9, entry.at);
-    if (entry.storePurchaseId == 0)
-        q.BindNull(10);
-    else
-        q.Bind(10, entry.storePurchaseId);
+    q.Bind(1, accountRowId).Bind(2, kind).Bind(3, code).Bind(4, amount).Bind(5, after);
+    BindEntry(q, 6, entry);
     q.Run();
 }
 
-std::int64_t ItemCount(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId)
+// A row whose balance_after the statement reads itself, from the balance or the items it follows,
+// so that writing it waits for no answer. A balance that is not there leaves NULL, which the
+// column refuses.
+void WriteAfter(db::Connection& conn, const char* sql, std::int64_t accountRowId, std::string_view kind,
+                std::string_view code, std::int64_t amount, const Entry& entry)
 {
-    auto q = conn.Prepare("SELECT COUNT(*) FROM item_instances WHERE account_id = ? AND item_id = ?");
-    q.Bind(1, accountRowId).Bind(2, itemId);
-    return q.Step() ? q.Int(0) : 0;
+    auto q = conn.Prepare(sql);
+    q.Bind(1, accountRowId).Bind(2, kind).Bind(3, code).Bind(4, amount).Bind(5, accountRowId).Bind(6, code);
+    BindEntry(q, 7, entry);
+    q.Run();
 }
 
+constexpr const char* kRowAfterBalance
+    = "INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, "
+      "store_purchase_id) VALUES (?, ?, ?, ?, (SELECT amount FROM balances WHERE account_id = ? AND currency = ?), "
+      "?, ?, ?, ?, ?)";
+constexpr const char* kRowAfterItems
+    = "INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, "
+      "store_purchase_id) VALUES (?, ?, ?, ?, (SELECT COUNT(*) FROM item_instances WHERE account_id = ? AND item_id = ?), "
+      "?, ?, ?, ?, ?)";
+
 } // namespace
+
+void AddToBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
+                  const Entry& entry)
+{
+    if (delta >= 0) {
+        conn.Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
+                     "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount")
+            .Bind(1, accountRowId)
+            .Bind(2, currency)
+            .Bind(3, delta)
+            .Run();
+    } else {
+        // A taking is an update: the row it would insert is itself below zero, so an upsert
+        // is refused before it could find the balance it would have changed. With no balance
+        // to take from it changes nothing, and the ledger row below finds none.
+        conn.Prepare("UPDATE balances SET amount = amount + ? WHERE account_id = ? AND currency = ?")
+            .Bind(1, delta)
+            .Bind(2, accountRowId)
+            .Bind(3, currency)
+            .Run();
+    }
+    WriteAfter(conn, kRowAfterBalance, accountRowId, kCurrency, currency, delta, entry);
+}
 
 std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
                            const Entry& entry)
 {
-    std::int64_t after = 0;
-    if (delta >= 0) {
-        auto q = conn.Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
-                              "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount "
-                              "RETURNING amount");
-        q.Bind(1, accountRowId).Bind(2, currency).Bind(3, delta);
-        if (q.Step()) after = q.Int(0);
-    } else {
-        // A taking is an update: the row it would insert is itself below zero, so an upsert
-        // is refused before it could find the balance it would have changed.
-        auto q = conn.Prepare("UPDATE balances SET amount = amount + ? WHERE account_id = ? AND currency = ? RETURNING amount");
-        q.Bind(1, delta).Bind(2, accountRowId).Bind(3, currency);
-        if (!q.Step())
-            throw db::DatabaseError(db::DatabaseError::Cause::Constraint, "a balance of nothing cannot be taken from");
-        after = q.Int(0);
-    }
-    Write(conn, accountRowId, kCurrency, currency, delta, after, entry);
-    return after;
+    AddToBalance(conn, accountRowId, currency, delta, entry);
+    auto q = conn.Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
+    q.Bind(1, accountRowId).Bind(2, currency);
+    return q.Step() ? q.Int(0) : 0;
 }
 
 std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
@@ -94,7 +123,7 @@ void AddItem(db::Connection& conn, std::int64_t accountRowId, std::string_view i
         .Run();
     Entry withInstance = entry;
     if (withInstance.reference.empty()) withInstance.reference = std::string(instanceId);
-    Write(conn, accountRowId, kItem, itemId, 1, ItemCount(conn, accountRowId, itemId), withInstance);
+    WriteAfter(conn, kRowAfterItems, accountRowId, kItem, itemId, 1, withInstance);
 }
 
 bool RemoveItem(db::Connection& conn, std::int64_t accountRowId, std::string_view instanceId, const Entry& entry)
@@ -109,7 +138,7 @@ bool RemoveItem(db::Connection& conn, std::int64_t accountRowId, std::string_vie
     conn.Prepare("DELETE FROM item_instances WHERE account_id = ? AND instance_id = ?").Bind(1, accountRowId).Bind(2, instanceId).Run();
     Entry withInstance = entry;
     if (withInstance.reference.empty()) withInstance.reference = std::string(instanceId);
-    Write(conn, accountRowId, kItem, itemId, -1, ItemCount(conn, accountRowId, itemId), withInstance);
+    WriteAfter(conn, kRowAfterItems, accountRowId, kItem, itemId, -1, withInstance);
     return true;
 }
 

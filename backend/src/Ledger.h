@@ -34,9 +34,14 @@ struct Entry {
     std::int64_t storePurchaseId = 0;
 };
 
-// Adds delta (negative to take) to the account's balance of a currency and writes its row;
-// returns the balance after. A balance that would leave 0..cap throws the database's
-// constraint error, so the caller's transaction ends with nothing changed.
+// Adds delta (negative to take) to the account's balance of a currency and writes its row,
+// without waiting for the database's answer (see db::Statement::Run). A balance that would
+// leave 0..cap, or a taking from no balance, fails with the database's constraint error, so the
+// caller's transaction ends with nothing changed.
+void AddToBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
+                  const Entry& entry);
+
+// AddToBalance, then the balance after.
 std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
                            const Entry& entry);
 

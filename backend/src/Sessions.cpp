@@ -17,17 +17,19 @@ std::int64_t LifetimeMs(const ServiceSettings& settings)
 
 } // namespace
 
-std::string Issue(db::Connection& conn, std::int64_t accountRowId, std::int64_t nowMs, const ServiceSettings& settings)
+std::string Issue(db::Connection& conn, std::int64_t accountRowId, std::int64_t nowMs, const ServiceSettings& settings,
+                  Account account)
 {
     // Pruned before the new ticket goes in, so the new one is never among those dropped, even
     // when several sign-ins share a millisecond.
-    conn.Prepare("DELETE FROM sessions WHERE account_id = ? AND (created_at <= ? OR ticket_hash NOT IN "
-                 "(SELECT ticket_hash FROM sessions WHERE account_id = ? ORDER BY created_at DESC LIMIT ?))")
-        .Bind(1, accountRowId)
-        .Bind(2, nowMs - LifetimeMs(settings))
-        .Bind(3, accountRowId)
-        .Bind(4, static_cast<std::int64_t>(settings.sessionsPerAccount - 1))
-        .Run();
+    if (account == Account::Existing)
+        conn.Prepare("DELETE FROM sessions WHERE account_id = ? AND (created_at <= ? OR ticket_hash NOT IN "
+                     "(SELECT ticket_hash FROM sessions WHERE account_id = ? ORDER BY created_at DESC LIMIT ?))")
+            .Bind(1, accountRowId)
+            .Bind(2, nowMs - LifetimeMs(settings))
+            .Bind(3, accountRowId)
+            .Bind(4, static_cast<std::int64_t>(settings.sessionsPerAccount - 1))
+            .Run();
     auto random = crypto::RandomBytes(kTicketBytes);
     if (!random) throw std::runtime_error("no secure random bytes");
     std::string ticket = crypto::ToHex(*random);

@@ -12,8 +12,11 @@
 namespace backend::sessions {
 
 // Issues a new ticket for the account inside the caller's write transaction. The account's
-// expired tickets go, and of the others only the newest sessionsPerAccount - 1 stay beside it.
-std::string Issue(db::Connection& conn, std::int64_t accountRowId, std::int64_t nowMs, const ServiceSettings& settings);
+// expired tickets go, and of the others only the newest sessionsPerAccount - 1 stay beside it;
+// an account made in this same transaction has none to look at.
+enum class Account { Existing, New };
+std::string Issue(db::Connection& conn, std::int64_t accountRowId, std::int64_t nowMs, const ServiceSettings& settings,
+                  Account account = Account::Existing);
 
 struct Check {
     enum class Outcome { Valid, Unknown, Expired };

@@ -141,6 +141,58 @@ TEST_F(PostgresqlDriver, TwoWritersOfOneRowMakeOneOfThemRetry)
     }
 }
 
+// Inside a transaction, statements run for their effect go out without waiting for an answer:
+// reads still see them, Changes waits for them, and their failure surfaces by Commit at the
+// latest, with nothing of the transaction kept and the connection fit for the next one.
+TEST_F(PostgresqlDriver, StatementsThatAnswerLateStillFailTheirTransaction)
+{
+    auto count = [&] {
+        auto q = conn_->Prepare("SELECT COUNT(*) FROM t");
+        EXPECT_TRUE(q.Step());
+        return q.Int(0);
+    };
+    {
+        Transaction tx(*conn_, Transaction::Kind::Write);
+        for (std::int64_t id : {1, 2, 3})
+            conn_->Prepare("INSERT INTO t (id, amount) VALUES (?, 10)").Bind(1, id).Run();
+        auto update = conn_->Prepare("UPDATE t SET amount = amount + 1 WHERE id >= ?");
+        update.Bind(1, std::int64_t{2}).Run();
+        EXPECT_EQ(update.Changes(), 2);
+        EXPECT_EQ(count(), 3);
+        tx.Commit();
+    }
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool constraint;
+    };
+    for (const Case& c : {Case{"a second row with a taken id", "INSERT INTO t (id, amount) VALUES (1, 1)", true},
+                          Case{"a balance taken below zero", "UPDATE t SET amount = amount - 100 WHERE id = 2", true},
+                          Case{"a statement the server cannot prepare", "INSERT INTO no_such_table VALUES (1)", false}}) {
+        try {
+            Transaction tx(*conn_, Transaction::Kind::Write);
+            conn_->Prepare("INSERT INTO t (id, amount) VALUES (?, 10)").Bind(1, std::int64_t{4}).Run();
+            conn_->Prepare(c.sql).Run();
+            conn_->Prepare("INSERT INTO t (id, amount) VALUES (?, 10)").Bind(1, std::int64_t{5}).Run();
+            tx.Commit();
+            ADD_FAILURE() << c.what << " was committed";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.constraint(), c.constraint) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(count(), 3) << c.what;
+    }
+    // A transaction left without a commit keeps nothing either, and the next one goes through.
+    {
+        Transaction tx(*conn_, Transaction::Kind::Write);
+        conn_->Prepare("INSERT INTO t (id, amount) VALUES (?, 10)").Bind(1, std::int64_t{6}).Run();
+    }
+    EXPECT_EQ(count(), 3);
+    Transaction tx(*conn_, Transaction::Kind::Write);
+    conn_->Prepare("INSERT INTO t (id, amount) VALUES (?, 10)").Bind(1, std::int64_t{7}).Run();
+    tx.Commit();
+    EXPECT_EQ(count(), 4);
+}
+
 TEST(PostgresqlPool, ALostServerFailsFastAndThePoolRecoversWhenItIsBack)
 {
     std::string error;

@@ -234,7 +234,7 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, std::s
         q.Bind(1, id);
         while (q.Step()) balances.emplace_back(q.Text(0), q.Int(1));
     }
-    for (const auto& [currency, amount] : balances) ledger::ChangeBalance(*conn, id, currency, -amount, closing);
+    for (const auto& [currency, amount] : balances) ledger::AddToBalance(*conn, id, currency, -amount, closing);
     conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();
     // Answers kept for repeated purchase requests: nobody can repeat one any more.
     conn->Prepare("DELETE FROM purchase_requests WHERE account_id = ?").Bind(1, id).Run();

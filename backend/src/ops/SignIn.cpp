@@ -48,11 +48,12 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
             .Bind(3, account->rowId)
             .Run();
         for (const auto& currency : ctx.title.currencies)
-            ledger::ChangeBalance(*conn, account->rowId, currency.code, currency.initialBalance,
-                                  {ledger::reason::kSignUp, {}, {}, now});
+            ledger::AddToBalance(*conn, account->rowId, currency.code, currency.initialBalance,
+                                 {ledger::reason::kSignUp, {}, {}, now});
         created = true;
     }
-    const std::string ticket = sessions::Issue(*conn, account->rowId, now, ctx.settings);
+    const std::string ticket = sessions::Issue(*conn, account->rowId, now, ctx.settings,
+                                               created ? sessions::Account::New : sessions::Account::Existing);
     tx.Commit();
 
     Json result;

@@ -74,7 +74,7 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
                                            + std::to_string(*price) + ", you have " + std::to_string(balance) + "."));
     const std::int64_t now = ctx.Now();
     const ledger::Entry entry{ledger::reason::kVirtualPurchase, item->itemId, idempotencyKey, now};
-    if (*price > 0) ledger::ChangeBalance(*conn, account->rowId, currency, -*price, entry);
+    if (*price > 0) ledger::AddToBalance(*conn, account->rowId, currency, -*price, entry);
     auto granted = GrantItem(ctx, *conn, *account, *item, now, entry, error);
     if (!granted) return Response::Failure(error); // nothing was charged: the transaction is dropped
     Json result;

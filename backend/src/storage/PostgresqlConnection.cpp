@@ -1,8 +1,17 @@
 // The server engine: PostgreSQL through libpq. Statements are prepared once per connection
 // with `?` renumbered to `$n`; values travel as text except byte strings, which go as binary.
 // Errors are sorted by SQLSTATE so the service knows a lost race from a lost server.
+//
+// Inside a transaction the connection is in libpq's pipeline mode: BEGIN and every statement run
+// for its effect alone go out without waiting, and the server answers them all at the next
+// statement whose rows are read, or at COMMIT. An operation then costs a round trip per read
+// rather than one per statement. The first failure among them is thrown there; since they all
+// belong to one transaction, which that failure ends, nothing of it is kept either way.
 #include <charconv>
+#include <deque>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 #include <libpq-fe.h>
 
@@ -65,6 +74,7 @@ public:
     }
 
     bool Step() override;
+    void Run() override;
 
     bool IsNull(int column) const override { return PQgetisnull(Row(column), row_, column) != 0; }
     std::int64_t Int(int column) const override
@@ -97,16 +107,27 @@ public:
     }
     int Changes() const override
     {
+        Settle();
         if (!result_) return 0;
         int changes = 0;
         const char* text = PQcmdTuples(result_.get());
         std::from_chars(text, text + std::char_traits<char>::length(text), changes);
         return changes;
     }
-    void Reset() override
+    void Reset() override;
+    // The answer to this statement's last run, when it arrives.
+    void Answer(Result result)
     {
-        result_.reset();
-        row_ = -1;
+        result_ = std::move(result);
+        row_ = -1; // before the first row: Step moves onto it
+    }
+
+private:
+    friend class PostgresqlConnection;
+    void Send();
+    void Settle() const;
+    void ClearValues()
+    {
         for (std::size_t i = 0; i < values_.size(); ++i) {
             values_[i].clear();
             isNull_[i] = true;
@@ -114,7 +135,6 @@ public:
         }
     }
 
-private:
     void Slot(int index) const
     {
         if (index < 1 || index > static_cast<int>(values_.size()))
@@ -144,6 +164,8 @@ private:
     std::vector<bool> isNull_;
     Result result_;
     int row_ = -1;
+    // Sent in a pipeline, its answer not read yet.
+    bool awaited_ = false;
 };
 
 class PostgresqlConnection final : public Connection {
@@ -172,15 +194,101 @@ public:
         PQfinish(conn_);
     }
 
-    void Execute(const char* sql) override { Check(Result(PQexec(conn_, sql)), "execute"); }
+    void Execute(const char* sql) override
+    {
+        if (pipelined_) {
+            const std::string_view text(sql);
+            if (text == "COMMIT") return Commit();
+            // Anything else (a rollback, a schema step of several statements) runs the plain way,
+            // once the statements before it have answered; a rollback does not care how.
+            auto failure = LeavePipeline();
+            if (failure && text != "ROLLBACK") throw *failure;
+        }
+        Check(Result(PQexec(conn_, sql)), "execute");
+    }
     Engine engine() const override { return Engine::Postgresql; }
     bool broken() const override { return broken_ || PQstatus(conn_) != CONNECTION_OK; }
 
     // Throws unless the result is a success; marks the connection broken when the link is gone.
     Result Check(Result result, std::string_view during)
     {
+        if (Succeeded(result)) return result;
+        throw Failure(result, during);
+    }
+
+    PGconn* handle() { return conn_; }
+    bool pipelined() const { return pipelined_; }
+
+    // Queues the answer of a statement just sent in the pipeline; null owner for one nobody reads.
+    void Expect(PostgresqlStatement* owner, std::string_view during)
+    {
+        pending_.push_back(Pending{owner, during});
+        if (owner) owner->awaited_ = true;
+    }
+    // Its owner no longer wants the answer (the statement is being reused or reset).
+    void Forget(PostgresqlStatement* owner)
+    {
+        for (auto& p : pending_)
+            if (p.owner == owner) p.owner = nullptr;
+        owner->awaited_ = false;
+    }
+
+    // Asks for every answer sent for and reads them; throws the first failure among them.
+    void Settle()
+    {
+        if (auto failure = Collect()) throw *failure;
+    }
+
+protected:
+    Statement& Cached(const char* sql) override
+    {
+        if (auto known = byAddress_.find(sql); known != byAddress_.end()) return *known->second;
+        auto it = statements_.find(std::string_view(sql));
+        if (it == statements_.end()) {
+            const NumberedSql numbered = NumberPlaceholders(sql);
+            std::string name = "z";
+            name += std::to_string(statements_.size() + 1);
+            if (pipelined_) {
+                // Waited for, so that a statement the server refused is never kept as prepared.
+                if (PQsendPrepare(conn_, name.c_str(), numbered.text.c_str(), 0, nullptr) != 1) throw Failure(nullptr, "prepare");
+                Expect(nullptr, "prepare");
+                Settle();
+            } else {
+                Check(Result(PQprepare(conn_, name.c_str(), numbered.text.c_str(), 0, nullptr)), "prepare");
+            }
+            it = statements_.emplace(sql, std::make_unique<PostgresqlStatement>(*this, std::move(name), numbered.parameters)).first;
+        }
+        byAddress_.emplace(sql, it->second.get());
+        return *it->second;
+    }
+    void Begin(Transaction::Kind kind) override
+    {
+        const char* begin = kind == Transaction::Kind::Write ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
+                                                             : "BEGIN ISOLATION LEVEL REPEATABLE READ";
+        if (PQenterPipelineMode(conn_) != 1) return Execute(begin);
+        pipelined_ = true;
+        if (PQsendQueryParams(conn_, begin, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+            auto failure = LeavePipeline();
+            throw failure ? *failure : Failure(nullptr, "begin");
+        }
+        Expect(nullptr, "begin");
+    }
+
+private:
+    struct Pending {
+        PostgresqlStatement* owner;
+        std::string_view during;
+    };
+
+    static bool Succeeded(const Result& result)
+    {
         const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
+
+    // The error a failed call stands for; marks the connection broken when the link is gone.
+    DatabaseError Failure(const Result& result, std::string_view during)
+    {
         const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
         std::string message = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
@@ -189,50 +297,122 @@ public:
         // After a failover this server may have become a standby, or be going away: start over
         // on a fresh connection rather than keep talking to it.
         if (cause == Cause::Unavailable) broken_ = true;
-        throw DatabaseError(cause, "database " + std::string(during) + " failed: " + message);
+        return DatabaseError(cause, "database " + std::string(during) + " failed: " + message);
     }
 
-    PGconn* handle() { return conn_; }
-
-protected:
-    Statement& Cached(const char* sql) override
+    // Sends a sync and reads the answers to everything sent since, handing each to its owner.
+    // The first failure is returned (the server skips what follows it, up to the sync).
+    std::optional<DatabaseError> Collect()
     {
-        auto it = statements_.find(std::string_view(sql));
-        if (it == statements_.end()) {
-            const NumberedSql numbered = NumberPlaceholders(sql);
-            std::string name = "z" + std::to_string(statements_.size() + 1);
-            Check(Result(PQprepare(conn_, name.c_str(), numbered.text.c_str(), 0, nullptr)), "prepare");
-            it = statements_.emplace(sql, std::make_unique<PostgresqlStatement>(*this, std::move(name), numbered.parameters)).first;
+        if (pending_.empty()) return std::nullopt;
+        std::optional<DatabaseError> failure;
+        if (PQpipelineSync(conn_) != 1) failure = Failure(nullptr, "sync");
+        for (Pending& p : pending_) {
+            if (broken()) break;
+            while (Result result{PQgetResult(conn_)}) {
+                if (PQresultStatus(result.get()) == PGRES_PIPELINE_ABORTED) continue;
+                if (!Succeeded(result)) {
+                    if (!failure) failure = Failure(result, p.during);
+                } else if (p.owner) {
+                    p.owner->Answer(std::move(result));
+                }
+            }
+            if (broken() && !failure) failure = Failure(nullptr, p.during);
         }
-        return *it->second;
-    }
-    void Begin(Transaction::Kind kind) override
-    {
-        Execute(kind == Transaction::Kind::Write ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
-                                                 : "BEGIN ISOLATION LEVEL REPEATABLE READ");
+        for (auto& p : pending_)
+            if (p.owner) p.owner->awaited_ = false;
+        pending_.clear();
+        if (broken()) {
+            broken_ = true;
+            return failure;
+        }
+        // Whatever is left up to and with the sync's own answer.
+        while (Result result{PQgetResult(conn_)}) {
+            if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) break;
+        }
+        return failure;
     }
 
-private:
+    // Reads what is outstanding and returns to sending one statement at a time.
+    std::optional<DatabaseError> LeavePipeline()
+    {
+        auto failure = Collect();
+        pipelined_ = false;
+        if (!broken() && PQexitPipelineMode(conn_) != 1) {
+            broken_ = true;
+            if (!failure) failure = Failure(nullptr, "leaving the pipeline");
+        }
+        return failure;
+    }
+
+    void Commit()
+    {
+        if (PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) Expect(nullptr, "commit");
+        else broken_ = true;
+        auto failure = LeavePipeline();
+        if (failure) throw *failure;
+        if (broken_) throw Failure(nullptr, "commit");
+    }
+
     PGconn* conn_ = nullptr;
     bool broken_ = false;
+    bool pipelined_ = false;
+    std::deque<Pending> pending_;
+    // By the SQL text's address first (the texts are constants), then by the text itself.
+    std::unordered_map<const char*, PostgresqlStatement*> byAddress_;
     std::map<std::string, std::unique_ptr<PostgresqlStatement>, std::less<>> statements_;
 
     friend class PostgresqlStatement;
 };
 
+void PostgresqlStatement::Send()
+{
+    std::vector<const char*> values(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) values[i] = isNull_[i] ? nullptr : values_[i].c_str();
+    if (!connection_.pipelined()) {
+        Answer(connection_.Check(Result(PQexecPrepared(connection_.handle(), name_.c_str(), static_cast<int>(values.size()),
+                                                       values.data(), lengths_.data(), formats_.data(), 0)),
+                                 "step"));
+        return;
+    }
+    if (awaited_) connection_.Forget(this);
+    result_.reset();
+    if (PQsendQueryPrepared(connection_.handle(), name_.c_str(), static_cast<int>(values.size()), values.data(),
+                            lengths_.data(), formats_.data(), 0)
+        != 1) {
+        connection_.Settle();
+        throw DatabaseError(Cause::Unavailable, std::string("database step failed: ") + PQerrorMessage(connection_.handle()));
+    }
+    connection_.Expect(this, "step");
+}
+
+void PostgresqlStatement::Settle() const
+{
+    if (awaited_) connection_.Settle();
+}
+
 bool PostgresqlStatement::Step()
 {
-    if (!result_) {
-        std::vector<const char*> values(values_.size());
-        for (std::size_t i = 0; i < values_.size(); ++i) values[i] = isNull_[i] ? nullptr : values_[i].c_str();
-        result_ = connection_.Check(Result(PQexecPrepared(connection_.handle(), name_.c_str(), static_cast<int>(values.size()),
-                                                          values.data(), lengths_.data(), formats_.data(), 0)),
-                                    "step");
-        row_ = 0;
-    } else {
-        ++row_;
-    }
+    if (!result_ && !awaited_) Send();
+    Settle();
+    if (!result_) throw DatabaseError(Cause::Other, "the database sent no answer to a statement");
+    ++row_;
     return row_ < PQntuples(result_.get());
+}
+
+void PostgresqlStatement::Run()
+{
+    if (connection_.pipelined()) return Send();
+    while (Step()) {
+    }
+}
+
+void PostgresqlStatement::Reset()
+{
+    if (awaited_) connection_.Forget(this);
+    result_.reset();
+    row_ = -1;
+    ClearValues();
 }
 
 } // namespace
