@@ -25,9 +25,10 @@ namespace player {
 namespace {
 
 constexpr float kScriptFrameStep = 1.0f / 60.0f;
-// Off-screen nobody watches the frames in between: a picture every tenth of a second of game
-// time still draws every state a script passes through, and screenshots are always drawn fresh.
-constexpr long kOffscreenDrawEvery = 6;
+// Off-screen nobody watches the frames in between: a picture every second of game time keeps
+// the drawing itself tried in every scene a script passes through, and screenshots and photos
+// are always drawn fresh.
+constexpr long kOffscreenDrawEvery = 60;
 constexpr float kLongestFrame = 0.1f; // a stalled window must not make game time leap
 const char* const kWindowTitle = "Zephon Arena";
 
@@ -105,6 +106,7 @@ int Host::Run(HostGame game)
         // another device id, as if on a second phone.
         std::unique_ptr<engine::Engine> running;
         std::unique_ptr<PointerInput> input;
+        MixerAudioOutput* speakers = nullptr; // the running engine's
         auto fitScreen = [&] {
             const SDL_Point size = renderer.OutputSize();
             input->SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
@@ -117,7 +119,9 @@ int Host::Run(HostGame game)
             engine::Engine& engine = *running;
             engine.log().AddSink(console);
             if (options_.seed) engine.random().Seed(*options_.seed);
-            engine.SetAudioOutput(std::make_unique<MixerAudioOutput>(options_.contentDir));
+            auto output = std::make_unique<MixerAudioOutput>(options_.contentDir);
+            speakers = output.get();
+            engine.SetAudioOutput(std::move(output));
             // The game's photos: the frame drawn as it stands, written as a PNG.
             engine.frameCapture().SetSaver([&renderer, &engine, &target](const std::filesystem::path& file) -> std::optional<std::string> {
                 renderer.Render(engine);
@@ -125,7 +129,9 @@ int Host::Run(HostGame game)
                 std::filesystem::create_directories(file.parent_path(), ec);
                 return target->SavePng(file);
             });
-            engine.SetRenderer([&renderer, &engine, offscreen] {
+            engine.SetRenderer([&renderer, &engine, &fitScreen, offscreen] {
+                // A scene loaded during this frame has canvases the frame's start did not fit yet.
+                fitScreen();
                 if (engine.frameCapture().pending()) engine.frameCapture().SavePending();
                 else if (!offscreen || engine.frameCount() % kOffscreenDrawEvery == 0) renderer.Render(engine);
             });
@@ -141,6 +147,7 @@ int Host::Run(HostGame game)
             if (game.uninstall) game.uninstall();
             running->log().RemoveSink(console);
             input.reset();
+            speakers = nullptr;
             running.reset();
         };
 
@@ -192,6 +199,7 @@ int Host::Run(HostGame game)
                 return true;
             };
             host.screenshot = [&](const std::string& name) -> std::optional<std::string> {
+                fitScreen();
                 renderer.Render(*running); // the picture of the frame just stepped
                 const std::string file = name.ends_with(".png") ? name : name + ".png";
                 auto error = target->SavePng(std::filesystem::path(options_.screenshotDir) / file);
@@ -199,9 +207,13 @@ int Host::Run(HostGame game)
                 return error;
             };
             host.checkLayout = [&] {
+                fitScreen();
                 const SDL_Point size = renderer.OutputSize();
                 return CheckLayout(*running, renderer.text(), static_cast<float>(size.x), static_cast<float>(size.y));
             };
+            host.clock = [] { return std::chrono::steady_clock::now(); };
+            host.soundsPlayed = [&]() -> const std::vector<std::string>& { return speakers->played(); };
+            host.loopVolume = [&](const std::string& clip) { return speakers->LoopVolume(clip); };
             if (steps.empty()) std::cerr << "Nothing to run off-screen without --script; drawing one frame.\n";
             host.stepFrame();
             const ScriptResult result = RunScript(steps, host);

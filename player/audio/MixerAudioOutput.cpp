@@ -70,6 +70,8 @@ Mix_Chunk* MixerAudioOutput::Chunk(const std::string& path)
 void MixerAudioOutput::Play(engine::ObjectId sourceId, const engine::AudioClip& clip, bool loop)
 {
     ++requested_;
+    played_.push_back(clip.name);
+    sources_[sourceId] = SourceState{clip.name, loop, 1.0f};
     if (!open_) return;
     Mix_Chunk* chunk = Chunk(clip.path);
     if (!chunk) return;
@@ -79,16 +81,25 @@ void MixerAudioOutput::Play(engine::ObjectId sourceId, const engine::AudioClip& 
 
 void MixerAudioOutput::Stop(engine::ObjectId sourceId)
 {
+    sources_.erase(sourceId);
     if (!open_) return;
     if (auto it = channels_.find(sourceId); it != channels_.end()) Mix_HaltChannel(it->second);
 }
 
 void MixerAudioOutput::SetVolume(engine::ObjectId sourceId, float volume)
 {
+    if (auto it = sources_.find(sourceId); it != sources_.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
     if (!open_) return;
     const auto it = channels_.find(sourceId);
     if (it == channels_.end()) return;
     Mix_Volume(it->second, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+std::optional<float> MixerAudioOutput::LoopVolume(std::string_view clip) const
+{
+    for (const auto& [id, source] : sources_)
+        if (source.loop && source.clip == clip) return source.volume;
+    return std::nullopt;
 }
 
 } // namespace player

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioOutput.h"
 
@@ -29,8 +32,19 @@ public:
     // Plays asked for, and plays that reached a channel.
     int requested() const { return requested_; }
     int started() const { return started_; }
+    // Every clip asked to play, by name ("ui/back"), in order, heard or not: what a script checks.
+    const std::vector<std::string>& played() const { return played_; }
+    // The volume a looping clip plays at now; none when no source loops it.
+    std::optional<float> LoopVolume(std::string_view clip) const;
 
 private:
+    // What one source plays now, as it was asked.
+    struct SourceState {
+        std::string clip;
+        bool loop = false;
+        float volume = 1.0f;
+    };
+
     int ChannelFor(engine::ObjectId sourceId);
     Mix_Chunk* Chunk(const std::string& path);
 
@@ -39,6 +53,8 @@ private:
     std::map<engine::ObjectId, int> channels_;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_; // owned; null = missing file
     int channelCount_ = 0;
+    std::map<engine::ObjectId, SourceState> sources_;
+    std::vector<std::string> played_;
     int requested_ = 0;
     int started_ = 0;
 };

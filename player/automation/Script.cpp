@@ -211,6 +211,25 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         if (!error.empty()) return error;
         return noMore();
     }
+    if (w == "expect_sound") {
+        step.kind = StepKind::ExpectSound;
+        auto clip = need("clip");
+        if (!clip) return error;
+        step.text = *clip;
+        return noMore();
+    }
+    if (w == "expect_music") {
+        step.kind = StepKind::ExpectMusic;
+        auto clip = need("clip");
+        if (!clip) return error;
+        auto volume = need("volume");
+        if (!volume) return error;
+        const auto v = Number(*volume);
+        if (!v || *v < 0 || *v > 1) return "the volume must be a number from 0 to 1";
+        step.text = *clip;
+        step.seconds = *v;
+        return noMore();
+    }
     if (w == "expect_layout") {
         step.kind = StepKind::ExpectLayout;
         return noMore();

@@ -24,6 +24,9 @@
 //                                   id, the backend's data kept
 //   screenshot <name>               save the screen as <name>.png in the screenshot folder
 //   expect_layout                   nothing shown leaves the window and no two texts overlap
+//   expect_sound <clip>             the clip ("ui/back") was asked to play after the one the
+//                                   previous expect_sound found (since the game started)
+//   expect_music <clip> <volume>    the clip loops now at that volume (0 to 1, to a hundredth)
 //   print_tree [path]               print the scene tree (or the subtree at path) with what each
 //                                   object shows, for whoever writes the next script
 //
@@ -43,7 +46,8 @@ namespace player {
 enum class StepKind {
     Tap, Drag, Wait, WaitUntilShown, WaitUntilHidden, WaitUntilUsable, ExpectText, ExpectShown, ExpectHidden, StoreNext,
     Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart, ExpectLayout, StorePending, StoreRefund, StoreSweep,
-    StoreClock
+    StoreClock,
+    ExpectSound, ExpectMusic
 };
 
 struct ScriptStep {
@@ -51,9 +55,9 @@ struct ScriptStep {
     int line = 0;        // 1-based line in the script
     std::string source;  // the line as written, for reports
     std::string path;    // object path, or the screenshot's name
-    std::string text;    // expected or typed text, a label's path, or the device id
+    std::string text;    // expected or typed text, a label's path, the device id, or a clip
     float dx = 0, dy = 0;
-    double seconds = 0;  // wait, wait_until_shown's time limit, or how far the store's clock moves
+    double seconds = 0;  // wait, wait_until_shown's time limit, how far the store's clock moves, or a music volume
     PurchaseAnswer answer;
 };
 

@@ -81,6 +81,29 @@ std::string Seconds(double seconds)
 
 int FramesFor(double seconds, float step) { return static_cast<int>(std::ceil(seconds / step - 1e-6)); }
 
+// A wait_until step's limit: its frames of game time, and as long on the host's clock if it has one.
+class WaitLimit {
+public:
+    WaitLimit(const ScriptHost& host, double seconds)
+        : host_(host)
+        , frames_(FramesFor(seconds, host.frameStep))
+        , seconds_(seconds)
+    {
+        if (host_.clock) start_ = host_.clock();
+    }
+    bool Reached(int framesWaited) const
+    {
+        if (framesWaited < frames_) return false;
+        return !host_.clock || std::chrono::duration<double>(host_.clock() - start_).count() >= seconds_;
+    }
+
+private:
+    const ScriptHost& host_;
+    int frames_;
+    double seconds_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 } // namespace
 
 std::string DescribeFailure(const ScriptResult& r)
@@ -96,6 +119,8 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
     auto input = std::make_unique<engine::ui::UiInput>(*current);
     // What a remember step noted down.
     std::string remembered;
+    // The sounds an expect_sound has passed over; a new game starts its own list.
+    std::size_t soundsHeard = 0;
     for (const ScriptStep& step : steps) {
         engine::Engine& running = *current;
         auto fail = [&](std::string saw) {
@@ -133,11 +158,11 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
                 if (!frame()) return fail(closed);
             break;
         case StepKind::WaitUntilShown: {
-            const int limit = FramesFor(step.seconds, host.frameStep);
+            const WaitLimit limit(host, step.seconds);
             int waited = 0;
             for (;;) {
                 if (Shown(running, step.path)) break;
-                if (waited >= limit) return fail("not shown after " + Seconds(step.seconds) + ": " + DescribeVisibility(running, step.path));
+                if (limit.Reached(waited)) return fail("not shown after " + Seconds(step.seconds) + ": " + DescribeVisibility(running, step.path));
                 if (!frame()) return fail(closed);
                 ++waited;
             }
@@ -146,10 +171,10 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
         case StepKind::WaitUntilHidden:
         case StepKind::WaitUntilUsable: {
             const bool hidden = step.kind == StepKind::WaitUntilHidden;
-            const int limit = FramesFor(step.seconds, host.frameStep);
+            const WaitLimit limit(host, step.seconds);
             for (int waited = 0;; ++waited) {
                 if (hidden ? !Shown(running, step.path) : Usable(running, step.path)) break;
-                if (waited >= limit)
+                if (limit.Reached(waited))
                     return fail("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? DescribeVisibility(running, step.path) : DescribeUsability(running, step.path)));
                 if (!frame()) return fail(closed);
             }
@@ -234,6 +259,7 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             if (!next) return fail(error);
             current = next;
             input = std::make_unique<engine::ui::UiInput>(*current);
+            soundsHeard = 0;
             if (!frame()) return fail(closed);
             break;
         }
@@ -244,6 +270,31 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
                 std::string saw = problems.front();
                 for (std::size_t i = 1; i < problems.size(); ++i) saw += "; " + problems[i];
                 return fail(saw);
+            }
+            break;
+        }
+        case StepKind::ExpectSound: {
+            if (!host.soundsPlayed) return fail("this host checks no sounds");
+            const std::vector<std::string>& played = host.soundsPlayed();
+            std::size_t i = soundsHeard;
+            while (i < played.size() && played[i] != step.text) ++i;
+            if (i == played.size()) {
+                std::string saw = "it did not play; played since: ";
+                if (soundsHeard == played.size()) saw += "nothing";
+                for (std::size_t j = soundsHeard; j < played.size(); ++j) saw += (j == soundsHeard ? "" : ", ") + played[j];
+                return fail(saw);
+            }
+            soundsHeard = i + 1;
+            break;
+        }
+        case StepKind::ExpectMusic: {
+            if (!host.loopVolume) return fail("this host checks no sounds");
+            const std::optional<float> volume = host.loopVolume(step.text);
+            if (!volume) return fail("it does not loop now");
+            if (std::abs(*volume - step.seconds) > 0.005) {
+                std::ostringstream saw;
+                saw << "it loops at volume " << *volume;
+                return fail(saw.str());
             }
             break;
         }

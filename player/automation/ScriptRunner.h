@@ -2,6 +2,7 @@
 // game time stepped a frame at a time, checks that stop the run at the first failure.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -34,6 +35,14 @@ struct ScriptHost {
     std::function<engine::Engine*(const std::string& deviceId, std::string* error)> restart;
     // The layout's problems in the current frame (see LayoutCheck.h); unset: not checked here.
     std::function<std::vector<std::string>()> checkLayout;
+    // The wall clock. When set, a wait_until step gives up only once its time limit has also
+    // passed on it: game time off-screen runs far faster than a real server answers. Unset: game
+    // time alone.
+    std::function<std::chrono::steady_clock::time_point()> clock;
+    // Every clip the running game asked to play, in order; unset: sounds are not checked here.
+    std::function<const std::vector<std::string>&()> soundsPlayed;
+    // The volume the clip loops at now; none when nothing loops it.
+    std::function<std::optional<float>(const std::string& clip)> loopVolume;
 };
 
 struct ScriptResult {

@@ -41,6 +41,7 @@
 #include "game/components/ui/combat/RoundVerdictUI.h"
 #include "game/data/Character_SO.h"
 #include "game/managers/ContentManager.h"
+#include "game/managers/SoundSettings.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/combat/MoveSelectionRing.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
@@ -182,6 +183,7 @@ constexpr const char* COUNTDOWN_CLIP = "sfx/countdown";
 constexpr const char* HIT_CLIP = "sfx/hit";
 constexpr const char* ROUND_WIN_CLIP = "sfx/round_win";
 constexpr const char* ROUND_LOSE_CLIP = "sfx/round_lose";
+constexpr const char* COMBAT_THEME = "music/combat_theme";
 constexpr const char* UI_GROUP = "UI";
 constexpr const char* EFFECTS_GROUP = "SFX";
 
@@ -270,10 +272,29 @@ std::string DisplayName(const std::string& charID)
     return character && !character->charName.empty() ? character->charName : charID;
 }
 
-// A full-screen layer that shields what lies beneath it from taps.
+// A layer stretched over the whole canvas, whatever the screen's shape.
+GameObject& FullScreen(GameObject& layer)
+{
+    layer.GetComponent<engine::ui::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    return layer;
+}
+
+// Hangs an object placed on the reference screen from the canvas's top (1) or bottom (0) edge
+// instead of its middle, so on a screen taller than the reference it stays by that edge.
+GameObject& PinToEdge(GameObject& object, float edge)
+{
+    const Vector3 at = object.transform().localPosition();
+    object.GetComponent<engine::ui::RectTransform>()->SetAnchors({0.5f, edge}, {0.5f, edge});
+    object.transform().SetLocalPosition({at.x, at.y - (edge - 0.5f) * REFERENCE_RESOLUTION.y, at.z});
+    return object;
+}
+constexpr float TOP_EDGE = 1.0f;
+constexpr float BOTTOM_EDGE = 0.0f;
+
+// A full-screen layer that shields what lies beneath it from taps and shades it.
 GameObject& Backdrop(std::string name, GameObject& canvas)
 {
-    return Image(std::move(name), canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}, BACKDROP_COLOR).gameObject();
+    return FullScreen(Image(std::move(name), canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}, BACKDROP_COLOR).gameObject());
 }
 
 float ScanTime()
@@ -508,10 +529,13 @@ void BuildCombatScene(engine::Engine& engine)
     cues.hitClip = engine::Resources::LoadClip(HIT_CLIP);
     cues.roundWinClip = engine::Resources::LoadClip(ROUND_WIN_CLIP);
     cues.roundLoseClip = engine::Resources::LoadClip(ROUND_LOSE_CLIP);
+    auto& music = Source("CombatMusic", COMBAT_THEME, SoundSettings::MUSIC_GROUP);
+    music.loop = true;
+    music.playOnAwake = true;
 
     // Deploy panel.
     using namespace layout;
-    GameObject& deployPanel = Image("DeployPanel", canvas, DEPLOY_PANEL, PANEL_COLOR).gameObject();
+    GameObject& deployPanel = PinToEdge(Image("DeployPanel", canvas, DEPLOY_PANEL, PANEL_COLOR).gameObject(), BOTTOM_EDGE);
     auto& prompt = deployPanel.AddComponent<PlaneFinderPrompt>();
     prompt.planeFinder = &finder;
     prompt.label = &Label("Prompt", deployPanel, DEPLOY_PROMPT, PlaneFinderPrompt::SCANNING_TEXT, 44.0f);
@@ -522,13 +546,18 @@ void BuildCombatScene(engine::Engine& engine)
     prompt.visual = &planeVisual;
 
     // HUD.
-    GameObject& hud = Rect("HUD", canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f});
+    // The fighters' panels, the countdown and the pause button keep to the top of the screen,
+    // the verdict and the moves to its bottom.
+    GameObject& hud = FullScreen(Rect("HUD", canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}));
     auto& gameCombatUI = hud.AddComponent<GameCombatUI>();
     gameCombatUI.playerCharacterInfoUI = &FighterPanel("PlayerInfo", hud, false, user.playerCharID);
+    PinToEdge(gameCombatUI.playerCharacterInfoUI->gameObject(), TOP_EDGE);
     gameCombatUI.opponentCharacterInfoUI = &FighterPanel("OpponentInfo", hud, true, user.opponentCharID);
+    PinToEdge(gameCombatUI.opponentCharacterInfoUI->gameObject(), TOP_EDGE);
     gameCombatUI.roundCounter = &Label("RoundCounter", hud, ROUND_COUNTER, "", ROUND_COUNTER_FONT);
+    PinToEdge(gameCombatUI.roundCounter->gameObject(), TOP_EDGE);
     gameCombatUI.combatControl = &combatControl;
-    GameObject& skillBar = Rect("SkillBar", hud, SKILL_BAR.size, SKILL_BAR.position);
+    GameObject& skillBar = PinToEdge(Rect("SkillBar", hud, SKILL_BAR.size, SKILL_BAR.position), BOTTOM_EDGE);
     auto& skillBarUI = skillBar.AddComponent<CombatSkillBarUI>();
     skillBarUI.meleeImage = &MoveButton("MeleeButton", skillBar, -MOVE_BUTTON_STEP, "MELEE");
     skillBarUI.rangedImage = &MoveButton("RangedButton", skillBar, 0.0f, "RANGED");
@@ -537,9 +566,10 @@ void BuildCombatScene(engine::Engine& engine)
     skillBarUI.rangedImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectRanged_Click);
     skillBarUI.specialImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectSpecial_Click);
     gameCombatUI.combatSkillBarUI = &skillBarUI;
-    Button("SettingsButton", hud, SETTINGS_BUTTON, PANEL_COLOR, "II")
-        .onClick.AddListener(combatView, &CombatView::OpenSettings_Click);
-    VerdictPanel(hud, user);
+    auto& pause = Button("SettingsButton", hud, SETTINGS_BUTTON, PANEL_COLOR, "II");
+    pause.onClick.AddListener(combatView, &CombatView::OpenSettings_Click);
+    PinToEdge(pause.gameObject(), TOP_EDGE);
+    PinToEdge(*VerdictPanel(hud, user).panel, BOTTOM_EDGE);
     auto& score = hud.AddComponent<MatchScoreUI>();
 
     // Settings panel, over the fight.

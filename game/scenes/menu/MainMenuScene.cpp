@@ -352,6 +352,9 @@ SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, const
     photo.onClick.AddListener([&screen, &mainView] {
         if (screen.ShowsCharacter()) mainView.OpenPhotoScene();
     });
+    // Nothing to play with until the card draws an owned character: a tap on FIGHT before the
+    // strip has chosen its entry would go nowhere.
+    play.SetActive(false);
 
     // The shops.
     GameObject& shopInfo = w::Rect("ShopInfo", panel, SHOPS.size, SHOPS.pos);

@@ -429,6 +429,12 @@ void BuildPrototypeArena(engine::Engine&)
     phases.roundControls = {&roundRow};
     roundRow.SetActive(false); // until the match starts, from the scene's very first picture
 
+    // Each side's portrait and health stay at the top of any screen, the player's moves at its
+    // bottom.
+    SpreadOverScreen(playerHud);
+    SpreadOverScreen(computerHud);
+    PinToScreen(canvas);
+
     admin.timerObj = &timer;
     admin.playerObj1 = &playerSelection;
     admin.playerObj2 = &opponentSelection;

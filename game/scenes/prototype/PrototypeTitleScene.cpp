@@ -47,6 +47,7 @@ void BuildPrototypeTitle(engine::Engine&)
         .onClick.AddListener(nav, &NavManager::PrevPanel);
     Button("NextButton", pager, {160.0f, 160.0f}, {380.0f, -480.0f}, Sprite("arrow_right"))
         .onClick.AddListener(nav, &NavManager::NextPanel);
+    PinToScreen(canvas);
 }
 
 } // namespace prototype

@@ -12,7 +12,39 @@ namespace prototype::widgets {
 namespace {
 constexpr engine::Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 constexpr float MATCH_HEIGHT = 1.0f;
+
+bool Stretched(const engine::ui::RectTransform& rect)
+{
+    return rect.anchored && (rect.anchorMin.x != rect.anchorMax.x || rect.anchorMin.y != rect.anchorMax.y);
+}
+
+// Pins the children of parent whose positions count from origin, in reference units from the
+// reference screen's lower-left corner.
+void PinChildren(engine::GameObject& parent, engine::Vector2 origin)
+{
+    for (const auto& child : parent.children()) {
+        auto* rect = child->GetComponent<engine::ui::RectTransform>();
+        if (!rect || Stretched(*rect)) continue;
+        const engine::Vector3 local = child->transform().localPosition();
+        const engine::Vector2 at{origin.x + local.x, origin.y + local.y};
+        const float band = at.y > REFERENCE_RESOLUTION.y * 2.0f / 3.0f ? 1.0f : at.y < REFERENCE_RESOLUTION.y / 3.0f ? 0.0f : 0.5f;
+        rect->SetAnchors({0.5f, band}, {0.5f, band});
+        child->transform().SetLocalPosition({at.x - REFERENCE_RESOLUTION.x * 0.5f, at.y - band * REFERENCE_RESOLUTION.y, local.z});
+    }
+}
 } // namespace
+
+void PinToScreen(engine::GameObject& canvas) { PinChildren(canvas, {0.0f, 0.0f}); }
+
+void SpreadOverScreen(engine::GameObject& container)
+{
+    auto* rect = container.GetComponent<engine::ui::RectTransform>();
+    if (!rect) return;
+    const engine::Vector3 at = container.transform().localPosition();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    container.transform().SetLocalPosition({0.0f, 0.0f, at.z});
+    PinChildren(container, {at.x, at.y});
+}
 
 engine::GameObject& Canvas(std::string name)
 {

@@ -21,6 +21,14 @@ engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::V
 engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, std::string text, float fontSize);
 // A button drawn by its own image, with a caption when text is not empty.
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, const engine::Sprite* sprite, std::string text = {});
+// Hangs every child of the canvas, placed on the 1080 x 1920 reference screen, from the real
+// screen's middle column and from the third it lies in: the top, the middle or the bottom. On
+// a screen of another shape the controls stay by the edges they were put at, centred across.
+// Call it once the canvas is built.
+void PinToScreen(engine::GameObject& canvas);
+// Stretches a container of the canvas over the whole screen, its children pinned one by one as
+// PinToScreen pins the canvas's: for a group whose parts belong to different edges.
+void SpreadOverScreen(engine::GameObject& container);
 // A sprite of the prototype's own set, "prototype/<name>".
 const engine::Sprite* Sprite(std::string_view name);
 

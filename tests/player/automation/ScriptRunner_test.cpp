@@ -94,6 +94,27 @@ TEST(ScriptRunner, WaitUntilShownStepsGameTimeAndGivesUpAtItsLimit)
     EXPECT_NEAR(run.host.engine.time() - start, 2.0, 0.05);
 }
 
+TEST(ScriptRunner, WithAClockAWaitAlsoLastsItsLimitOnTheClockBeforeGivingUp)
+{
+    // Off-screen frames go by far faster than a real server answers: a clock that moves 10 ms a
+    // frame keeps the wait going until a second has passed on it, past the game's half second.
+    ScriptedDemo run;
+    run.host.engine.Find(demo::kBadgePath)->SetActive(false);
+    auto now = std::chrono::steady_clock::time_point{};
+    int frames = 0;
+    ScriptHost sh{run.host.engine, [&] { run.host.Step(); ++frames; now += std::chrono::milliseconds(10); return true; }, {}, &run.host.dialog};
+    sh.clock = [&] { return now; };
+    ScriptResult r = RunScript(ParseScript("wait_until_hidden Canvas/FrontButton 1\n").steps, sh);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(frames, 100);
+
+    // A wait that holds ends at once, whatever the clock.
+    frames = 0;
+    r = RunScript(ParseScript("wait_until_hidden Canvas/Badge 1\n").steps, sh);
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+    EXPECT_EQ(frames, 0);
+}
+
 TEST(ScriptRunner, StoreNextAnswersTheNextPurchaseQuestion)
 {
     ScriptedDemo run;
@@ -230,6 +251,44 @@ TEST(ScriptRunner, ARestartGoesOnWithTheNewEngineOrSaysWhyNot)
     // The tap reached the second engine's scene.
     EXPECT_EQ(second.engine.Find("Canvas/Status")->GetComponent<engine::ui::Label>()->DisplayText(), "Front tapped");
     EXPECT_EQ(run.host.engine.Find("Canvas/Status")->GetComponent<engine::ui::Label>()->DisplayText(), "Ready");
+}
+
+TEST(ScriptRunner, SoundChecksFindEachPlayInTurnAndTheLoopsVolume)
+{
+    ScriptedDemo run;
+    const std::vector<std::string> played{"ui/click", "ui/back", "sfx/hit", "ui/back"};
+    auto play = [&](const char* text) {
+        const ParsedScript parsed = ParseScript(text);
+        EXPECT_FALSE(parsed.error) << *parsed.error;
+        ScriptHost sh{run.host.engine, [&] { run.host.Step(); return true; }, {}, &run.host.dialog};
+        sh.soundsPlayed = [&]() -> const std::vector<std::string>& { return played; };
+        sh.loopVolume = [](const std::string& clip) -> std::optional<float> {
+            if (clip == "music/theme") return 0.35f;
+            return std::nullopt;
+        };
+        return RunScript(parsed.steps, sh);
+    };
+    ScriptResult r = play("expect_sound ui/back\nexpect_sound sfx/hit\nexpect_sound ui/back\nexpect_music music/theme 0.35\n");
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+
+    // A play found once is passed over: a third ui/back never came, nor a hit after the second back.
+    const struct {
+        const char* script;
+        int line;
+        const char* saw;
+    } failing[] = {
+        {"expect_sound ui/back\nexpect_sound ui/back\nexpect_sound ui/back\n", 3, "it did not play; played since: nothing"},
+        {"expect_sound sfx/hit\nexpect_sound sfx/hit\n", 2, "it did not play; played since: ui/back"},
+        {"expect_music music/theme 0.7\n", 1, "it loops at volume 0.35"},
+        {"expect_music music/other 0\n", 1, "it does not loop now"},
+    };
+    for (const auto& c : failing) {
+        r = play(c.script);
+        ASSERT_FALSE(r.ok) << c.script;
+        EXPECT_EQ(r.line, c.line) << c.script;
+        EXPECT_EQ(r.saw, c.saw) << c.script;
+    }
+    EXPECT_EQ(run.Play("expect_sound ui/back\n").saw, "this host checks no sounds");
 }
 
 } // namespace

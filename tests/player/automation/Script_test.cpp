@@ -65,6 +65,18 @@ TEST(Script, TheStoresOwnStepsAreRead)
     EXPECT_DOUBLE_EQ(s.steps[3].seconds, 72.5 * 3600);
 }
 
+TEST(Script, ReadsSoundChecksWithTheirClipAndVolume)
+{
+    const ParsedScript s = ParseScript("expect_sound ui/back\nexpect_music music/menu_theme 0.35\n");
+    ASSERT_FALSE(s.error) << *s.error;
+    ASSERT_EQ(s.steps.size(), 2u);
+    EXPECT_EQ(s.steps[0].kind, StepKind::ExpectSound);
+    EXPECT_EQ(s.steps[0].text, "ui/back");
+    EXPECT_EQ(s.steps[1].kind, StepKind::ExpectMusic);
+    EXPECT_EQ(s.steps[1].text, "music/menu_theme");
+    EXPECT_DOUBLE_EQ(s.steps[1].seconds, 0.35);
+}
+
 TEST(Script, BadLinesAreRefusedWithTheirLineAndNothingRuns)
 {
     const struct {
@@ -83,6 +95,9 @@ TEST(Script, BadLinesAreRefusedWithTheirLineAndNothingRuns)
         {"store_refund GPA.1\n", "unexpected"},
         {"screenshot ../../etc/passwd\n", "screenshot name"},
         {"expect_shown Canvas extra\n", "unexpected"},
+        {"expect_sound\n", "missing clip"},
+        {"expect_music music/theme\n", "missing volume"},
+        {"expect_music music/theme 70\n", "from 0 to 1"},
     };
     for (const auto& c : cases) {
         const ParsedScript s = ParseScript(c.text);

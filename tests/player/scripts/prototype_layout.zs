@@ -1,0 +1,29 @@
+# Every screen of the prototype arena (run with --prototype), each checked for a layout a player
+# would notice and pictured: the title's pages, the setup indoors and outdoors, a fight and its
+# banner. Run at several window sizes.
+wait_until_usable Canvas/StartButton
+expect_layout
+screenshot 01_title
+tap Canvas/Pager/NextButton
+wait 0.5
+expect_layout
+screenshot 02_how_to_play
+tap Canvas/StartButton
+wait_until_usable Canvas/Setup/StartButton
+expect_layout
+screenshot 03_table_top_setup
+tap Canvas/Setup/OutdoorButton
+tap Canvas/Scale/LargeButton
+wait 0.2
+expect_layout
+screenshot 04_outdoor_large
+tap Canvas/Setup/StartButton
+wait_until_usable Canvas/PlayerHud/QuickshotButton 20
+tap Canvas/PlayerHud/QuickshotButton
+wait 0.5
+expect_layout
+screenshot 05_fight
+wait_until_shown Canvas/Banner 300
+wait 1
+expect_layout
+screenshot 06_match_over
