@@ -127,8 +127,9 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         if (!error.empty()) return error;
         return noMore();
     }
-    if (w == "expect_text") {
-        step.kind = StepKind::ExpectText;
+    if (w == "expect_text" || w == "wait_until_text") {
+        step.kind = w == "expect_text" ? StepKind::ExpectText : StepKind::WaitUntilText;
+        step.seconds = kDefaultShowTimeout;
         auto path = need("object path");
         if (!path) return error;
         step.path = *path;

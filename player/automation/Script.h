@@ -7,6 +7,7 @@
 //   wait_until_hidden <path> [secs] step until the object is hidden or gone (same limit)
 //   wait_until_usable <path> [secs] step until the object is shown and its button interactable
 //   expect_text <path> <text>       the label's displayed text (tags removed) equals text
+//   wait_until_text <path> <text>   step until the label shows text (10 s of game time at most)
 //   expect_shown <path>             the object exists and is shown in the hierarchy
 //   expect_hidden <path>            the object exists and is hidden
 //   store_next <answer>             approve | cancel | decline | pending | fail:<Reason>
@@ -47,7 +48,7 @@ enum class StepKind {
     Tap, Drag, Wait, WaitUntilShown, WaitUntilHidden, WaitUntilUsable, ExpectText, ExpectShown, ExpectHidden, StoreNext,
     Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart, ExpectLayout, StorePending, StoreRefund, StoreSweep,
     StoreClock,
-    ExpectSound, ExpectMusic
+    ExpectSound, ExpectMusic, WaitUntilText
 };
 
 struct ScriptStep {

@@ -192,13 +192,18 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             }
             break;
         }
-        case StepKind::ExpectText: {
-            const engine::GameObject* object = running.Find(step.path);
-            if (!object) return fail(DescribeVisibility(running, step.path));
-            const auto* label = object->GetComponent<engine::ui::Label>();
-            if (!label) return fail("the object has no label");
-            if (label->DisplayText() != step.text && label->text != step.text)
-                return fail("the text was \"" + label->DisplayText() + "\"");
+        case StepKind::ExpectText:
+        case StepKind::WaitUntilText: {
+            const WaitLimit limit(host, step.kind == StepKind::WaitUntilText ? step.seconds : 0.0);
+            for (int waited = 0;; ++waited) {
+                const engine::GameObject* object = running.Find(step.path);
+                if (!object) return fail(DescribeVisibility(running, step.path));
+                const auto* label = object->GetComponent<engine::ui::Label>();
+                if (!label) return fail("the object has no label");
+                if (label->DisplayText() == step.text || label->text == step.text) break;
+                if (limit.Reached(waited)) return fail("the text was \"" + label->DisplayText() + "\"");
+                if (!frame()) return fail(closed);
+            }
             break;
         }
         case StepKind::ExpectShown:

@@ -1,5 +1,6 @@
 #include "player/app/GameWiring.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,8 @@ namespace {
 namespace paths = game::menu_paths;
 
 using testsupport::TempDirectory;
+
+constexpr std::chrono::seconds kBackendPatience{10};
 
 // The game as the host runs it, on a new phone whose data lives in a temporary directory,
 // with sound through the mixer (on SDL's silent driver).
@@ -59,14 +62,25 @@ struct GameOnAPhone {
     bool Shown(std::string_view path) const { return autoplay::Shown(*engine, path); }
     // Frames until the condition holds; the backend answers from its own thread, so the limit
     // is generous in game time.
+    // Steps until the condition holds: at most `frames` frames, and for a condition still false
+    // then, on until ten seconds have passed on the clock, for the embedded backend answers from
+    // its own thread, however busy the machine.
     bool RunUntil(const std::function<bool()>& condition, int frames = 6000)
     {
-        for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames || std::chrono::steady_clock::now() - start < kBackendPatience; ++i) {
             if (condition()) return true;
             dialog.Update();
             engine->Step(1.0f / 60.0f);
         }
         return condition();
+    }
+    void StepFrames(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            dialog.Update();
+            engine->Step(1.0f / 60.0f);
+        }
     }
     bool Click(std::string_view path)
     {
@@ -97,11 +111,11 @@ TEST(GameWiring, ATitleIdFromTheCommandLineIsTheOneTheGameSignsInWith)
 {
     {
         GameOnAPhone phone;
-        phone.RunUntil([] { return false; }, 2);
+        phone.StepFrames(2);
         EXPECT_EQ(backend_client::Client().TitleId(), "ZA01S"); // the game's own, for a build that is not production
     }
     GameOnAPhone phone("ZA01");
-    phone.RunUntil([] { return false; }, 2);
+    phone.StepFrames(2);
     EXPECT_EQ(backend_client::Client().TitleId(), "ZA01");
 }
 
@@ -109,7 +123,7 @@ TEST(GameWiring, AButtonsClickSoundReachesTheMixer)
 {
     GameOnAPhone phone;
     ASSERT_TRUE(phone.RunUntil([&] { return phone.Shown(paths::ANDROID_LOGIN); }));
-    phone.RunUntil([] { return false; }, 2); // the button's click source starts
+    phone.StepFrames(2); // the button's click source starts
     const int requested = phone.mixer->requested();
     const int started = phone.mixer->started();
     ASSERT_TRUE(phone.Click(paths::ANDROID_LOGIN));

@@ -115,6 +115,16 @@ TEST(ScriptRunner, WithAClockAWaitAlsoLastsItsLimitOnTheClockBeforeGivingUp)
     EXPECT_EQ(frames, 0);
 }
 
+TEST(ScriptRunner, WaitUntilTextStepsUntilTheLabelShowsItOrGivesUpWithWhatItShowed)
+{
+    ScriptedDemo run;
+    ScriptResult r = run.Play("wait_until_text Canvas/Status Front tapped\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.saw, "the text was \"Ready\"");
+    r = run.Play("tap Canvas/FrontButton\nwait_until_text Canvas/Status Front tapped\n");
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+}
+
 TEST(ScriptRunner, StoreNextAnswersTheNextPurchaseQuestion)
 {
     ScriptedDemo run;

@@ -53,9 +53,8 @@ expect_hidden Canvas/FeedbackBoard
 wait_until_usable Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
 store_next approve
 tap Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
-wait 2
+wait_until_text Canvas/TopInfoMenu/CoinText 2000
 wait_until_hidden Canvas/LoadingView
-expect_text Canvas/TopInfoMenu/CoinText 2000
 screenshot 10_bought_with_money
 
 # The gem shop and the settings panel.
