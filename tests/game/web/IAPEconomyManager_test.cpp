@@ -20,15 +20,6 @@ namespace {
 const std::string kGoogleValidation = "ValidateGooglePlayPurchase";
 const std::string kIOSValidation = "ValidateIOSReceipt";
 
-// The purchases the store on this phone still waits to have finished.
-std::size_t Unfinished(const std::filesystem::path& data)
-{
-    store::TransactionJournal journal(data / "store");
-    std::string error;
-    EXPECT_TRUE(journal.Load(error)) << error;
-    return journal.entries().size();
-}
-
 } // namespace
 
 TEST(IAPEconomyManager, ARealMoneyPackIsBoughtThroughTheStoreAndGrantedOnce)

@@ -28,13 +28,6 @@ std::vector<int> SentStates(RecordingTransport& transport)
     return states;
 }
 
-std::size_t Unfinished(const std::filesystem::path& data)
-{
-    store::TransactionJournal journal(data / "store");
-    std::string error;
-    EXPECT_TRUE(journal.Load(error)) << error;
-    return journal.entries().size();
-}
 
 } // namespace
 
