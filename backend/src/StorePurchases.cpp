@@ -81,6 +81,34 @@ void ChangePurchaseState(db::Connection& conn, std::int64_t purchaseId, std::str
         .Run();
 }
 
+void RecordUnseenClosedTransaction(db::Connection& conn, std::string_view store, std::string_view transactionId,
+                                   std::string_view token, std::string_view state, std::int64_t at)
+{
+    auto q = conn.Prepare("INSERT INTO voided_store_transactions (store, transaction_id, purchase_token, state, voided_at) "
+                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (store, transaction_id) DO NOTHING");
+    q.Bind(1, store).Bind(2, transactionId);
+    if (token.empty())
+        q.BindNull(3);
+    else
+        q.Bind(3, token);
+    q.Bind(4, state).Bind(5, at).Run();
+}
+
+std::optional<std::string> UnseenClosedState(db::Connection& conn, std::string_view store, std::string_view transactionId,
+                                             std::string_view token)
+{
+    {
+        auto q = conn.Prepare("SELECT state FROM voided_store_transactions WHERE store = ? AND transaction_id = ?");
+        q.Bind(1, store).Bind(2, transactionId);
+        if (q.Step()) return q.Text(0);
+    }
+    if (token.empty()) return std::nullopt;
+    auto q = conn.Prepare("SELECT state FROM voided_store_transactions WHERE store = ? AND purchase_token = ?");
+    q.Bind(1, store).Bind(2, token);
+    if (q.Step()) return q.Text(0);
+    return std::nullopt;
+}
+
 namespace {
 
 struct GrantRow {

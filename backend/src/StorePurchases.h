@@ -62,6 +62,15 @@ std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& p
 void ChangePurchaseState(db::Connection& conn, std::int64_t purchaseId, std::string_view state, std::int64_t at,
                          std::string_view source);
 
+// Remembers a transaction the store closed (refunded, voided, cancelled) before its receipt
+// reached this backend; repeats change nothing.
+void RecordUnseenClosedTransaction(db::Connection& conn, std::string_view store, std::string_view transactionId,
+                                   std::string_view token, std::string_view state, std::int64_t at);
+
+// The state a store closed this unseen transaction in (by id, or token when not empty); nullopt when it did not.
+std::optional<std::string> UnseenClosedState(db::Connection& conn, std::string_view store, std::string_view transactionId,
+                                             std::string_view token);
+
 // Closes a purchase the store took back (state refunded or voided; a pending one is cancelled) and
 // takes back what its grant gave, as the README's refund policy says: each currency down to zero
 // and the rest owed, each item instance revoked if the player still holds it. Part of the

@@ -277,6 +277,33 @@ TEST_P(RefundTest, TheSweepVoidsEachListedPurchaseOnce)
     EXPECT_EQ(Call(*service_, "SweepVoidedPurchases", tampered).code(), "InvalidReceipt");
 }
 
+TEST_P(RefundTest, AReceiptTheStoreClosedBeforeItReachedTheBackendGrantsNothingLater)
+{
+    ASSERT_TRUE(Notify(Refunded("u-1", "GPA.U1")).ok);
+    Json cancelled = Refunded("u-2", "GPA.U2");
+    cancelled["type"] = "cancelled";
+    ASSERT_TRUE(Notify(cancelled).ok);
+    const std::string text = Json{{"packageName", "com.zephonarena.game"},
+                                  {"voidedPurchases", {{{"transactionId", "GPA.U3"}, {"purchaseToken", "token-GPA.U3"}}}}}
+                                 .dump();
+    ASSERT_TRUE(Call(*service_, "SweepVoidedPurchases", {{"Store", "google_play"}, {"VoidedPurchases", text}, {"Signature", SignWithSandboxKey(text)}}).ok);
+    for (const std::string order : {"GPA.U1", "GPA.U2", "GPA.U3"}) {
+        SCOPED_TRACE(order);
+        const Reply late = Call(*service_, "ValidateGooglePlayPurchase", StoreRequest(order, "COIN_PACK_S"), ticket_);
+        EXPECT_EQ(late.code(), "InvalidReceipt");
+        EXPECT_FALSE(late.message().empty());
+    }
+    // Known by its token under another order id, too.
+    Json sameToken = Json::parse(StoreRequest("GPA.U9", "COIN_PACK_S")["ReceiptJson"].get<std::string>());
+    sameToken["purchaseToken"] = "token-GPA.U3";
+    const std::string data = sameToken.dump();
+    EXPECT_EQ(Call(*service_, "ValidateGooglePlayPurchase",
+                   {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", data}, {"Signature", SignWithSandboxKey(data)}}, ticket_)
+                  .code(),
+              "InvalidReceipt");
+    EXPECT_EQ(Balances(), (Amounts{{"CN", 1000}, {"GM", 500}}));
+}
+
 ZEPHON_ON_BOTH_STORAGE_ENGINES(RefundTest);
 
 } // namespace

@@ -109,7 +109,9 @@ Response ProcessStoreNotification(ServiceContext& ctx, std::string_view requestJ
         else
             result["Purchase"] = TakeBackStorePurchase(*conn, *purchase, state, now, kFromNotification);
     } else {
-        // Never presented here, so nothing was granted and there is nothing to take back.
+        // Never presented here, so nothing was granted and there is nothing to take back; its
+        // receipt, if it comes later, grants nothing either.
+        RecordUnseenClosedTransaction(*conn, document->store, transactionId, token, state, now);
         result["Purchase"] = nullptr;
     }
     tx.Commit();
@@ -137,6 +139,8 @@ Response SweepVoidedPurchases(ServiceContext& ctx, std::string_view requestJson,
         if (!fields.ok()) return Response::Failure(fields.error());
         if (auto purchase = FindStorePurchase(*conn, document->store, transactionId, token))
             swept.push_back(TakeBackStorePurchase(*conn, *purchase, purchase_state::kVoided, now, kFromVoidedList));
+        else
+            RecordUnseenClosedTransaction(*conn, document->store, transactionId, token, purchase_state::kVoided, now);
     }
     tx.Commit();
     return Response::Success(Dump(result));

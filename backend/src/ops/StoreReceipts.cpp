@@ -154,6 +154,8 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
         purchaseId = known->id;
         ChangePurchaseState(*conn, purchaseId, purchase_state::kPurchased, now, kFromReceipt);
     } else {
+        if (auto closed = UnseenClosedState(*conn, purchase.store, purchase.transactionId, purchase.token))
+            return Refuse("This store purchase was " + *closed + ", so it grants nothing.");
         if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
         const NewStorePurchase record{purchase.store, purchase.transactionId, purchase.token, account->rowId, purchase.productId,
                                       purchase.quantity, purchase.paidPrice, purchase.currencyCode, purchase.purchaseTimeMs};

@@ -369,12 +369,39 @@ UPDATE ledger SET store_purchase_id = (
 WHERE reason = 'store_purchase';
 )sql";
 
+// 6: store transactions the store refunded or voided before their receipt ever reached this
+// backend, so that receipt, presented later, grants nothing.
+constexpr const char* kVoidedUnseenSqlite = R"sql(
+CREATE TABLE voided_store_transactions (
+    store TEXT NOT NULL,
+    transaction_id TEXT NOT NULL,
+    purchase_token TEXT,
+    state TEXT NOT NULL,
+    voided_at INTEGER NOT NULL,
+    PRIMARY KEY (store, transaction_id)
+);
+CREATE INDEX voided_store_transactions_by_token ON voided_store_transactions (store, purchase_token);
+)sql";
+
+constexpr const char* kVoidedUnseenPostgresql = R"sql(
+CREATE TABLE voided_store_transactions (
+    store TEXT NOT NULL,
+    transaction_id TEXT NOT NULL,
+    purchase_token TEXT,
+    state TEXT NOT NULL,
+    voided_at BIGINT NOT NULL,
+    PRIMARY KEY (store, transaction_id)
+);
+CREATE INDEX voided_store_transactions_by_token ON voided_store_transactions (store, purchase_token);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecoverySqlite, kRecoveryPostgresql},
     {3, kLedgerSqlite, kLedgerPostgresql},
     {4, kConsoleSqlite, kConsolePostgresql},
     {5, kStorePurchasesSqlite, kStorePurchasesPostgresql},
+    {6, kVoidedUnseenSqlite, kVoidedUnseenPostgresql},
 };
 
 std::int64_t NowMs()
