@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <vector>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -155,7 +156,7 @@ engine::Sequence CombatControl::SetRoundResult()
 
     StartSequence(VerifyNextRound(roundResult));
     RoundResult_Event.Raise(
-        [&] { return Payload{playerHp, opponentHP, roundResult, playerMove, opponentMove}; });
+        [&] { return std::tuple(playerHp, opponentHP, roundResult, playerMove, opponentMove); });
 }
 
 engine::Sequence CombatControl::VerifyNextRound(bool _roundResult)
@@ -163,13 +164,13 @@ engine::Sequence CombatControl::VerifyNextRound(bool _roundResult)
     if (playerHp == 0) {
         engine::Debug::Log("<color=red>YOU LOSE</color>");
         StartCharStates(_roundResult, true, false);
-        CombatResult_Event.Raise([] { return Payload{false}; });
+        CombatResult_Event.Raise([] { return std::tuple(false); });
         co_return;
     }
     if (opponentHP == 0) {
         engine::Debug::Log("<color=green>YOU WIN</color>");
         StartCharStates(_roundResult, true, true);
-        CombatResult_Event.Raise([] { return Payload{true}; });
+        CombatResult_Event.Raise([] { return std::tuple(true); });
         co_return;
     }
 
@@ -192,7 +193,7 @@ void CombatControl::StartCharStates(bool _roundResult, bool _endMatch, bool _pla
 
 void CombatControl::RaiseTimerTic()
 {
-    TimerTic_Event.Raise([this] { return Payload{CountdownText(currentTime)}; });
+    TimerTic_Event.Raise([this] { return std::tuple(CountdownText(currentTime)); });
 }
 
 } // namespace game

@@ -32,12 +32,12 @@ public:
 
     // Every frame of a countdown. Payload: 0 the seconds left as whole-number text
     // (std::string, "5" .. "0").
-    static inline EventChannel<CombatControl> TimerTic_Event;
+    static inline EventChannel<CombatControl, std::string> TimerTic_Event;
     // After each round's verdict. Payload: 0 playerHp, 1 opponentHP (std::int32_t), 2 the player
     // won the round (bool), 3 playerMove, 4 opponentMove (CommonData::SkillType).
-    static inline EventChannel<CombatControl> RoundResult_Event;
+    static inline EventChannel<CombatControl, std::int32_t, std::int32_t, bool, CommonData::SkillType, CommonData::SkillType> RoundResult_Event;
     // When a fighter is out of hit points. Payload: 0 the player won the match (bool).
-    static inline EventChannel<CombatControl> CombatResult_Event;
+    static inline EventChannel<CombatControl, bool> CombatResult_Event;
 
     // Starts the first round's countdown; called once the fighters are deployed.
     void StartCombat();

@@ -33,7 +33,7 @@ void UserManager::PlayerSetupWallet(const OrderedMap<std::string, std::int32_t>&
 {
     for (const auto& [code, amount] : _virutalCurrency) playerWallet.Set(code, amount);
     // The wallet itself, so the header reads the balances as they stand when it draws.
-    UpdatedWallet_Event.Raise([this] { return Payload{&playerWallet}; });
+    UpdatedWallet_Event.Raise([this] { return std::tuple(&playerWallet); });
 }
 
 void UserManager::PlayerSetupItems(const std::vector<std::string>& _items)
@@ -42,7 +42,7 @@ void UserManager::PlayerSetupItems(const std::vector<std::string>& _items)
     auto items = std::make_shared<std::vector<std::string>>(_items);
     playerItems->clear();
     playerItems = std::move(items);
-    UpdatedItems_Event.Raise([this] { return Payload{playerItems}; });
+    UpdatedItems_Event.Raise([this] { return std::tuple(playerItems); });
 }
 
 std::shared_ptr<UserManager::CatalogItemData> UserManager::CreateCatalogItem(const std::string& _itemID,

@@ -36,9 +36,9 @@ public:
     CommonData::CombatType combatType = CommonData::CombatType::PHOTO;
 
     // Payload: element 0 the wallet map itself (OrderedMap<std::string, int32_t>*).
-    static inline EventChannel<UserManager> UpdatedWallet_Event;
+    static inline EventChannel<UserManager, OrderedMap<std::string, std::int32_t>*> UpdatedWallet_Event;
     // Payload: element 0 the new item list (std::shared_ptr<std::vector<std::string>>).
-    static inline EventChannel<UserManager> UpdatedItems_Event;
+    static inline EventChannel<UserManager, std::shared_ptr<std::vector<std::string>>> UpdatedItems_Event;
     static inline EventChannel<UserManager> SetupCombatChar_Event; // no payload
     static inline EventChannel<UserManager> SetupCombatMode_Event; // never raised
     static inline EventChannel<UserManager> SetupPhotoChar_Event;  // no payload

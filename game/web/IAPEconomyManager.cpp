@@ -2,6 +2,7 @@
 #include "game/web/IAPEconomyManager.h"
 
 #include <limits>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -94,7 +95,7 @@ void IAPEconomyManager::OnInitializeFailed(store::InitializationFailureReason er
     starting_ = false;
     const std::string reason(store::InitializationFailureReasonName(error));
     engine::Debug::Log("OnInitializeFailed InitializationFailureReason:" + reason);
-    PurchaseComplete_Event.Raise([&] { return Payload{false, reason}; });
+    PurchaseComplete_Event.Raise([&] { return std::tuple(false, reason); });
 }
 
 bool IAPEconomyManager::BuyProductID(const std::string& productId, std::string* error)
@@ -118,7 +119,7 @@ std::optional<std::int64_t> IAPEconomyManager::ValidationPrice(const store::Deci
 
 store::PurchaseProcessingResult IAPEconomyManager::Refuse(const std::string& message)
 {
-    PurchaseComplete_Event.Raise([&] { return Payload{false, message}; });
+    PurchaseComplete_Event.Raise([&] { return std::tuple(false, message); });
     return store::PurchaseProcessingResult::Complete;
 }
 
@@ -236,7 +237,7 @@ void IAPEconomyManager::ValidationSuccess(const PendingValidation& pending)
 {
     engine::Debug::Log("Validation successful!");
     FinishPurchase(pending);
-    PurchaseComplete_Event.Raise([] { return Payload{true}; });
+    PurchaseComplete_Event.Raise([] { return std::tuple(true); });
 }
 
 void IAPEconomyManager::ValidationError(const PendingValidation& pending, const backend_client::BackendError& error)
@@ -244,7 +245,7 @@ void IAPEconomyManager::ValidationError(const PendingValidation& pending, const 
     const std::string report = error.GenerateErrorReport();
     engine::Debug::Log("Validation failed: " + report);
     if (IsFinalRefusal(error)) FinishPurchase(pending);
-    PurchaseComplete_Event.Raise([&] { return Payload{false, report}; });
+    PurchaseComplete_Event.Raise([&] { return std::tuple(false, report); });
 }
 
 void IAPEconomyManager::OnPurchaseFailed(store::Product* product, store::PurchaseFailureReason failureReason)
@@ -252,14 +253,14 @@ void IAPEconomyManager::OnPurchaseFailed(store::Product* product, store::Purchas
     const std::string storeSpecificId = product ? product->definition.storeSpecificId : std::string();
     const std::string reason(store::PurchaseFailureReasonName(failureReason));
     engine::Debug::Log(fmt::format("OnPurchaseFailed: FAIL. Product: '{0}', PurchaseFailureReason: {1}", storeSpecificId, reason));
-    PurchaseComplete_Event.Raise([&] { return Payload{false, storeSpecificId + " " + reason}; });
+    PurchaseComplete_Event.Raise([&] { return std::tuple(false, storeSpecificId + " " + reason); });
 }
 
 void IAPEconomyManager::OnPurchaseDeferred(store::Product& product)
 {
     const std::string id = product.definition.id;
     engine::Debug::Log("OnPurchaseDeferred: " + id);
-    PurchaseDeferred_Event.Raise([&] { return Payload{id}; });
+    PurchaseDeferred_Event.Raise([&] { return std::tuple(id); });
 
     // Google Play hands over a receipt of the pending payment: the backend records it, grants
     // nothing, and matches the paid receipt or the store's cancellation to it later. Nothing

@@ -30,10 +30,10 @@ public:
 
     // Payload: element 0 bool, true when the backend accepted the receipt; on false element 1
     // the message to show (std::string).
-    static inline EventChannel<IAPEconomyManager> PurchaseComplete_Event;
+    static inline EventChannel<IAPEconomyManager, bool, Maybe<std::string>> PurchaseComplete_Event;
     // A purchase waits for the store's approval; its outcome comes later on
     // PurchaseComplete_Event. Payload: element 0 the product id (std::string).
-    static inline EventChannel<IAPEconomyManager> PurchaseDeferred_Event;
+    static inline EventChannel<IAPEconomyManager, std::string> PurchaseDeferred_Event;
 
     void Initialized() override;
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <vector>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -100,7 +101,7 @@ void UserWebManager::OnLoginFailure(const backend_client::BackendError& error)
 void UserWebManager::LoginComplete(bool _success)
 {
     isLogin = false;
-    LoginComplete_Event.Raise([_success] { return Payload{_success}; });
+    LoginComplete_Event.Raise([_success] { return std::tuple(_success); });
 }
 
 // Inventory.
@@ -200,13 +201,13 @@ void UserWebManager::AddPlayerInventorySuccess(const backend_client::PurchaseIte
     (void)_result;
     engine::Debug::Log("<color=green>AddPlayerInventorySuccess</color>");
     GetPlayerInventory();
-    BuyItemComplete_Event.Raise([] { return Payload{true}; });
+    BuyItemComplete_Event.Raise([] { return std::tuple(true); });
 }
 
 void UserWebManager::AddPlayerInventoryFailure(const backend_client::BackendError& error)
 {
     engine::Debug::Log(fmt::format("<color=red>AddPlayerInventoryFailure</color> {0}", error.ErrorMessage));
-    BuyItemComplete_Event.Raise([&] { return Payload{false, error.ErrorMessage}; });
+    BuyItemComplete_Event.Raise([&] { return std::tuple(false, error.ErrorMessage); });
 }
 
 void UserWebManager::PurchaseItemWithRealMoney(const std::string& _itemID)
@@ -220,7 +221,7 @@ void UserWebManager::PurchaseItemWithRealMoney(const std::string& _itemID)
 
 void UserWebManager::IAPGoogleManager_PurchaseComplete_Event(const Payload* obj)
 {
-    if (obj && !obj->empty() && PayloadAt<bool>(obj, 0))
+    if (const auto outcome = IAPEconomyManager::PurchaseComplete_Event.Read(obj); outcome && outcome.get<0>())
         PurchaseItemWithRealMoneySuccess();
     else
         PurchaseItemWithRealMoneyError(obj);
@@ -230,14 +231,16 @@ void UserWebManager::PurchaseItemWithRealMoneySuccess()
 {
     engine::Debug::Log("<color=green>PurchaseItemWithRealMoneySuccess</color>");
     GetPlayerInventory();
-    BuyItemComplete_Event.Raise([] { return Payload{true}; });
+    BuyItemComplete_Event.Raise([] { return std::tuple(true); });
 }
 
 void UserWebManager::PurchaseItemWithRealMoneyError(const Payload* obj)
 {
     engine::Debug::Log("<color=red>PurchaseItemWithRealMoneyError</color>");
-    const std::string message = obj && obj->size() > 1 ? PayloadAt<std::string>(obj, 1) : std::string();
-    BuyItemComplete_Event.Raise([&] { return Payload{false, message}; });
+    const auto outcome = IAPEconomyManager::PurchaseComplete_Event.Read(obj);
+    const std::string* reason = outcome ? outcome.get<1>() : nullptr;
+    const std::string message = reason ? *reason : std::string();
+    BuyItemComplete_Event.Raise([&] { return std::tuple(false, message); });
 }
 
 // The account: recovery codes, recovery on another device, deletion.
@@ -252,13 +255,13 @@ void UserWebManager::RecoveryCodeSuccess(const backend_client::CreateRecoveryCod
 {
     // The code itself stays out of the log: it is as good as the account.
     engine::Debug::Log("<color=green>RecoveryCodeSuccess</color>");
-    RecoveryCodeComplete_Event.Raise([&] { return Payload{true, _result.RecoveryCode}; });
+    RecoveryCodeComplete_Event.Raise([&] { return std::tuple(true, _result.RecoveryCode); });
 }
 
 void UserWebManager::RecoveryCodeFailure(const backend_client::BackendError& error)
 {
     engine::Debug::Log(fmt::format("<color=red>RecoveryCodeFailure</color> {0} {1}", error.ErrorMessage, error.ErrorName()));
-    RecoveryCodeComplete_Event.Raise([&] { return Payload{false, error.ErrorMessage}; });
+    RecoveryCodeComplete_Event.Raise([&] { return std::tuple(false, error.ErrorMessage); });
 }
 
 void UserWebManager::RecoverAccount(const std::string& _code, bool _keepOtherDevices)
@@ -278,7 +281,7 @@ void UserWebManager::RecoverAccount(const std::string& _code, bool _keepOtherDev
 void UserWebManager::RecoverAccountSuccess(const backend_client::LoginResult& _result)
 {
     engine::Debug::Log("<color=green>RecoverAccountSuccess</color>");
-    RecoverAccountComplete_Event.Raise([] { return Payload{true}; });
+    RecoverAccountComplete_Event.Raise([] { return std::tuple(true); });
     // The recovered account replaces the player's state as a sign-in would.
     StartLogin();
     OnLoginSuccess(_result);
@@ -287,7 +290,7 @@ void UserWebManager::RecoverAccountSuccess(const backend_client::LoginResult& _r
 void UserWebManager::RecoverAccountFailure(const backend_client::BackendError& error)
 {
     engine::Debug::Log(fmt::format("<color=red>RecoverAccountFailure</color> {0} {1}", error.ErrorMessage, error.ErrorName()));
-    RecoverAccountComplete_Event.Raise([&] { return Payload{false, error.ErrorMessage}; });
+    RecoverAccountComplete_Event.Raise([&] { return std::tuple(false, error.ErrorMessage); });
 }
 
 void UserWebManager::DeleteAccount()
@@ -301,13 +304,13 @@ void UserWebManager::DeleteAccountSuccess(const backend_client::DeleteAccountRes
     (void)_result;
     engine::Debug::Log("<color=green>DeleteAccountSuccess</color>");
     UserManager::Get().ClearPlayerData();
-    DeleteAccountComplete_Event.Raise([] { return Payload{true}; });
+    DeleteAccountComplete_Event.Raise([] { return std::tuple(true); });
 }
 
 void UserWebManager::DeleteAccountFailure(const backend_client::BackendError& error)
 {
     engine::Debug::Log(fmt::format("<color=red>DeleteAccountFailure</color> {0} {1}", error.ErrorMessage, error.ErrorName()));
-    DeleteAccountComplete_Event.Raise([&] { return Payload{false, error.ErrorMessage}; });
+    DeleteAccountComplete_Event.Raise([&] { return std::tuple(false, error.ErrorMessage); });
 }
 
 } // namespace game

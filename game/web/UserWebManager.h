@@ -24,21 +24,21 @@ public:
 
     static inline EventChannel<UserWebManager> LoginStart_Event; // no payload
     // Payload: element 0 bool, true on success.
-    static inline EventChannel<UserWebManager> LoginComplete_Event;
+    static inline EventChannel<UserWebManager, bool> LoginComplete_Event;
     static inline EventChannel<UserWebManager> BuyItemStart_Event; // no payload
     // Payload: element 0 bool; on false element 1 the message to show (std::string).
-    static inline EventChannel<UserWebManager> BuyItemComplete_Event;
+    static inline EventChannel<UserWebManager, bool, Maybe<std::string>> BuyItemComplete_Event;
     // No payload: an inventory download outside a sign-in ended, well or not.
     static inline EventChannel<UserWebManager> GetInventoryComplete_Event;
     // Payload: element 0 bool; on true element 1 the new recovery code, on false the message
     // to show (both std::string).
-    static inline EventChannel<UserWebManager> RecoveryCodeComplete_Event;
+    static inline EventChannel<UserWebManager, bool, std::string> RecoveryCodeComplete_Event;
     // Payload: element 0 bool; on false element 1 the message to show. On true the recovered
     // account's sign-in follows, with LoginStart_Event and LoginComplete_Event.
-    static inline EventChannel<UserWebManager> RecoverAccountComplete_Event;
+    static inline EventChannel<UserWebManager, bool, Maybe<std::string>> RecoverAccountComplete_Event;
     // Payload: element 0 bool; on false element 1 the message to show. On true the player is
     // signed out.
-    static inline EventChannel<UserWebManager> DeleteAccountComplete_Event;
+    static inline EventChannel<UserWebManager, bool, Maybe<std::string>> DeleteAccountComplete_Event;
 
     void Initialized() override;
 

@@ -197,12 +197,12 @@ protected:
     // Every selection ends here: obj[0] is the chosen button's name.
     void Select(const Payload* obj)
     {
-        if (!obj || obj->empty()) return;
-        const std::string* id = std::any_cast<std::string>(&obj->front());
-        if (!id) return;
-        currentCharIndex = GetCharcterIndex(*id);
+        const auto chosen = Button::Select_Event.Read(obj);
+        if (!chosen) return;
+        const std::string& id = chosen.template get<0>();
+        currentCharIndex = GetCharcterIndex(id);
         ForceCharacterSelectMove();
-        Self().Announce(*id);
+        Self().Announce(id);
     }
 
 private:

@@ -13,7 +13,7 @@ void CharButtonUI::Setup(const std::string& _id, const engine::Sprite* _icon)
 
 void CharButtonUI::SelectClick()
 {
-    Select_Event.Raise([this] { return Payload{gameObject().name()}; });
+    Select_Event.Raise([this] { return std::tuple(gameObject().name()); });
 }
 
 void CharButtonUI::RemapReferences(const engine::ReferenceMap& map) { map.Remap(icon); }

@@ -16,7 +16,7 @@ public:
 
     // Payload: element 0 the chosen button's object name (std::string). One channel for every
     // character button.
-    static inline EventChannel<CharButtonUI> Select_Event;
+    static inline EventChannel<CharButtonUI, std::string> Select_Event;
 
     // Names the button's object _id and shows _icon.
     void Setup(const std::string& _id, const engine::Sprite* _icon);

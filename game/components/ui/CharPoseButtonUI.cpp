@@ -16,7 +16,7 @@ void CharPoseButtonUI::Setup(const std::string& /*_poseID*/, const std::string& 
 
 void CharPoseButtonUI::SelectClick()
 {
-    Select_Event.Raise([this] { return Payload{gameObject().name()}; });
+    Select_Event.Raise([this] { return std::tuple(gameObject().name()); });
 }
 
 void CharPoseButtonUI::RemapReferences(const engine::ReferenceMap& map)

@@ -24,7 +24,7 @@ public:
 
     // Payload: element 0 the chosen button's object name (std::string). One channel for every
     // pose button.
-    static inline EventChannel<CharPoseButtonUI> Select_Event;
+    static inline EventChannel<CharPoseButtonUI, std::string> Select_Event;
 
     // Shows the pose; the bar has already named the button _poseID. A background list too short
     // for the character's type leaves the background as it is.

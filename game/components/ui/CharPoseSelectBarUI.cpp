@@ -47,7 +47,7 @@ void CharPoseSelectBarUI::CharPoseButtonUI_Select_Event(const Payload* obj) { Se
 
 void CharPoseSelectBarUI::Announce(const std::string& _id)
 {
-    PoseSelect_Event.Raise([&] { return Payload{_id}; });
+    PoseSelect_Event.Raise([&] { return std::tuple(_id); });
 }
 
 } // namespace game

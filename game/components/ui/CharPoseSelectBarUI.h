@@ -21,7 +21,7 @@ public:
     std::vector<CharPoseButtonUI*> charPoseButtonList; // left to right; objContainer's children
 
     // Payload: element 0 the selected pose's identifier (std::string).
-    static inline EventChannel<CharPoseSelectBarUI> PoseSelect_Event;
+    static inline EventChannel<CharPoseSelectBarUI, std::string> PoseSelect_Event;
 
     // Rebuilds the strip with the poses of _charID and selects the first; a character without
     // poses leaves the strip empty and selects nothing.

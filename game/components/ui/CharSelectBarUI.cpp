@@ -49,7 +49,7 @@ void CharSelectBarUI::CharButtonUI_Select_Event(const Payload* obj) { Select(obj
 
 void CharSelectBarUI::Announce(const std::string& _id)
 {
-    CharSelect_Event.Raise([&] { return Payload{_id}; });
+    CharSelect_Event.Raise([&] { return std::tuple(_id); });
 }
 
 } // namespace game

@@ -21,7 +21,7 @@ public:
     std::vector<CharButtonUI*> charButtonList; // left to right; the buttons are objContainer's children
 
     // Payload: element 0 the selected entry's identifier (std::string).
-    static inline EventChannel<CharSelectBarUI> CharSelect_Event;
+    static inline EventChannel<CharSelectBarUI, std::string> CharSelect_Event;
 
     // Rebuilds the strip from the roster (shop tiles only when the catalog sells their type) and
     // selects the first character on the first call, the same position on later ones.

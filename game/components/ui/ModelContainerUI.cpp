@@ -1,6 +1,5 @@
 #include "game/components/ui/ModelContainerUI.h"
 
-#include <any>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -18,14 +17,7 @@ void ModelContainerUI::OnDestroy() { connection_.Disconnect(); }
 
 void ModelContainerUI::SelectCharUI_SelectChar_Event(const Payload* obj)
 {
-    if (!obj || obj->size() < 2) return;
-    const auto* id = std::any_cast<std::string>(&(*obj)[0]);
-    const engine::GameObject* model = nullptr;
-    if (const auto* held = std::any_cast<const engine::GameObject*>(&(*obj)[1]))
-        model = *held;
-    else if (const auto* mutableHeld = std::any_cast<engine::GameObject*>(&(*obj)[1]))
-        model = *mutableHeld;
-    AddModel(id ? *id : std::string(), model);
+    if (const auto selected = Selection(obj)) AddModel(selected.get<0>(), selected.get<1>());
 }
 
 void ModelContainerUI::AddModel(const std::string& _id, const engine::GameObject* _model)

@@ -32,12 +32,15 @@ public:
     }
 
     // The channel of selections to follow; binding a new one while subscribed moves over.
+    // A selection's payload: the identifier and the model template or null.
+    using Selection = PayloadView<std::string, const engine::GameObject*>;
+
     template <class Owner>
-    void Follow(EventChannel<Owner>& channel)
+    void Follow(EventChannel<Owner, std::string, const engine::GameObject*>& channel)
     {
         connection_.Disconnect();
         connect_ = [](ModelContainerUI* self, void* source) {
-            return static_cast<EventChannel<Owner>*>(source)->template Connect<&ModelContainerUI::SelectCharUI_SelectChar_Event>(self);
+            return static_cast<EventChannel<Owner, std::string, const engine::GameObject*>*>(source)->template Connect<&ModelContainerUI::SelectCharUI_SelectChar_Event>(self);
         };
         channel_ = &channel;
         if (started_) connection_ = connect_(this, channel_);

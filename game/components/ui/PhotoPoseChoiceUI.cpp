@@ -20,8 +20,7 @@ void PhotoPoseChoiceUI::OnDestroy()
 
 void PhotoPoseChoiceUI::CharPoseSelectBarUI_PoseSelect_Event(const Payload* obj)
 {
-    if (!obj || obj->empty()) return;
-    if (const auto* id = std::any_cast<std::string>(&obj->front())) UserManager::Get().playerCharPoseID = *id;
+    if (const auto pose = CharPoseSelectBarUI::PoseSelect_Event.Read(obj)) UserManager::Get().playerCharPoseID = pose.get<0>();
 }
 
 } // namespace game

@@ -54,7 +54,7 @@ void PurchaseCharacterUI::Setup(bool _enable, const std::string& _id)
 void PurchaseCharacterUI::BuyWithCurrencyButton_Click()
 {
     if (!item) return;
-    BuyCharacter_Event.Raise([this] { return Payload{item}; });
+    BuyCharacter_Event.Raise([this] { return std::tuple(item); });
 }
 
 void PurchaseCharacterUI::RemapReferences(const engine::ReferenceMap& map)

@@ -28,7 +28,7 @@ public:
     std::shared_ptr<CatalogItemData> item;
 
     // Payload: element 0 `item` itself (std::shared_ptr<UserManagerData::CatalogItemData>).
-    static inline EventChannel<PurchaseCharacterUI> BuyCharacter_Event;
+    static inline EventChannel<PurchaseCharacterUI, std::shared_ptr<CatalogItemData>> BuyCharacter_Event;
 
     // Redraws the panel for the character _id; _enable is true exactly when it is not owned.
     void Setup(bool _enable, const std::string& _id);

@@ -1,6 +1,7 @@
 #include "game/components/ui/ShopItemUI.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReferenceMap.h"
@@ -47,7 +48,7 @@ void ShopItemUI::Setup(std::shared_ptr<CatalogItemData> _data, const Item_SO* _i
 void ShopItemUI::BuyButton_Click()
 {
     if (!data) return;
-    BuyCurrency_Event.Raise([this] { return Payload{data}; });
+    BuyCurrency_Event.Raise([this] { return std::tuple(data); });
 }
 
 void ShopItemUI::RemapReferences(const engine::ReferenceMap& map)

@@ -30,7 +30,7 @@ public:
 
     // Payload: element 0 `data` itself (std::shared_ptr<UserManagerData::CatalogItemData>). One
     // channel for every slot.
-    static inline EventChannel<ShopItemUI> BuyCurrency_Event;
+    static inline EventChannel<ShopItemUI, std::shared_ptr<CatalogItemData>> BuyCurrency_Event;
 
     // Shows _data in the slot; _itemData, when set, gives the picture.
     void Setup(std::shared_ptr<CatalogItemData> _data, const Item_SO* _itemData);

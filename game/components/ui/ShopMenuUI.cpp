@@ -79,10 +79,9 @@ void ShopMenuUI::Setup(CommonData::ItemType _type)
 
 void ShopMenuUI::ShopItemUI_BuyCurrency_Event(const Payload* obj)
 {
-    if (!obj || obj->empty()) return;
-    const auto* held = std::any_cast<std::shared_ptr<CatalogItemData>>(&obj->front());
-    if (!held || !*held) return;
-    const CatalogItemData& d = **held;
+    const auto bought = ShopItemUI::BuyCurrency_Event.Read(obj);
+    if (!bought || !bought.get<0>()) return;
+    const CatalogItemData& d = *bought.get<0>();
     if (d.itemPrice.empty()) {
         engine::Debug::LogWarning(fmt::format("ShopMenuUI: {0} has no price; nothing to buy", d.itemID));
         return;

@@ -63,7 +63,10 @@ void CombatView::CloseSettings_Click()
 
 void CombatView::ReturnMenu_Click() { engine::SceneManager::LoadScene(CommonData::SceneSetup::MAIN_MENU_SCENE); }
 
-void CombatView::CombatControl_CombatResult_Event(const Payload* obj) { StartSequence(ReturnMenu(PayloadAt<bool>(obj, 0))); }
+void CombatView::CombatControl_CombatResult_Event(const Payload* obj)
+{
+    if (const auto result = CombatControl::CombatResult_Event.Read(obj)) StartSequence(ReturnMenu(result.get<0>()));
+}
 
 engine::Sequence CombatView::ReturnMenu(bool _victory)
 {

@@ -71,13 +71,15 @@ void GameCombatUI::RefreshRoundTimer(const std::string& _time)
 
 void GameCombatUI::CombatControl_TimerTic_Event(const Payload* obj)
 {
-    RefreshRoundTimer(PayloadAt<std::string>(obj, 0));
+    if (const auto tick = CombatControl::TimerTic_Event.Read(obj)) RefreshRoundTimer(tick.get<0>());
 }
 
 void GameCombatUI::CombatControl_RoundResult_Event(const Payload* obj)
 {
-    if (playerCharacterInfoUI) playerCharacterInfoUI->RefreshHP(PayloadAt<std::int32_t>(obj, 0));
-    if (opponentCharacterInfoUI) opponentCharacterInfoUI->RefreshHP(PayloadAt<std::int32_t>(obj, 1));
+    const auto round = CombatControl::RoundResult_Event.Read(obj);
+    if (!round) return;
+    if (playerCharacterInfoUI) playerCharacterInfoUI->RefreshHP(round.get<0>());
+    if (opponentCharacterInfoUI) opponentCharacterInfoUI->RefreshHP(round.get<1>());
 }
 
 // The end of the match is shown by the screen flow.
@@ -85,7 +87,8 @@ void GameCombatUI::CombatControl_CombatResult_Event(const Payload*) {}
 
 void GameCombatUI::CombatSkillBarUI_SelectMove_Event(const Payload* obj)
 {
-    if (combatControl) combatControl->SetupPlayerMove(PayloadAt<SkillType>(obj, 0));
+    const auto move = CombatSkillBarUI::SelectMove_Event.Read(obj);
+    if (move && combatControl) combatControl->SetupPlayerMove(move.get<0>());
 }
 
 void GameCombatUI::RemapReferences(const engine::ReferenceMap& map)

@@ -9,9 +9,8 @@
 namespace game {
 namespace {
 
-bool Succeeded(const Payload* obj) { return obj && !obj->empty() && PayloadAt<bool>(obj, 0); }
-
-std::string Second(const Payload* obj) { return obj && obj->size() > 1 ? PayloadAt<std::string>(obj, 1) : std::string(); }
+// A completion's message, or nothing when it carries none.
+std::string MessageOf(const std::string* message) { return message ? *message : std::string(); }
 
 } // namespace
 
@@ -96,11 +95,12 @@ void AccountSettingsUI::CancelDelete_Click()
 void AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event(const Payload* obj)
 {
     Busy(false);
-    if (!Succeeded(obj)) {
-        Status(Second(obj));
+    const auto outcome = UserWebManager::RecoveryCodeComplete_Event.Read(obj);
+    if (!outcome || !outcome.get<0>()) {
+        Status(outcome ? outcome.get<1>() : std::string());
         return;
     }
-    if (codeLabel) codeLabel->text = Second(obj);
+    if (codeLabel) codeLabel->text = outcome.get<1>();
     if (showCodeCaption) showCodeCaption->text = NEW_CODE_TEXT;
     Status(CODE_HINT_TEXT);
 }
@@ -108,8 +108,9 @@ void AccountSettingsUI::UserWebManager_RecoveryCodeComplete_Event(const Payload*
 void AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event(const Payload* obj)
 {
     Busy(false);
-    if (!Succeeded(obj)) {
-        Status(Second(obj));
+    const auto outcome = UserWebManager::RecoverAccountComplete_Event.Read(obj);
+    if (!outcome || !outcome.get<0>()) {
+        Status(outcome ? MessageOf(outcome.get<1>()) : std::string());
         return;
     }
     if (codeField) codeField->SetText("");
@@ -119,8 +120,9 @@ void AccountSettingsUI::UserWebManager_RecoverAccountComplete_Event(const Payloa
 void AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event(const Payload* obj)
 {
     Busy(false);
-    if (!Succeeded(obj)) {
-        Status(Second(obj));
+    const auto outcome = UserWebManager::DeleteAccountComplete_Event.Read(obj);
+    if (!outcome || !outcome.get<0>()) {
+        Status(outcome ? MessageOf(outcome.get<1>()) : std::string());
         return;
     }
     // The player is signed out: the menu starts over at the sign-in panel.

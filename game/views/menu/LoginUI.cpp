@@ -17,9 +17,8 @@ void Show(engine::GameObject* object, bool _show)
 
 bool SucceededIn(const Payload* obj)
 {
-    if (!obj || obj->empty()) return false;
-    const bool* success = std::any_cast<bool>(&obj->front());
-    return success && *success;
+    const auto outcome = UserWebManager::LoginComplete_Event.Read(obj);
+    return outcome && outcome.get<0>();
 }
 
 } // namespace

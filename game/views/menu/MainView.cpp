@@ -114,9 +114,9 @@ void MainView::UserWebManager_BuyItemStart_Event(const Payload* obj)
 
 void MainView::UserWebManager_BuyItemComplete_Event(const Payload* obj)
 {
-    const bool* success = (obj && !obj->empty()) ? std::any_cast<bool>(&obj->front()) : nullptr;
-    if (success && !*success) {
-        const std::string* message = obj->size() > 1 ? std::any_cast<std::string>(&(*obj)[1]) : nullptr;
+    const auto outcome = UserWebManager::BuyItemComplete_Event.Read(obj);
+    if (outcome && !outcome.get<0>()) {
+        const std::string* message = outcome.get<1>();
         OpenFeedbackBoard(message ? *message : std::string());
     }
     ShowHideLoading(false);

@@ -18,14 +18,11 @@ namespace {
 
 using CatalogItemData = UserManagerData::CatalogItemData;
 
+// Both purchase channels hand over the player state's own record.
 const CatalogItemData* EntryIn(const Payload* obj)
 {
-    if (!obj || obj->empty()) return nullptr;
-    const std::any& entry = obj->front();
-    if (auto* p = std::any_cast<std::shared_ptr<CatalogItemData>>(&entry)) return p->get();
-    if (auto* p = std::any_cast<CatalogItemData*>(&entry)) return *p;
-    if (auto* p = std::any_cast<const CatalogItemData*>(&entry)) return *p;
-    return nullptr;
+    const auto request = PurchaseCharacterUI::BuyCharacter_Event.Read(obj);
+    return request ? request.get<0>().get() : nullptr;
 }
 
 } // namespace
@@ -68,8 +65,8 @@ void PurchaseConfirmationUI::ShopItemUI_BuyCurrency_Event(const Payload* obj) { 
 
 void PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event(const Payload* obj)
 {
-    const bool* success = (obj && !obj->empty()) ? std::any_cast<bool>(&obj->front()) : nullptr;
-    if (!success || !*success) {
+    const auto outcome = UserWebManager::BuyItemComplete_Event.Read(obj);
+    if (!outcome || !outcome.get<0>()) {
         if (errorSound) errorSound->Play();
         return;
     }

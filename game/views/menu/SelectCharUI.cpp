@@ -5,6 +5,7 @@
 #include <any>
 #include <locale>
 #include <memory>
+#include <tuple>
 
 #include "engine/log/Log.h"
 #include "engine/scene/ReferenceMap.h"
@@ -50,12 +51,8 @@ std::string UpperCase(const std::string& text)
 // The catalog entry a purchase panel hands over: the player state's own record.
 const CatalogItemData* CatalogItemIn(const Payload* obj)
 {
-    if (!obj || obj->empty()) return nullptr;
-    const std::any& entry = obj->front();
-    if (auto* p = std::any_cast<std::shared_ptr<CatalogItemData>>(&entry)) return p->get();
-    if (auto* p = std::any_cast<CatalogItemData*>(&entry)) return *p;
-    if (auto* p = std::any_cast<const CatalogItemData*>(&entry)) return *p;
-    return nullptr;
+    const auto request = PurchaseCharacterUI::BuyCharacter_Event.Read(obj);
+    return request ? request.get<0>().get() : nullptr;
 }
 
 } // namespace
@@ -123,9 +120,7 @@ void SelectCharUI::RemoveEvents()
 
 void SelectCharUI::CharSelectBarUI_CharSelect_Event(const Payload* obj)
 {
-    if (!obj || obj->empty()) return;
-    const std::string* id = std::any_cast<std::string>(&obj->front());
-    if (id) SelectCharModel(*id);
+    if (const auto selected = CharSelectBarUI::CharSelect_Event.Read(obj)) SelectCharModel(selected.get<0>());
 }
 
 void SelectCharUI::SelectCharModel(const std::string& _id)
@@ -136,16 +131,16 @@ void SelectCharUI::SelectCharModel(const std::string& _id)
     const Character_SO* entry = RosterEntry(_id);
     if (!entry) {
         currentChar.clear();
-        SelectChar_Event.Raise([] { return Payload{std::string(), static_cast<const engine::GameObject*>(nullptr)}; });
+        SelectChar_Event.Raise([] { return std::tuple(std::string(), static_cast<const engine::GameObject*>(nullptr)); });
         ShowNoEntry();
         return;
     }
     currentChar = _id;
     const ItemType t = entry->itemType;
     if (t == ItemType::CHARACTER)
-        SelectChar_Event.Raise([&] { return Payload{_id, entry->menuModel}; });
+        SelectChar_Event.Raise([&] { return std::tuple(_id, entry->menuModel); });
     else
-        SelectChar_Event.Raise([] { return Payload{std::string(), static_cast<const engine::GameObject*>(nullptr)}; });
+        SelectChar_Event.Raise([] { return std::tuple(std::string(), static_cast<const engine::GameObject*>(nullptr)); });
     RefreshModelInfoUI(t, currentChar);
 }
 

@@ -47,7 +47,7 @@ public:
     // Raised when the entry on display changes. Payload: element 0 the identifier (std::string),
     // element 1 the character's menu model (const engine::GameObject*); for a shop tile or an
     // identifier the roster lacks, the empty string and a null model.
-    static inline EventChannel<SelectCharUI> SelectChar_Event;
+    static inline EventChannel<SelectCharUI, std::string, const engine::GameObject*> SelectChar_Event;
 
     void Open() override;
     void Close() override;

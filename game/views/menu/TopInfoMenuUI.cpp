@@ -1,7 +1,6 @@
 // The wallet header.
 #include "game/views/menu/TopInfoMenuUI.h"
 
-#include <any>
 
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -27,12 +26,8 @@ std::string BalanceText(const Wallet& wallet, const std::string& code)
 // The wallet a payload carries; the player state raises a pointer to its own map.
 const Wallet* WalletIn(const Payload* obj)
 {
-    if (!obj || obj->empty()) return nullptr;
-    const std::any& entry = obj->front();
-    if (auto* p = std::any_cast<Wallet*>(&entry)) return *p;
-    if (auto* p = std::any_cast<const Wallet*>(&entry)) return *p;
-    if (auto* p = std::any_cast<Wallet>(&entry)) return p;
-    return nullptr;
+    const auto updated = UserManager::UpdatedWallet_Event.Read(obj);
+    return updated ? updated.get<0>() : nullptr;
 }
 
 } // namespace

@@ -46,7 +46,7 @@ void CombatSkillBarUI::SelectSpecial_Click() { Select(SkillType::SPECIAL); }
 void CombatSkillBarUI::Select(SkillType _type)
 {
     SetupSkillButtons(_type);
-    SelectMove_Event.Raise([_type] { return Payload{_type}; });
+    SelectMove_Event.Raise([_type] { return std::tuple(_type); });
 }
 
 void CombatSkillBarUI::RemapReferences(const engine::ReferenceMap& map)

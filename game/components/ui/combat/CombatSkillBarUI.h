@@ -22,7 +22,7 @@ public:
     engine::ui::Button* specialImage = nullptr;
 
     // A move button was tapped. Payload: 0 the move (CommonData::SkillType).
-    static inline EventChannel<CombatSkillBarUI> SelectMove_Event;
+    static inline EventChannel<CombatSkillBarUI, CommonData::SkillType> SelectMove_Event;
 
     // Puts the three icons on the buttons and selects MELEE, as the round engine starts.
     void Setup(const engine::Sprite* _melee, const engine::Sprite* _ranged, const engine::Sprite* _special);

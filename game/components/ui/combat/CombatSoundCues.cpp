@@ -35,7 +35,9 @@ void CombatSoundCues::OnDestroy()
 void CombatSoundCues::CombatControl_TimerTic_Event(const Payload* obj)
 {
     // The tick comes every frame; a beep only when the shown second changes to one of the last.
-    const std::string text = PayloadAt<std::string>(obj, 0);
+    const auto tick = CombatControl::TimerTic_Event.Read(obj);
+    if (!tick) return;
+    const std::string& text = tick.get<0>();
     if (text == lastTick_) return;
     lastTick_ = text;
     int seconds = 0;
@@ -46,8 +48,10 @@ void CombatSoundCues::CombatControl_TimerTic_Event(const Payload* obj)
 
 void CombatSoundCues::CombatControl_RoundResult_Event(const Payload* obj)
 {
+    const auto round = CombatControl::RoundResult_Event.Read(obj);
+    if (!round) return;
     PlayOn(hitSource, hitClip);
-    StartSequence(Jingle(PayloadAt<bool>(obj, 2)));
+    StartSequence(Jingle(round.get<2>()));
 }
 
 engine::Sequence CombatSoundCues::Jingle(bool won)

@@ -23,7 +23,9 @@ void MatchScoreUI::OnDestroy()
 
 void MatchScoreUI::CombatControl_RoundResult_Event(const Payload* obj)
 {
-    if (PayloadAt<bool>(obj, 2)) ++won_;
+    const auto round = CombatControl::RoundResult_Event.Read(obj);
+    if (!round) return;
+    if (round.get<2>()) ++won_;
     else ++lost_;
     if (scoreLabel) scoreLabel->text = ScoreText(won_, lost_);
 }

@@ -36,9 +36,11 @@ void RoundVerdictUI::OnDestroy()
 
 void RoundVerdictUI::CombatControl_RoundResult_Event(const Payload* obj)
 {
-    const bool won = PayloadAt<bool>(obj, 2);
-    SetMove(playerMoveIcon, playerMoveLabel, playerMoveSprites, PayloadAt<SkillType>(obj, 3));
-    SetMove(opponentMoveIcon, opponentMoveLabel, opponentMoveSprites, PayloadAt<SkillType>(obj, 4));
+    const auto round = CombatControl::RoundResult_Event.Read(obj);
+    if (!round) return;
+    const bool won = round.get<2>();
+    SetMove(playerMoveIcon, playerMoveLabel, playerMoveSprites, round.get<3>());
+    SetMove(opponentMoveIcon, opponentMoveLabel, opponentMoveSprites, round.get<4>());
     if (relationLabel) relationLabel->text = won ? BEATS_TEXT : LOSES_TO_TEXT;
     if (verdictLabel) {
         verdictLabel->text = won ? WON_TEXT : LOST_TEXT;

@@ -16,10 +16,10 @@ namespace {
 
 // Stands in for the selection screen: raises (identifier, model template) selections.
 struct SelectionSource {
-    static inline EventChannel<SelectionSource> SelectChar_Event;
+    static inline EventChannel<SelectionSource, std::string, const engine::GameObject*> SelectChar_Event;
     static void Select(const std::string& id, const engine::GameObject* model)
     {
-        SelectChar_Event.Raise([&] { return Payload{id, model}; });
+        SelectChar_Event.Raise([&] { return std::tuple(id, model); });
     }
 };
 
