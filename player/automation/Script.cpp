@@ -87,6 +87,17 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
         step.path = *path;
         return noMore();
     }
+    if (w == "hold") {
+        step.kind = StepKind::Hold;
+        auto path = need("object path");
+        if (!path) return error;
+        step.path = *path;
+        return noMore();
+    }
+    if (w == "release") {
+        step.kind = StepKind::Release;
+        return noMore();
+    }
     if (w == "drag") {
         step.kind = StepKind::Drag;
         auto path = need("object path");

@@ -1,6 +1,9 @@
 // Automation scripts: one step a line, `#` starts a comment line, blank lines are skipped.
 //
 //   tap <path>                      tap the button on the object at path ("Canvas/Panel/Play")
+//   hold <path>                     hold a finger on the button at path without lifting it (it
+//                                   draws pressed) until release; nothing is clicked
+//   release                         lift the held finger off, clicking nothing
 //   drag <path> <dx> <dy>           drag the scroll view at or above path by dx, dy (content units, y up)
 //   wait <seconds>                  let game time pass
 //   wait_until_shown <path> [secs]  step until the object is shown (10 s of game time by default)
@@ -48,7 +51,7 @@ enum class StepKind {
     Tap, Drag, Wait, WaitUntilShown, WaitUntilHidden, WaitUntilUsable, ExpectText, ExpectShown, ExpectHidden, StoreNext,
     Screenshot, PrintTree, Type, Remember, TypeRemembered, Restart, ExpectLayout, StorePending, StoreRefund, StoreSweep,
     StoreClock,
-    ExpectSound, ExpectMusic, WaitUntilText
+    ExpectSound, ExpectMusic, WaitUntilText, Hold, Release
 };
 
 struct ScriptStep {

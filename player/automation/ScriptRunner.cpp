@@ -121,6 +121,9 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
     std::string remembered;
     // The sounds an expect_sound has passed over; a new game starts its own list.
     std::size_t soundsHeard = 0;
+    // Where the button a hold step keeps pressed is (found again at the release: a scene load
+    // may have taken it).
+    std::string held;
     for (const ScriptStep& step : steps) {
         engine::Engine& running = *current;
         auto fail = [&](std::string saw) {
@@ -140,6 +143,27 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             auto* button = object->GetComponent<engine::ui::Button>();
             if (!button) return fail("the object has no button");
             if (!button->Click()) return fail("the button can't be used now (not interactable)");
+            if (!frame()) return fail(closed);
+            break;
+        }
+        case StepKind::Hold: {
+            engine::GameObject* object = running.Find(step.path);
+            if (!object || !object->activeInHierarchy()) return fail(DescribeVisibility(running, step.path));
+            auto* button = object->GetComponent<engine::ui::Button>();
+            if (!button) return fail("the object has no button");
+            if (!button->IsInteractable()) return fail("the button can't be used now (not interactable)");
+            if (engine::GameObject* before = held.empty() ? nullptr : running.Find(held))
+                if (auto* other = before->GetComponent<engine::ui::Button>()) other->pressed = false; // one finger
+            button->pressed = true;
+            held = step.path;
+            if (!frame()) return fail(closed);
+            break;
+        }
+        case StepKind::Release: {
+            if (held.empty()) return fail("no finger is held on a button");
+            engine::GameObject* object = running.Find(held);
+            if (auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr) button->pressed = false;
+            held.clear();
             if (!frame()) return fail(closed);
             break;
         }
@@ -265,6 +289,7 @@ ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
             current = next;
             input = std::make_unique<engine::ui::UiInput>(*current);
             soundsHeard = 0;
+            held.clear();
             if (!frame()) return fail(closed);
             break;
         }

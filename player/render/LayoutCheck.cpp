@@ -23,12 +23,20 @@ namespace {
 constexpr float kSlack = 1.5f;
 // A shade this close to the window's size, catching taps, is a modal backdrop.
 constexpr float kFullScreen = 0.98f;
+// A picture this solid hides what was drawn under it.
+constexpr float kOpaque = 0.99f;
 
 std::string PathOf(const engine::GameObject& object)
 {
     std::string path = object.name();
     for (const engine::GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
     return path;
+}
+
+bool Inside(const ScreenRect& inner, const ScreenRect& outer)
+{
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.w <= outer.x + outer.w + kSlack
+        && inner.y + inner.h <= outer.y + outer.h + kSlack;
 }
 
 std::optional<ScreenRect> Intersect(const ScreenRect& a, const ScreenRect& b)
@@ -107,6 +115,10 @@ private:
         OutsideCheck(object, r, "picture");
         // A backdrop over the whole window: what lies under it is covered.
         if (image.raycastTarget && r.w >= screen_.w * kFullScreen && r.h >= screen_.h * kFullScreen) texts_.clear();
+        // An opaque page drawn over texts hides those it covers whole (one only partly covered
+        // still shows, and counts).
+        if (image.EffectiveColor().a >= kOpaque)
+            std::erase_if(texts_, [&](const PlacedText& t) { return Inside(t.extent, r); });
     }
 
     void Text(const engine::GameObject& object, const engine::ui::Label& label, const ScreenRect& r,

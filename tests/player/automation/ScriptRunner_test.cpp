@@ -125,6 +125,19 @@ TEST(ScriptRunner, WaitUntilTextStepsUntilTheLabelShowsItOrGivesUpWithWhatItShow
     EXPECT_TRUE(r.ok) << DescribeFailure(r);
 }
 
+TEST(ScriptRunner, AHeldButtonDrawsPressedUntilReleasedAndIsNeverClicked)
+{
+    ScriptedDemo run;
+    auto* front = run.host.engine.Find("Canvas/FrontButton")->GetComponent<engine::ui::Button>();
+    ScriptResult r = run.Play("hold Canvas/FrontButton\n");
+    ASSERT_TRUE(r.ok) << DescribeFailure(r);
+    EXPECT_TRUE(front->pressed);
+    r = run.Play("hold Canvas/FrontButton\nrelease\nexpect_text Canvas/Status Ready\n");
+    EXPECT_TRUE(r.ok) << DescribeFailure(r);
+    EXPECT_FALSE(front->pressed);
+    EXPECT_EQ(run.Play("release\n").saw, "no finger is held on a button");
+}
+
 TEST(ScriptRunner, StoreNextAnswersTheNextPurchaseQuestion)
 {
     ScriptedDemo run;

@@ -95,6 +95,8 @@ TEST(Script, BadLinesAreRefusedWithTheirLineAndNothingRuns)
         {"store_refund GPA.1\n", "unexpected"},
         {"screenshot ../../etc/passwd\n", "screenshot name"},
         {"expect_shown Canvas extra\n", "unexpected"},
+        {"hold\n", "missing object path"},
+        {"release Canvas/Play\n", "unexpected"},
         {"expect_sound\n", "missing clip"},
         {"expect_music music/theme\n", "missing volume"},
         {"expect_music music/theme 70\n", "from 0 to 1"},

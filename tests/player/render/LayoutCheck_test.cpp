@@ -88,5 +88,25 @@ TEST(LayoutCheck, ABackdropOverTheWholeWindowCoversTheTextsUnderIt)
     EXPECT_EQ(Naming(Problems(host), "Canvas/Shade/OnTopToo"), 1);
 }
 
+TEST(LayoutCheck, AnOpaquePageHidesTheTextsItCoversWholeButNotOnesItCoversInPart)
+{
+    testing::DemoHost host;
+    AddLabel(host, "Over", {0.0f, 270.0f}, "Ready too");
+    // A solid page over the status line and its neighbour, smaller than the window.
+    engine::GameObject& page = host.engine.CreateObject("Page", host.engine.Find("Canvas"));
+    page.AddComponent<engine::ui::RectTransform>(engine::Vector2{400.0f, 200.0f});
+    page.transform().SetLocalPosition({0.0f, 270.0f, 0.0f});
+    auto& solid = page.AddComponent<engine::ui::Image>();
+    solid.color = {0.1f, 0.1f, 0.1f, 1.0f};
+    EXPECT_EQ(Naming(Problems(host), "Canvas/Over"), 0);
+
+    // See-through, it hides nothing; solid but narrower than the texts, it hides them only in part.
+    solid.color.a = 0.8f;
+    EXPECT_EQ(Naming(Problems(host), "Canvas/Over"), 1);
+    solid.color.a = 1.0f;
+    page.GetComponent<engine::ui::RectTransform>()->size = {40.0f, 200.0f};
+    EXPECT_EQ(Naming(Problems(host), "Canvas/Over"), 1);
+}
+
 } // namespace
 } // namespace player

@@ -30,6 +30,9 @@ tap Canvas/DeployPanel/DeployButton
 wait_until_shown Canvas/HUD 10
 wait 1
 screenshot 04_deployed
+# Deploying whooshes, and the fight has its own theme under the music volume.
+expect_sound sfx/deploy
+expect_music music/combat_theme 0.7
 # Placed: the mat and the fighters on it, each on its shadow.
 expect_shown Arena/Mat
 expect_shown Arena/PlayerContainer/Shadow
@@ -40,6 +43,7 @@ expect_text Canvas/HUD/OpponentInfo/Name Grommek
 expect_shown Canvas/HUD/SkillBar/MeleeButton/SelectedRing
 wait_until_usable Canvas/HUD/SkillBar/RangedButton 30
 tap Canvas/HUD/SkillBar/RangedButton
+expect_sound ui/click
 wait 0.1
 expect_shown Canvas/HUD/SkillBar/RangedButton/SelectedRing
 expect_hidden Canvas/HUD/SkillBar/MeleeButton/SelectedRing
@@ -60,6 +64,10 @@ tap Canvas/SettingsPanel/CloseButton
 # When the round is decided, both moves and the verdict show.
 wait_until_shown Canvas/HUD/RoundVerdict 30
 expect_text Canvas/HUD/RoundVerdict/PlayerMove RANGED
+expect_shown Canvas/HUD/RoundVerdict/OpponentMove
+# The countdown's last seconds tick, and the blow lands.
+expect_sound sfx/countdown
+expect_sound sfx/hit
 wait 0.4
 screenshot 08_round_decided
 wait_until_hidden Canvas/HUD/RoundVerdict 10

@@ -20,6 +20,8 @@ tap Canvas/ARTypePanel/IndoorButton
 wait_until_shown Canvas/DeployPanel 10
 wait 0.5
 expect_hidden Arena/Mat
+# Until a surface is found, DEPLOY shows it can't be used yet.
+expect_text Canvas/DeployPanel/Prompt "Move your phone slowly to find a surface"
 expect_layout
 screenshot 02_table_top_scanning
 wait_until_usable Canvas/DeployPanel/DeployButton 30

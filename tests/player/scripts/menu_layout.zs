@@ -26,6 +26,10 @@ wait_until_hidden Canvas/PurchaseToast
 expect_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
 expect_layout
 screenshot 05_owned_card
+# A finger held on a button pushes it in.
+hold Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+screenshot 05_fight_held
+release
 tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/PhotoModeButton
 wait 1
 expect_layout
@@ -40,7 +44,28 @@ expect_shown Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithGem/Curre
 expect_layout
 screenshot 07_priced_in_gems
 
-# The three shops: only the slots the catalog fills.
+# A character the coins don't reach: the service's refusal, worded for a player.
+tap Canvas/SelectCharPanel/CharSelectBar/Viewport/Content/VOLTARA
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithCoin
+wait 1
+tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithCoin
+wait_until_usable Canvas/FeedbackBoard/CloseButton
+wait_until_hidden Canvas/LoadingView
+expect_text Canvas/FeedbackBoard/Text "Not enough coins: this costs 1500, you have 1000."
+expect_sound ui/error
+expect_layout
+screenshot 08_not_enough_coins
+tap Canvas/FeedbackBoard/CloseButton
+expect_sound ui/back
+
+# The three shops: only the slots the catalog fills, the bundles' third hidden.
+tap Canvas/SelectCharPanel/CharSelectBar/Viewport/Content/BUNDLE
+wait_until_shown Canvas/SelectCharPanel/ShopInfo/BundleMenu
+wait 1
+expect_shown Canvas/SelectCharPanel/ShopInfo/BundleMenu/BUNDLE_HERO
+expect_hidden Canvas/SelectCharPanel/ShopInfo/BundleMenu/Slot2
+expect_layout
+screenshot 08_bundle_shop
 tap Canvas/TopInfoMenu/CoinShopButton
 wait_until_usable Canvas/SelectCharPanel/ShopInfo/CoinMenu/COIN_PACK_S/Buy
 wait 1
@@ -73,11 +98,16 @@ expect_layout
 screenshot 11_feedback_board
 tap Canvas/FeedbackBoard/CloseButton
 
-# Settings over a dimmed menu.
+# Settings over a dimmed menu, and the account page.
 tap Canvas/TopInfoMenu/SettingsButton
 wait_until_shown Canvas/SettingsPanel
 expect_layout
 screenshot 12_settings
+tap Canvas/SettingsPanel/AccountBlock/AccountButton
+wait_until_usable Canvas/SettingsPanel/AccountPage/ShowCodeButton
+expect_layout
+screenshot 12_account_page
+tap Canvas/SettingsPanel/AccountPage/BackButton
 tap Canvas/SettingsPanel/Frame/CloseButton
 
 # The arena choice, and back.
@@ -89,7 +119,24 @@ wait_until_shown Canvas/ARTypePanel
 expect_layout
 screenshot 13_arena_choice
 tap Canvas/ARTypePanel/BackButton
+expect_sound ui/back
 wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
+
+# A header shop button on the arena choice: the strip and the card go to the coin shop together,
+# and back on the character the play controls are its own.
+tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectCombatButton
+wait_until_shown Canvas/ARTypePanel
+tap Canvas/TopInfoMenu/CoinShopButton
+wait_until_shown Canvas/SelectCharPanel/ShopInfo/CoinMenu
+wait 1
+expect_hidden Canvas/ARTypePanel
+expect_hidden Canvas/SelectCharPanel/CharacterInfo
+expect_layout
+screenshot 13_coin_shop_from_the_arena_choice
+tap Canvas/SelectCharPanel/CharSelectBar/Viewport/Content/ZEPHONAR
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton
+wait 1
+expect_text Canvas/SelectCharPanel/CharacterInfo/NameLabel ZEPHONAR
 
 # The photo scene, and a photo taken.
 tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/SelectPhotoButton

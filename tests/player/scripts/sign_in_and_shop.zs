@@ -17,6 +17,9 @@ screenshot 03_select_character
 tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
 wait_until_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
 wait_until_hidden Canvas/LoadingView
+# A short confirmation names what was granted, with its picture, and sounds.
+expect_shown Canvas/PurchaseToast/Icon
+expect_sound ui/purchase
 screenshot 04_starter_claimed
 
 # Grommek costs 300 gems.
@@ -32,6 +35,8 @@ wait_until_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
 wait_until_hidden Canvas/LoadingView
 expect_hidden Canvas/SelectCharPanel/CharacterInfo/LockedIcon
 expect_text Canvas/TopInfoMenu/GemText 200
+expect_text Canvas/PurchaseToast/Text "Grommek unlocked"
+expect_sound ui/purchase
 screenshot 06_bought_with_gems
 
 # The coin shop: a purchase cancelled in the store's dialog, then one approved.
@@ -47,6 +52,7 @@ store_next cancel
 wait_until_usable Canvas/FeedbackBoard/CloseButton
 wait_until_hidden Canvas/LoadingView
 expect_text Canvas/TopInfoMenu/CoinText 1000
+expect_sound ui/error
 screenshot 09_purchase_cancelled
 tap Canvas/FeedbackBoard/CloseButton
 expect_hidden Canvas/FeedbackBoard
