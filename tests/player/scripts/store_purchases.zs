@@ -27,16 +27,14 @@ tap Canvas/TopInfoMenu/GemShopButton
 wait_until_usable Canvas/SelectCharPanel/ShopInfo/GemMenu/GEM_PACK_S/Buy
 store_next approve
 tap Canvas/SelectCharPanel/ShopInfo/GemMenu/GEM_PACK_S/Buy
-wait 2
+wait_until_text Canvas/TopInfoMenu/GemText 600
 wait_until_hidden Canvas/LoadingView
-expect_text Canvas/TopInfoMenu/GemText 600
 expect_text Canvas/TopInfoMenu/CoinText 1000
 
 # The payment clears: the coins come, once.
 store_pending approve
-wait 2
+wait_until_text Canvas/TopInfoMenu/CoinText 2000
 wait_until_hidden Canvas/LoadingView
-expect_text Canvas/TopInfoMenu/CoinText 2000
 screenshot 02_payment_cleared
 
 # The store refunds the coin pack and hands over its voided list; the next start shows the coins
@@ -50,9 +48,7 @@ tap Canvas/LoginPanel/AndroidLoginButton
 wait_until_usable Canvas/LoginPanel/PlayButton
 wait_until_hidden Canvas/LoadingView
 tap Canvas/LoginPanel/PlayButton
-wait_until_shown Canvas/TopInfoMenu
-wait 1
-expect_text Canvas/TopInfoMenu/CoinText 1000
+wait_until_text Canvas/TopInfoMenu/CoinText 1000
 expect_text Canvas/TopInfoMenu/GemText 600
 screenshot 03_refunded
 
