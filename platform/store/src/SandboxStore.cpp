@@ -293,8 +293,13 @@ void SandboxStore::Session::OnPurchaseAnswer(const std::shared_ptr<Purchase>& pu
     store_.inFlight_.erase({appStore_, product.definition.id});
     if (outcome.kind == PurchaseOutcome::Kind::Approve) return Deliver(product, answer);
     // A pending payment the backend recorded is closed there too.
-    if (wasPending && !purchase->facts.transactionId.empty())
-        store_.Notify(appStore_, "cancelled", purchase->facts.transactionId, purchase->facts.purchaseToken);
+    std::string transactionId, token;
+    {
+        std::lock_guard lock(purchase->mutex);
+        transactionId = purchase->facts.transactionId;
+        token = purchase->facts.purchaseToken;
+    }
+    if (wasPending && !transactionId.empty()) store_.Notify(appStore_, "cancelled", transactionId, token);
     switch (outcome.kind) {
     case PurchaseOutcome::Kind::Cancel: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::UserCancelled);
     case PurchaseOutcome::Kind::Decline: return listener_.OnPurchaseFailed(&product, PurchaseFailureReason::PaymentDeclined);

@@ -65,6 +65,8 @@ public:
     {
         Record("failed:" + (product ? product->definition.id : std::string("null")) + ":" + std::string(PurchaseFailureReasonName(reason)));
     }
+    // Kept apart from calls: a deferral is news, not an outcome.
+    void OnPurchaseDeferred(Product& product) override { deferred.push_back(product); }
     void OnInitialized(IStoreController& c, IExtensionProvider&) override
     {
         controller = &c;
@@ -82,6 +84,7 @@ public:
     IStoreController* controller = nullptr;
     std::vector<Call> calls;
     std::vector<Product> processed; // copies taken when offered
+    std::vector<Product> deferred;
 
 private:
     void Record(std::string what) { calls.push_back({std::move(what), engine::Engine::Current().frameCount()}); }
@@ -424,6 +427,75 @@ TEST_F(SandboxStoreTest, PurchaseAwaitingApprovalReportsNothingUntilApprovedAndB
     policy_->AnswerAgain(0, PurchaseOutcome::Approve());
     Steps();
     EXPECT_EQ(listener.processed.size(), 1u);
+}
+
+namespace {
+
+// The purchase data of a Google Play receipt.
+nlohmann::json GooglePurchaseData(const Product& product)
+{
+    const auto receipt = nlohmann::json::parse(product.receipt);
+    const auto payload = nlohmann::json::parse(receipt["Payload"].get<std::string>());
+    EXPECT_TRUE(VerifiesWithPublicKey(payload["json"], payload["signature"]));
+    return nlohmann::json::parse(payload["json"].get<std::string>());
+}
+
+} // namespace
+
+TEST_F(SandboxStoreTest, APendingPaymentCarriesASignedPendingReceiptAndClearsUnderTheSameIds)
+{
+    RecordingListener listener;
+    NewStore();
+    IStoreController& controller = Started(listener);
+    policy_->ThenPurchase(PurchaseOutcome::Pending());
+    controller.InitiatePurchase("COIN_PACK_S");
+    Steps();
+    ASSERT_EQ(listener.deferred.size(), 1u);
+    const auto pending = GooglePurchaseData(listener.deferred[0]);
+    EXPECT_EQ(pending["purchaseState"], 2);
+    EXPECT_EQ(store_->PendingPayments(), std::vector<std::string>{"COIN_PACK_S"});
+
+    ASSERT_TRUE(store_->ResolvePending(PurchaseOutcome::Approve()));
+    Steps();
+    ASSERT_EQ(listener.whats().back(), "process:COIN_PACK_S");
+    const auto paid = GooglePurchaseData(listener.processed.at(0));
+    EXPECT_EQ(paid["purchaseState"], 0);
+    EXPECT_EQ(paid["orderId"], pending["orderId"]);
+    EXPECT_EQ(paid["purchaseToken"], pending["purchaseToken"]);
+    EXPECT_TRUE(store_->PendingPayments().empty());
+    EXPECT_FALSE(store_->ResolvePending(PurchaseOutcome::Approve()));
+}
+
+TEST_F(SandboxStoreTest, ARefundAndTheVoidedListReachTheBackendSignedByTheStore)
+{
+    RecordingListener listener;
+    NewStore();
+    std::vector<std::pair<std::string, nlohmann::json>> sent;
+    store_->SetBackendMessenger([&](std::string operation, std::string request) { sent.emplace_back(operation, nlohmann::json::parse(request)); });
+    IStoreController& controller = Started(listener);
+    EXPECT_FALSE(store_->Refund()); // nothing paid yet
+    controller.InitiatePurchase("GEM_PACK_S");
+    Steps();
+    const auto paid = GooglePurchaseData(listener.processed.at(0));
+
+    ASSERT_TRUE(store_->Refund());
+    EXPECT_FALSE(store_->Refund(paid["orderId"]));
+    store_->SendVoidedPurchases();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].first, "ProcessStoreNotification");
+    EXPECT_EQ(sent[0].second["Store"], "google_play");
+    EXPECT_TRUE(VerifiesWithPublicKey(sent[0].second["Notification"], sent[0].second["Signature"]));
+    const auto notice = nlohmann::json::parse(sent[0].second["Notification"].get<std::string>());
+    EXPECT_EQ(notice["type"], "refunded");
+    EXPECT_EQ(notice["transactionId"], paid["orderId"]);
+    EXPECT_EQ(notice["purchaseToken"], paid["purchaseToken"]);
+    EXPECT_EQ(notice["packageName"], "com.zephonarena.game");
+
+    EXPECT_EQ(sent[1].first, "SweepVoidedPurchases");
+    EXPECT_TRUE(VerifiesWithPublicKey(sent[1].second["VoidedPurchases"], sent[1].second["Signature"]));
+    const auto voided = nlohmann::json::parse(sent[1].second["VoidedPurchases"].get<std::string>());
+    ASSERT_EQ(voided["voidedPurchases"].size(), 1u);
+    EXPECT_EQ(voided["voidedPurchases"][0]["transactionId"], paid["orderId"]);
 }
 
 TEST_F(SandboxStoreTest, PurchaseAwaitingApprovalIsDroppedUnpaidByARestart)
