@@ -193,6 +193,25 @@ TEST_F(PostgresqlDriver, StatementsThatAnswerLateStillFailTheirTransaction)
     EXPECT_EQ(count(), 4);
 }
 
+// A serializable read that scans a whole table locks all of it, and every concurrent writer of
+// the table then makes one transaction run again (purchases were refused as busy that way). The
+// service's reads go by their index even where a table is small enough to scan in one page.
+TEST_F(PostgresqlDriver, AReadByKeyLocksPagesOfTheIndexNotTheTable)
+{
+    conn_->Execute("INSERT INTO t (id, amount) SELECT i, 1 FROM generate_series(1, 20) i; ANALYZE t");
+    for (int run = 0; run < 8; ++run) { // past the runs after which a generic plan is kept
+        Transaction tx(*conn_, Transaction::Kind::Write);
+        auto q = conn_->Prepare("SELECT amount FROM t WHERE id = ?");
+        q.Bind(1, std::int64_t{run + 1});
+        ASSERT_TRUE(q.Step());
+        auto locks = conn_->Prepare("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND mode = 'SIReadLock' "
+                                    "AND locktype = 'relation' AND relation = 't'::regclass");
+        ASSERT_TRUE(locks.Step());
+        EXPECT_EQ(locks.Int(0), 0) << "run " << run << " locked the whole table";
+        tx.Commit();
+    }
+}
+
 TEST(PostgresqlPool, ALostServerFailsFastAndThePoolRecoversWhenItIsBack)
 {
     std::string error;

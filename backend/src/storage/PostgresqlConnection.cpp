@@ -23,6 +23,9 @@ namespace {
 
 using Cause = DatabaseError::Cause;
 
+// Settings of every session the service opens (see PostgresqlConnection).
+constexpr const char* kSessionOptions = "-c enable_seqscan=off";
+
 struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
 };
@@ -172,11 +175,15 @@ class PostgresqlConnection final : public Connection {
 public:
     PostgresqlConnection(const std::string& url, int connectTimeoutMs)
     {
-        // Our defaults come first; whatever the URL says overrides them.
+        // Our defaults come first; whatever the URL says overrides them. A serializable
+        // transaction that scans a whole table holds a lock on all of it, so every writer of that
+        // table conflicts with it and one of them must run again: the service's statements all
+        // have an index to go by, and a plan made while a table was nearly empty must still use it.
         const std::string timeout = std::to_string(std::max(2, (connectTimeoutMs + 999) / 1000));
         const char* keys[] = {"connect_timeout", "client_encoding", "application_name", "keepalives_idle",
-                              "keepalives_interval", "keepalives_count", "dbname", nullptr};
-        const char* values[] = {timeout.c_str(), "UTF8", "zephon-backend", "10", "5", "3", url.c_str(), nullptr};
+                              "keepalives_interval", "keepalives_count", "options", "dbname", nullptr};
+        const char* values[] = {timeout.c_str(), "UTF8", "zephon-backend", "10", "5", "3", kSessionOptions, url.c_str(),
+                                nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
