@@ -26,7 +26,12 @@ using testsupport::PostgresServer;
 
 struct Options {
     int seconds = 10;
+    // Closed loop, each connection sending again as soon as it is answered: the server's capacity.
     int connections = 64;
+    // A fleet: each phone holds a connection and waits a random think time (this on average)
+    // between its calls, so latency is the server's and not a queue the benchmark made.
+    int phones = 2000;
+    int thinkMs = 400;
     int serverCores = 1;
     int clientThreads = 2;
     int poolSize = 16;
@@ -42,6 +47,8 @@ std::optional<Options> Parse(int argc, char** argv)
         if (value <= 0) return std::nullopt;
         if (flag == "--seconds") o.seconds = value;
         else if (flag == "--connections") o.connections = value;
+        else if (flag == "--phones") o.phones = value;
+        else if (flag == "--think-ms") o.thinkMs = value;
         else if (flag == "--server-cores") o.serverCores = value;
         else if (flag == "--client-threads") o.clientThreads = value;
         else if (flag == "--pool-size") o.poolSize = value;
@@ -129,22 +136,30 @@ double Milliseconds(const std::string& text, const std::string& label)
     return match[2] == "us" ? value / 1000 : match[2] == "s" ? value * 1000 : value;
 }
 
-struct Row {
-    std::string name;
+struct Run {
     double rate = 0;
     double p50 = 0;
     double p99 = 0;
     double errors = 0;
+};
+
+struct Row {
+    std::string name;
+    Run capacity; // closed loop
+    Run fleet;    // phones with think time
     double database = 0; // pgbench's transactions per second, when measured
 };
 
-Row Wrk(const std::string& name, const std::string& script, std::uint16_t port, const Options& o, const Cores& cores)
+// One wrk run: `connections` connections, each waiting thinkMs on average between calls (0: none).
+Run Wrk(const std::string& name, const std::string& script, std::uint16_t port, const Options& o, const Cores& cores,
+        int connections, int thinkMs)
 {
+    ::setenv("ZEPHON_BENCH_THINK_MS", std::to_string(thinkMs).c_str(), 1);
     const std::string command = "taskset -c " + CoreList(cores.clients) + " wrk --latency -t "
-        + std::to_string(o.clientThreads) + " -c " + std::to_string(o.connections) + " -d " + std::to_string(o.seconds)
+        + std::to_string(o.clientThreads) + " -c " + std::to_string(connections) + " -d " + std::to_string(o.seconds)
         + "s -s " + (fs::path(ZEPHON_BENCH_DIR) / "wrk" / script).string() + " http://127.0.0.1:" + std::to_string(port);
     const std::string out = Capture(command);
-    Row row{name};
+    Run row;
     row.rate = Number(out, R"(Requests/sec:\s+([0-9.]+))");
     row.p50 = Milliseconds(out, "50%");
     row.p99 = Milliseconds(out, "99%");
@@ -167,10 +182,21 @@ double Pgbench(const PostgresServer& database, const std::string& db, const std:
         + std::to_string(database.port()) + " -U zephon -c " + std::to_string(o.poolSize) + " -j "
         + std::to_string(o.clientThreads) + " -T " + std::to_string(o.seconds) + " -D accounts=" + std::to_string(o.accounts)
         + " -f " + (fs::path(ZEPHON_BENCH_DIR) / "pgbench" / script).string() + " " + db;
-    const std::string out = Capture(command);
+    // The session settings the service's own connections open with.
+    const std::string out = Capture("PGOPTIONS='-c enable_seqscan=off' " + command);
     const double tps = Number(out, R"(tps = ([0-9.]+) \(without initial connection time\))");
-    if (tps == 0) std::fprintf(stderr, "pgbench gave no rate for %s:\n%s\n", script.c_str(), out.c_str());
+    if (tps == 0 || Number(out, R"(number of failed transactions: ([0-9]+))") > 0)
+        std::fprintf(stderr, "pgbench on %s said:\n%s\n", script.c_str(), out.c_str());
     return tps;
+}
+
+// The operation's capacity, then its latency under a fleet of phones.
+Row Measure(const std::string& name, const std::string& script, std::uint16_t port, const Options& o, const Cores& cores)
+{
+    Row row{name};
+    row.capacity = Wrk(name + " (capacity)", script, port, o, cores, o.connections, 0);
+    row.fleet = Wrk(name + " (fleet)", script, port, o, cores, o.phones, o.thinkMs);
+    return row;
 }
 
 std::unique_ptr<BackendProcess> StartServer(const PostgresServer& database, const std::string& db, const fs::path& folder,
@@ -181,7 +207,6 @@ std::unique_ptr<BackendProcess> StartServer(const PostgresServer& database, cons
                                    "--content-dir", ZEPHON_CONTENT_DIR, "--database", database.Url(db),
                                    "--title-ids", "ZA01", "--pool-size", std::to_string(o.poolSize),
                                    "--io-threads", std::to_string(o.serverCores), "--worker-threads", std::to_string(o.poolSize),
-                                   "--request-log", "false",
                                    "--signin-per-address-per-minute", "1000000000", "--signin-per-address-burst", "1000000000",
                                    "--signin-per-device-per-minute", "1000000000", "--signin-per-device-burst", "1000000000"};
     flags.insert(flags.end(), extra.begin(), extra.end());
@@ -197,8 +222,8 @@ int main(int argc, char** argv)
 {
     const auto options = Parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: backend_http_load [--seconds N] [--connections N] [--server-cores N] "
-                             "[--client-threads N] [--pool-size N] [--accounts N]\n");
+        std::fprintf(stderr, "usage: backend_http_load [--seconds N] [--connections N] [--phones N] [--think-ms N] "
+                             "[--server-cores N] [--client-threads N] [--pool-size N] [--accounts N]\n");
         return 2;
     }
     const Options& o = *options;
@@ -221,9 +246,9 @@ int main(int argc, char** argv)
     {
         auto server = StartServer(*database, "signins", folder, o, *cores, {}, "signins");
         if (!server) return 1;
-        rows.push_back(Wrk("new-account sign-in", "signin_new.lua", server->port(), o, *cores));
+        rows.push_back(Measure("new-account sign-in", "signin_new.lua", server->port(), o, *cores));
         rows.back().database = Pgbench(*database, "signins", "signin_new.sql", o, *cores);
-        rows.push_back(Wrk("sign-in + inventory + catalog", "signin_sequence.lua", server->port(), o, *cores));
+        rows.push_back(Measure("sign-in + inventory + catalog", "signin_sequence.lua", server->port(), o, *cores));
     }
     {
         // A wallet no run can empty, and accounts whose tickets the scripts can name.
@@ -248,20 +273,27 @@ int main(int argc, char** argv)
             }
         }
         ::setenv("ZEPHON_BENCH_ACCOUNTS", n.c_str(), 1);
-        rows.push_back(Wrk("virtual-currency purchase", "purchase.lua", server->port(), o, *cores));
+        rows.push_back(Measure("virtual-currency purchase", "purchase.lua", server->port(), o, *cores));
         rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o, *cores);
     }
 
-    std::printf("\nzephon-backend on %d core(s), pool %d; wrk %d threads x %d connections, %d s each; "
-                "pgbench %d clients\n\n",
-                o.serverCores, o.poolSize, o.clientThreads, o.connections, o.seconds, o.poolSize);
-    std::printf("%-32s %12s %14s %9s %9s %8s %14s %7s\n", "operation", "requests/s", "per core", "p50 ms", "p99 ms", "errors",
-                "database tx/s", "ratio");
+    std::printf("\nzephon-backend on %d core(s), pool %d, logging every request; %d s per run; pgbench %d clients\n"
+                "capacity: wrk %d threads x %d connections, each sending again at once\n"
+                "fleet: %d phones, each waiting %d ms on average between calls (%.0f calls/s offered at most)\n\n",
+                o.serverCores, o.poolSize, o.seconds, o.poolSize, o.clientThreads, o.connections, o.phones, o.thinkMs,
+                o.phones * 1000.0 / o.thinkMs);
+    std::printf("%-30s %21s %14s %7s   %31s\n", "", "capacity", "database", "", "fleet");
+    std::printf("%-30s %10s %10s %14s %7s   %10s %9s %9s %8s\n", "operation", "requests/s", "per core", "tx/s", "ratio",
+                "requests/s", "p50 ms", "p99 ms", "errors");
     for (const auto& r : rows) {
-        std::printf("%-32s %12.0f %14.0f %9.2f %9.2f %8.0f", r.name.c_str(), r.rate, r.rate / o.serverCores, r.p50, r.p99,
-                    r.errors);
-        if (r.database > 0) std::printf(" %14.0f %7.2f\n", r.database, r.rate / r.database);
-        else std::printf(" %14s %7s\n", "-", "-");
+        std::printf("%-30s %10.0f %10.0f", r.name.c_str(), r.capacity.rate, r.capacity.rate / o.serverCores);
+        if (r.database > 0) std::printf(" %14.0f %7.2f", r.database, r.capacity.rate / r.database);
+        else std::printf(" %14s %7s", "-", "-");
+        std::printf("   %10.0f %9.2f %9.2f %8.0f\n", r.fleet.rate, r.fleet.p50, r.fleet.p99,
+                    r.capacity.errors + r.fleet.errors);
     }
+    std::printf("\ncapacity latency (Little's law: %d connections / the rate):", o.connections);
+    for (const auto& r : rows) std::printf(" %s p50 %.2f p99 %.2f ms;", r.name.c_str(), r.capacity.p50, r.capacity.p99);
+    std::printf("\n");
     return 0;
 }

@@ -1,12 +1,18 @@
--- A new-account sign-in's transaction, statement for statement as the service runs it.
+-- A new-account sign-in's transaction, statement for statement and round trip for round trip as
+-- the service runs it: BEGIN with the device look-up, then the writes with the commit.
 \set n random(1, 9000000000000000000)
+\set account random(1, 9000000000000000000)
+\startpipeline
 BEGIN ISOLATION LEVEL SERIALIZABLE;
 SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id WHERE d.kind = 'android' AND d.device_id = 'pgbench-' || :n;
-\set account random(1, 9000000000000000000)
-INSERT INTO accounts (id, entity_id, created_at) VALUES (:account, substr(md5(random()::text), 1, 16), 0);
+\endpipeline
+\startpipeline
+INSERT INTO accounts (id, entity_id, created_at) VALUES (:account, md5(:n::text), 0);
 INSERT INTO device_logins (kind, device_id, account_id) VALUES ('android', 'pgbench-' || :n, :account);
-INSERT INTO balances (account_id, currency, amount) VALUES (:account, 'CN', 1000);
-INSERT INTO balances (account_id, currency, amount) VALUES (:account, 'GM', 500);
-DELETE FROM sessions WHERE account_id = :account AND (created_at <= 0 OR ticket_hash NOT IN (SELECT ticket_hash FROM sessions WHERE account_id = :account ORDER BY created_at DESC LIMIT 5));
+INSERT INTO balances (account_id, currency, amount) VALUES (:account, 'CN', 1000) ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount;
+INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, store_purchase_id) VALUES (:account, 'currency', 'CN', 1000, (SELECT amount FROM balances WHERE account_id = :account AND currency = 'CN'), 'sign_up', '', NULL, 0, NULL);
+INSERT INTO balances (account_id, currency, amount) VALUES (:account, 'GM', 500) ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount;
+INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, store_purchase_id) VALUES (:account, 'currency', 'GM', 500, (SELECT amount FROM balances WHERE account_id = :account AND currency = 'GM'), 'sign_up', '', NULL, 0, NULL);
 INSERT INTO sessions (ticket_hash, account_id, created_at) VALUES (sha256(('pgbench-' || :n)::bytea), :account, 0);
 COMMIT;
+\endpipeline

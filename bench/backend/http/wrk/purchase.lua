@@ -1,13 +1,27 @@
--- A one-coin purchase by one of the accounts the benchmark made (tickets are known texts).
+-- A one-coin purchase by one of the accounts the benchmark made (tickets are known texts), with a
+-- fresh idempotency key per purchase, as the game's client sends.
 local accounts = tonumber(os.getenv("ZEPHON_BENCH_ACCOUNTS") or "1000")
-local body = '{"ItemId":"PEBBLE","VirtualCurrency":"CN","Price":1,"CatalogVersion":"Items"}'
+local counter = 0
+local prefix = ""
 
 function init(args)
-  math.randomseed(os.time() + math.floor(os.clock() * 1e6))
+  math.randomseed(os.time() + math.floor(os.clock() * 1e6) + math.random(1, 1e6))
+  prefix = string.format("%08x%08x", math.random(0, 0x7fffffff), math.random(0, 0x7fffffff))
 end
 
 function request()
+  counter = counter + 1
   local ticket = string.format("%064x", math.random(1, accounts))
+  local body = '{"ItemId":"PEBBLE","VirtualCurrency":"CN","Price":1,"CatalogVersion":"Items","IdempotencyKey":"'
+    .. prefix .. string.format("%016x", counter) .. '"}'
   return wrk.format("POST", "/v1/PurchaseItem",
     { ["Content-Type"] = "application/json", ["X-Title-Id"] = "ZA01", ["X-Session-Ticket"] = ticket }, body)
+end
+
+-- A phone's pause before its next call: random, ZEPHON_BENCH_THINK_MS on average (0: none).
+local think = tonumber(os.getenv("ZEPHON_BENCH_THINK_MS") or "0")
+
+function delay()
+  if think <= 0 then return 0 end
+  return math.floor(-math.log(1 - math.random()) * think)
 end

@@ -12,3 +12,11 @@ function request()
     { ["Content-Type"] = "application/json", ["X-Title-Id"] = "ZA01" },
     '{"AndroidDeviceId":"' .. device .. '","CreateAccount":true}')
 end
+
+-- A phone's pause before its next call: random, ZEPHON_BENCH_THINK_MS on average (0: none).
+local think = tonumber(os.getenv("ZEPHON_BENCH_THINK_MS") or "0")
+
+function delay()
+  if think <= 0 then return 0 end
+  return math.floor(-math.log(1 - math.random()) * think)
+end

@@ -35,3 +35,11 @@ function response(status, headers, body)
   local found = string.match(body, '"SessionTicket":"(%x+)"')
   if found then ticket = found end
 end
+
+-- A phone's pause before its next call: random, ZEPHON_BENCH_THINK_MS on average (0: none).
+local think = tonumber(os.getenv("ZEPHON_BENCH_THINK_MS") or "0")
+
+function delay()
+  if think <= 0 then return 0 end
+  return math.floor(-math.log(1 - math.random()) * think)
+end
