@@ -79,39 +79,50 @@ public:
     // The list as it is now, from any thread.
     std::shared_ptr<const List> Read() const { return list_.load(std::memory_order_acquire); }
 
-    // One raise's view of the list, for the thread that raises (the main thread). The list read
-    // by the last raise is kept and read again while no change has come since, so a raise
-    // touches neither the list's lock nor its reference count. A raise from inside a handler
-    // that meets a newer list keeps the older one alive until the outermost raise is over.
-    class Raising {
-    public:
-        explicit Raising(const CustomEvent& event)
-            : event_(event)
-        {
-            ++event_.raiseDepth_;
-            const std::uint64_t version = event_.version_.load(std::memory_order_acquire);
-            if (version != event_.raisedVersion_) {
-                if (event_.raiseDepth_ > 1) event_.stillRaising_.push_back(std::move(event_.raised_));
-                event_.raised_ = event_.list_.load(std::memory_order_acquire);
-                event_.raisedVersion_ = version;
-            }
-            list_ = event_.raised_.get();
+    // One raise on the thread that raises (the main thread): visit(list) calls the subscribers.
+    // The list read by the last raise is kept and read again while no change has come since, so
+    // a raise touches neither the list's lock nor its reference count. A raise from inside a
+    // handler that meets a newer list keeps the older one alive until the outermost raise is over.
+    template <class Visit>
+    void Raise(Visit&& visit) const
+    {
+        const List& list = BeginRaise();
+        try {
+            visit(list);
+        } catch (...) {
+            EndRaise();
+            throw;
         }
-        ~Raising()
-        {
-            if (--event_.raiseDepth_ == 0) event_.stillRaising_.clear();
-        }
-        Raising(const Raising&) = delete;
-        Raising& operator=(const Raising&) = delete;
-
-        const List& list() const { return *list_; }
-
-    private:
-        const CustomEvent& event_;
-        const List* list_;
-    };
+        EndRaise();
+    }
 
 private:
+    const List& BeginRaise() const
+    {
+        ++raiseDepth_;
+        if (version_.load(std::memory_order_acquire) != raisedVersion_) [[unlikely]]
+            Refresh();
+        return *raised_;
+    }
+    void EndRaise() const
+    {
+        if (--raiseDepth_ == 0 && retired_) [[unlikely]] {
+            stillRaising_.clear();
+            retired_ = false;
+        }
+    }
+    // Out of line: a raise with nothing changed stays a few instructions long.
+    [[gnu::noinline]] void Refresh() const
+    {
+        const std::uint64_t version = version_.load(std::memory_order_acquire);
+        if (raiseDepth_ > 1) {
+            stillRaising_.push_back(std::move(raised_));
+            retired_ = true;
+        }
+        raised_ = list_.load(std::memory_order_acquire);
+        raisedVersion_ = version;
+    }
+
     template <class F>
     void Change(F&& edit)
     {
@@ -132,6 +143,7 @@ private:
     mutable std::shared_ptr<const List> raised_;
     mutable std::uint64_t raisedVersion_ = 0;
     mutable int raiseDepth_ = 0;
+    mutable bool retired_ = false; // stillRaising_ holds lists
     mutable std::vector<std::shared_ptr<const List>> stillRaising_;
 };
 
@@ -245,18 +257,20 @@ private:
     // Calls every subscriber with no payload.
     void RaiseSignal() const
     {
-        const CustomEvent::Raising raising(event_);
-        for (const auto& s : raising.list()) s.invoke(s.receiver, nullptr);
+        event_.Raise([](const CustomEvent::List& list) {
+            for (const auto& s : list) s.invoke(s.receiver, nullptr);
+        });
     }
     // Builds the payload only when someone listens, then calls every subscriber with it. On a
     // channel with a layout `make` returns the entries as a std::tuple; otherwise the Payload.
     template <class MakePayload>
     void Raise(MakePayload&& make) const
     {
-        const CustomEvent::Raising raising(event_);
-        if (raising.list().empty()) return;
-        const Payload payload = Build(make);
-        for (const auto& s : raising.list()) s.invoke(s.receiver, &payload);
+        event_.Raise([&](const CustomEvent::List& list) {
+            if (list.empty()) return;
+            const Payload payload = Build(make);
+            for (const auto& s : list) s.invoke(s.receiver, &payload);
+        });
     }
     template <class MakePayload>
     static Payload Build(MakePayload& make)

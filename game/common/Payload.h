@@ -23,19 +23,26 @@ namespace payload_detail {
     throw std::out_of_range("payload entry " + std::to_string(i) + " of " + std::to_string(size));
 }
 
-// One address per type, to tell plain entries apart without type information.
+// Small trivially copyable values (numbers, flags, enums, pointers) are kept as bare bytes, and
+// their std::any is made only when someone asks for it.
 template <class T>
-inline constexpr char kPlainKind = 0;
+inline constexpr bool kPlain = std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(void*)
+                               && alignof(T) <= alignof(void*) && std::is_nothrow_copy_constructible_v<T>;
 
-// Small trivially copyable values (numbers, flags, enums, pointers): std::any keeps them in its
-// own buffer and destroys them with nothing, and the payload keeps a bare copy beside it too.
+// What a plain entry is; one per type, so that its address tells the types apart.
+struct PlainKind {
+    void (*makeAny)(const void* bytes, void* into);
+};
 template <class T>
-inline constexpr bool kPlain = std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(void*) && alignof(T) <= alignof(void*);
+inline constexpr PlainKind kPlainKind{[](const void* bytes, void* into) {
+    new (into) std::any(*static_cast<const T*>(bytes));
+}};
 } // namespace payload_detail
 
 // The values of one raise, captured when it was raised; absent (null) for a pure signal. The
 // first few entries live inside the payload itself, so a short payload costs no allocation of
-// its own (a value too big for std::any's small buffer, such as text, still makes one).
+// its own (a value too big for std::any's small buffer, such as text, still makes one). A plain
+// entry's std::any is made when it is first asked for, on the thread that raised the payload.
 class Payload {
 public:
     static constexpr std::size_t kInlineEntries = 6;
@@ -45,30 +52,28 @@ public:
         requires(sizeof...(Values) > 0 && (!std::is_same_v<std::remove_cvref_t<Values>, Payload> && ...))
     Payload(Values&&... values)
     {
-        (Append(std::forward<Values>(values)), ...);
+        try {
+            (Append(std::forward<Values>(values)), ...);
+        } catch (...) {
+            Release();
+            throw;
+        }
     }
     Payload(const Payload& other)
-        : more_(other.more_)
+        : size_(other.size_)
+        , owned_(other.owned_)
     {
-        // Only the entries in use are made: a raise pays for what it carries.
-        for (std::size_t i = 0; i < std::min(other.size_, kInlineEntries); ++i) {
-            new (Slot(i)) std::any(*other.Slot(i));
-            plainKind_[i] = other.plainKind_[i];
+        if (owned_ & kMore) more_ = new std::vector<std::any>(*other.more_);
+        // Only the entries in use are copied: a raise pays for what it carries.
+        for (std::size_t i = 0; i < std::min<std::size_t>(size_, kInlineEntries); ++i) {
+            kind_[i] = other.kind_[i];
             std::memcpy(plain_[i], other.plain_[i], sizeof plain_[i]);
+            if (other.made_ & Bit(i)) new (Slot(i)) std::any(*other.Slot(i));
         }
-        size_ = other.size_;
-        plainMask_ = other.plainMask_;
+        made_ = other.made_;
     }
     Payload& operator=(const Payload&) = delete;
-    ~Payload()
-    {
-        // A plain entry's any destroys nothing: it is left to end with the payload, so a raise of
-        // numbers and flags makes no call here.
-        const std::size_t used = std::min(size_, kInlineEntries);
-        if (plainMask_ == (1u << used) - 1) return;
-        for (std::size_t i = 0; i < used; ++i)
-            if (!(plainMask_ & (1u << i))) Slot(i)->~any();
-    }
+    ~Payload() { Release(); }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -76,7 +81,12 @@ public:
     {
         if (i >= size_) [[unlikely]]
             payload_detail::ThrowIndex(i, size_);
-        return i < kInlineEntries ? *Slot(i) : more_[i - kInlineEntries];
+        if (i >= kInlineEntries) return (*more_)[i - kInlineEntries];
+        if (!(made_ & Bit(i))) {
+            kind_[i]->makeAny(plain_[i], Slot(i));
+            made_ |= Bit(i);
+        }
+        return *Slot(i);
     }
     const std::any& operator[](std::size_t i) const { return at(i); }
     const std::any& front() const { return at(0); }
@@ -85,14 +95,35 @@ public:
     template <class T>
     const T* PlainAt(std::size_t i) const
     {
-        if constexpr (payload_detail::kPlain<T>) {
-            if (i < size_ && i < kInlineEntries && plainKind_[i] == &payload_detail::kPlainKind<T>)
-                return std::launder(reinterpret_cast<const T*>(plain_[i]));
-        }
-        return nullptr;
+        return HoldsPlain<T>(i) ? std::launder(reinterpret_cast<const T*>(plain_[i])) : nullptr;
+    }
+    // Whether entry i is a plain value of type T, which Plain reads without std::any.
+    template <class T>
+    bool HoldsPlain(std::size_t i) const
+    {
+        if constexpr (payload_detail::kPlain<T>)
+            return i < size_ && i < kInlineEntries && kind_[i] == &payload_detail::kPlainKind<T>;
+        else
+            return false;
+    }
+    template <class T>
+    T Plain(std::size_t i) const
+    {
+        return *std::launder(reinterpret_cast<const T*>(plain_[i]));
     }
 
 private:
+    static std::uint8_t Bit(std::size_t i) { return static_cast<std::uint8_t>(1u << i); }
+
+    void Release()
+    {
+        // A plain entry's any destroys nothing, so only the others are destroyed.
+        if (owned_ == 0) return;
+        for (std::size_t i = 0; i < std::min<std::size_t>(size_, kInlineEntries); ++i)
+            if (owned_ & Bit(i)) Slot(i)->~any();
+        if (owned_ & kMore) delete more_;
+    }
+
     template <class Value>
     void Append(Value&& value)
     {
@@ -100,28 +131,36 @@ private:
         if (size_ < kInlineEntries) {
             if constexpr (payload_detail::kPlain<Stored>) {
                 new (plain_[size_]) Stored(value);
-                plainKind_[size_] = &payload_detail::kPlainKind<Stored>;
-                plainMask_ |= static_cast<std::uint8_t>(1u << size_);
+                kind_[size_] = &payload_detail::kPlainKind<Stored>;
             } else {
-                plainKind_[size_] = nullptr;
+                kind_[size_] = nullptr;
+                new (Slot(size_)) std::any(std::forward<Value>(value));
+                made_ |= Bit(size_);
+                owned_ |= Bit(size_);
             }
-            new (Slot(size_)) std::any(std::forward<Value>(value));
-        } else
-            more_.emplace_back(std::forward<Value>(value));
+        } else {
+            if (!(owned_ & kMore)) {
+                more_ = new std::vector<std::any>();
+                owned_ |= kMore;
+            }
+            more_->emplace_back(std::forward<Value>(value));
+        }
         ++size_;
     }
-    std::any* Slot(std::size_t i) { return std::launder(reinterpret_cast<std::any*>(inline_)) + i; }
-    const std::any* Slot(std::size_t i) const { return std::launder(reinterpret_cast<const std::any*>(inline_)) + i; }
+    std::any* Slot(std::size_t i) const { return std::launder(reinterpret_cast<std::any*>(inline_)) + i; }
 
-    alignas(std::any) unsigned char inline_[kInlineEntries * sizeof(std::any)];
-    std::vector<std::any> more_;
-    std::size_t size_ = 0;
+    std::uint32_t size_ = 0;
+    mutable std::uint8_t made_ = 0; // the inline entries whose any exists
+    // The inline entries that are not plain, destroyed with the payload, and kMore when there
+    // are entries past the inline ones.
+    std::uint8_t owned_ = 0;
+    static constexpr std::uint8_t kMore = 0x80;
+    std::vector<std::any>* more_; // owned, set only with kMore
     alignas(void*) unsigned char plain_[kInlineEntries][sizeof(void*)];
-    const void* plainKind_[kInlineEntries];
-    std::uint8_t plainMask_ = 0; // the inline entries that are plain
+    const payload_detail::PlainKind* kind_[kInlineEntries];
+    alignas(std::any) mutable unsigned char inline_[kInlineEntries * sizeof(std::any)];
 };
 
-// Entry i of a payload as T; the raising class defines the layout.
 namespace payload_detail {
 template <class T>
 [[gnu::noinline]] T AnyAt(const Payload* payload, std::size_t i)
@@ -135,8 +174,9 @@ template <class T>
 template <class T>
 T PayloadAt(const Payload* payload, std::size_t i)
 {
-    if (const T* plain = payload->PlainAt<T>(i)) [[likely]]
-        return *plain;
+    if constexpr (payload_detail::kPlain<T>)
+        if (payload->HoldsPlain<T>(i)) [[likely]]
+            return payload->Plain<T>(i);
     return payload_detail::AnyAt<T>(payload, i);
 }
 

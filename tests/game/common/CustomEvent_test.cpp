@@ -264,3 +264,33 @@ TEST_F(CustomEventTest, ACopiedOwnerStartsWithoutSubscriptionsAndDisconnectingDu
     Raiser::RaiseData(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"H:1"}));
 }
+
+TEST(Payload, EachEntryReadsAlikeAsItsTypeAndAsAnAny)
+{
+    // Numbers, flags, enums and pointers are kept bare and get their std::any only when asked:
+    // both ways of reading must agree, in a payload and in a copy made before anyone asked.
+    enum class Move { Punch, Kick };
+    static const int target = 7;
+    const Payload original{std::int32_t{-3}, true, Move::Kick, &target, std::string("text"), 2.5, 'c', std::int64_t{9}};
+    const Payload copy = original;
+    for (const Payload* payload : {&original, &copy}) {
+        EXPECT_EQ(PayloadAt<std::int32_t>(payload, 0), -3);
+        EXPECT_EQ(std::any_cast<std::int32_t>(payload->at(0)), -3);
+        EXPECT_TRUE(PayloadAt<bool>(payload, 1));
+        EXPECT_TRUE(std::any_cast<bool>(payload->at(1)));
+        EXPECT_EQ(PayloadAt<Move>(payload, 2), Move::Kick);
+        EXPECT_EQ(std::any_cast<Move>((*payload)[2]), Move::Kick);
+        EXPECT_EQ(PayloadAt<const int*>(payload, 3), &target);
+        EXPECT_EQ(std::any_cast<const int*>(payload->at(3)), &target);
+        EXPECT_EQ(PayloadAt<std::string>(payload, 4), "text");
+        EXPECT_EQ(PayloadAt<double>(payload, 5), 2.5);
+        EXPECT_EQ(PayloadAt<char>(payload, 6), 'c');
+        EXPECT_EQ(std::any_cast<std::int64_t>(payload->at(7)), 9);
+        // Read as another type: refused, whether the entry is kept bare or not.
+        EXPECT_THROW(PayloadAt<std::int64_t>(payload, 0), std::bad_any_cast);
+        EXPECT_THROW(PayloadAt<int>(payload, 1), std::bad_any_cast);
+        EXPECT_THROW(PayloadAt<int>(payload, 4), std::bad_any_cast);
+        EXPECT_THROW(PayloadAt<std::int32_t>(payload, 7), std::bad_any_cast);
+        EXPECT_THROW(PayloadAt<int>(payload, 8), std::out_of_range);
+    }
+}
