@@ -13,6 +13,7 @@
 #include "backend_client/EmbeddedClientFactory.h"
 #include "backend_client/InstalledClient.h"
 #include "bench/common/Interleave.h"
+#include "bench/common/PatientWalk.h"
 #include "tests/support/TempDirectory.h"
 #include "bench/game/BootedGame.h"
 #include "engine/scene/GameObject.h"
@@ -98,7 +99,7 @@ private:
         game::InstallGame(*e);
         e->Boot();
         engine = std::move(e);
-        autoplay::MenuPlayer walker(*engine, {});
+        autoplay::MenuPlayer walker(*engine, bench::PatientWalk());
         if (!walker.SignIn() || !walker.Play()) {
             error = "the menu's road to the selection screen is blocked";
             return false;

@@ -5,6 +5,8 @@
 //   Menu    the selection screen after sign-in, its showcase model turning
 //   Combat  a table-top match just after the fighters were deployed
 // Logic runs a fixed number of frames so that a match is still under way when timing ends.
+// The timed frames run on one core (the backend's threads keep theirs); combat rendering is held
+// to 300 frames a second there.
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <SDL.h>
 
+#include "bench/common/PatientWalk.h"
 #include "engine/core/Engine.h"
 #include "game/scenes/combat/CombatScene.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
@@ -66,6 +70,31 @@ const std::vector<BenchScene>& Scenes()
     return scenes;
 }
 
+// Keeps the calling thread on the one core it is on while it lives.
+class OnOneCore {
+public:
+    OnOneCore()
+    {
+        pinned_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
+        const int cpu = sched_getcpu();
+        if (!pinned_ || cpu < 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneCore()
+    {
+        if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
 class Rig {
 public:
     explicit Rig(const BenchScene& scene)
@@ -86,7 +115,7 @@ public:
         renderer->AddOverlay(dialog_);
         player::ApplyScreenSize(*engine, kWidth, kHeight);
         engine->Boot();
-        autoplay::MenuPlayer walker(*engine, {});
+        autoplay::MenuPlayer walker(*engine, bench::PatientWalk());
         ready = scene.road(walker);
         for (int i = 0; i < kSettleFrames; ++i) Step();
     }
@@ -123,6 +152,7 @@ void GameLogic(benchmark::State& state, const BenchScene* scene)
         state.SkipWithError("the scene could not be reached");
         return;
     }
+    const OnOneCore pinned;
     for (auto _ : state) rig.Step();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -134,12 +164,14 @@ void RenderPass(benchmark::State& state, const BenchScene* scene)
         state.SkipWithError("the scene could not be reached");
         return;
     }
+    const OnOneCore pinned;
     for (auto _ : state) {
         rig.renderer->Render(*rig.engine);
         SDL_RenderFlush(&rig.target->renderer());
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = static_cast<double>(rig.renderer->world().lastTriangleCount());
+    if (std::string(scene->name) == "Combat") state.SetLabel("goal: fps >= 300");
 }
 
 } // namespace
