@@ -104,6 +104,352 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+using Failure = std::optional<std::string>;
+
+// A script being played: the game it plays on (a restart puts it on a new engine) and what
+// earlier steps left for later ones.
+class ScriptPlay {
+public:
+    explicit ScriptPlay(ScriptHost& host)
+        : host_(host)
+        , current_(&host.engine)
+        , input_(std::make_unique<engine::ui::UiInput>(*current_))
+    {
+    }
+
+    // Plays one step; what it saw instead when it failed.
+    Failure Play(const ScriptStep& step);
+
+private:
+    bool Frame() { return host_.stepFrame(); }
+    static Failure Closed() { return "the window was closed"; }
+
+    Failure Tap(const ScriptStep& step);
+    Failure Hold(const ScriptStep& step);
+    Failure Release(const ScriptStep& step);
+    Failure Drag(const ScriptStep& step);
+    Failure Wait(const ScriptStep& step);
+    Failure WaitUntilShown(const ScriptStep& step);
+    Failure WaitUntilHiddenOrUsable(const ScriptStep& step);
+    Failure PrintSceneTree(const ScriptStep& step);
+    Failure ExpectOrWaitForText(const ScriptStep& step);
+    Failure ExpectShownOrHidden(const ScriptStep& step);
+    Failure StoreNext(const ScriptStep& step);
+    Failure StorePending(const ScriptStep& step);
+    Failure StoreRefund(const ScriptStep& step);
+    Failure StoreSweep(const ScriptStep& step);
+    Failure StoreClock(const ScriptStep& step);
+    Failure Remember(const ScriptStep& step);
+    Failure TypeText(const ScriptStep& step);
+    Failure Restart(const ScriptStep& step);
+    Failure ExpectLayout(const ScriptStep& step);
+    Failure ExpectSound(const ScriptStep& step);
+    Failure ExpectMusic(const ScriptStep& step);
+    Failure Screenshot(const ScriptStep& step);
+
+    ScriptHost& host_;
+    engine::Engine* current_;
+    std::unique_ptr<engine::ui::UiInput> input_;
+    // What a remember step noted down.
+    std::string remembered_;
+    // The sounds an expect_sound has passed over; a new game starts its own list.
+    std::size_t soundsHeard_ = 0;
+    // Where the button a hold step keeps pressed is (found again at the release: a scene load
+    // may have taken it).
+    std::string held_;
+};
+
+Failure ScriptPlay::Play(const ScriptStep& step)
+{
+    switch (step.kind) {
+    case StepKind::Tap: return Tap(step);
+    case StepKind::Hold: return Hold(step);
+    case StepKind::Release: return Release(step);
+    case StepKind::Drag: return Drag(step);
+    case StepKind::Wait: return Wait(step);
+    case StepKind::WaitUntilShown: return WaitUntilShown(step);
+    case StepKind::WaitUntilHidden: return WaitUntilHiddenOrUsable(step);
+    case StepKind::WaitUntilUsable: return WaitUntilHiddenOrUsable(step);
+    case StepKind::PrintTree: return PrintSceneTree(step);
+    case StepKind::ExpectText: return ExpectOrWaitForText(step);
+    case StepKind::WaitUntilText: return ExpectOrWaitForText(step);
+    case StepKind::ExpectShown: return ExpectShownOrHidden(step);
+    case StepKind::ExpectHidden: return ExpectShownOrHidden(step);
+    case StepKind::StoreNext: return StoreNext(step);
+    case StepKind::StorePending: return StorePending(step);
+    case StepKind::StoreRefund: return StoreRefund(step);
+    case StepKind::StoreSweep: return StoreSweep(step);
+    case StepKind::StoreClock: return StoreClock(step);
+    case StepKind::Remember: return Remember(step);
+    case StepKind::Type: return TypeText(step);
+    case StepKind::TypeRemembered: return TypeText(step);
+    case StepKind::Restart: return Restart(step);
+    case StepKind::ExpectLayout: return ExpectLayout(step);
+    case StepKind::ExpectSound: return ExpectSound(step);
+    case StepKind::ExpectMusic: return ExpectMusic(step);
+    case StepKind::Screenshot: return Screenshot(step);
+    }
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Tap(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    engine::GameObject* object = running.Find(step.path);
+    if (!Shown(object)) return Failure(DescribeVisibility(running, step.path));
+    auto* button = object->GetComponent<engine::ui::Button>();
+    if (!button) return Failure("the object has no button");
+    if (!button->Click()) return Failure("the button can't be used now (not interactable)");
+    if (!Frame()) return Closed();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Hold(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    engine::GameObject* object = running.Find(step.path);
+    if (!Shown(object)) return Failure(DescribeVisibility(running, step.path));
+    auto* button = object->GetComponent<engine::ui::Button>();
+    if (!button) return Failure("the object has no button");
+    if (!button->IsInteractable()) return Failure("the button can't be used now (not interactable)");
+    if (engine::GameObject* before = held_.empty() ? nullptr : running.Find(held_))
+        if (auto* other = before->GetComponent<engine::ui::Button>()) other->pressed = false; // one finger
+    button->pressed = true;
+    held_ = step.path;
+    if (!Frame()) return Closed();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Release(const ScriptStep&)
+{
+    engine::Engine& running = *current_;
+    if (held_.empty()) return Failure("no finger is held on a button");
+    engine::GameObject* object = running.Find(held_);
+    if (auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr) button->pressed = false;
+    held_.clear();
+    if (!Frame()) return Closed();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Drag(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    if (!input_->BeginDrag(step.path)) return Failure("no scroll view to drag at or above it; " + DescribeVisibility(running, step.path));
+    for (int i = 0; i < kDragFrames; ++i) {
+        input_->Drag({step.dx / kDragFrames, step.dy / kDragFrames});
+        if (!Frame()) return Closed();
+    }
+    input_->EndDrag();
+    if (!Frame()) return Closed();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Wait(const ScriptStep& step)
+{
+    for (int i = 0, n = FramesFor(step.seconds, host_.frameStep); i < n; ++i)
+        if (!Frame()) return Closed();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::WaitUntilShown(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    const WaitLimit limit(host_, step.seconds);
+    int waited = 0;
+    for (;;) {
+        if (Shown(running, step.path)) break;
+        if (limit.Reached(waited)) return Failure("not shown after " + Seconds(step.seconds) + ": " + DescribeVisibility(running, step.path));
+        if (!Frame()) return Closed();
+        ++waited;
+    }
+    return std::nullopt;
+}
+
+Failure ScriptPlay::WaitUntilHiddenOrUsable(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    const bool hidden = step.kind == StepKind::WaitUntilHidden;
+    const WaitLimit limit(host_, step.seconds);
+    for (int waited = 0;; ++waited) {
+        if (hidden ? !Shown(running, step.path) : Usable(running, step.path)) break;
+        if (limit.Reached(waited))
+            return Failure("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? DescribeVisibility(running, step.path) : DescribeUsability(running, step.path)));
+        if (!Frame()) return Closed();
+    }
+    return std::nullopt;
+}
+
+Failure ScriptPlay::PrintSceneTree(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    std::ostream& out = host_.out ? *host_.out : std::cout;
+    out << "Scene " << running.activeSceneName() << " at " << running.time() << " s:\n";
+    if (step.path.empty()) {
+        for (const engine::GameObject* root : running.RootObjects()) PrintTree(*root, 1, out);
+    } else if (const engine::GameObject* object = running.Find(step.path)) {
+        PrintTree(*object, 1, out);
+    } else {
+        return Failure(DescribeVisibility(running, step.path));
+    }
+    return std::nullopt;
+}
+
+Failure ScriptPlay::ExpectOrWaitForText(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    const WaitLimit limit(host_, step.kind == StepKind::WaitUntilText ? step.seconds : 0.0);
+    for (int waited = 0;; ++waited) {
+        const engine::GameObject* object = running.Find(step.path);
+        if (!object) return Failure(DescribeVisibility(running, step.path));
+        const auto* label = object->GetComponent<engine::ui::Label>();
+        if (!label) return Failure("the object has no label");
+        if (label->DisplayText() == step.text || label->text == step.text) break;
+        if (limit.Reached(waited)) return Failure("the text was \"" + label->DisplayText() + "\"");
+        if (!Frame()) return Closed();
+    }
+    return std::nullopt;
+}
+
+Failure ScriptPlay::ExpectShownOrHidden(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    const engine::GameObject* object = running.Find(step.path);
+    if (!object) return Failure(DescribeVisibility(running, step.path));
+    const bool want = step.kind == StepKind::ExpectShown;
+    if (object->activeInHierarchy() != want) return Failure(DescribeVisibility(running, step.path));
+    return std::nullopt;
+}
+
+Failure ScriptPlay::StoreNext(const ScriptStep& step)
+{
+    if (!host_.dialog) return Failure("this host has no store dialog");
+    host_.dialog->QueueAnswer(step.answer);
+    return std::nullopt;
+}
+
+// The sandbox store the game runs on; null when it has none.
+store::SandboxStore* Sandbox() { return store::StorePurchasing::installed(); }
+
+Failure ScriptPlay::StorePending(const ScriptStep& step)
+{
+    store::SandboxStore* sandbox = Sandbox();
+    if (!sandbox) return Failure("this game has no sandbox store");
+    if (!sandbox->ResolvePending(DialogPurchasePolicy::ToOutcome(step.answer))) return Failure("no payment is pending");
+    return std::nullopt;
+}
+
+Failure ScriptPlay::StoreRefund(const ScriptStep&)
+{
+    store::SandboxStore* sandbox = Sandbox();
+    if (!sandbox) return Failure("this game has no sandbox store");
+    if (!sandbox->Refund()) return Failure("the store has no purchase to refund");
+    return std::nullopt;
+}
+
+Failure ScriptPlay::StoreSweep(const ScriptStep&)
+{
+    store::SandboxStore* sandbox = Sandbox();
+    if (!sandbox) return Failure("this game has no sandbox store");
+    sandbox->SendVoidedPurchases();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::StoreClock(const ScriptStep& step)
+{
+    store::SandboxStore* sandbox = Sandbox();
+    if (!sandbox) return Failure("this game has no sandbox store");
+    sandbox->AdvanceClock(std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000)));
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Remember(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    const engine::GameObject* object = running.Find(step.path);
+    if (!object) return Failure(DescribeVisibility(running, step.path));
+    const auto* label = object->GetComponent<engine::ui::Label>();
+    if (!label) return Failure("the object has no label");
+    if (label->DisplayText().empty()) return Failure("the label shows nothing to remember");
+    remembered_ = label->DisplayText();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::TypeText(const ScriptStep& step)
+{
+    engine::Engine& running = *current_;
+    engine::GameObject* object = running.Find(step.path);
+    if (!Shown(object)) return Failure(DescribeVisibility(running, step.path));
+    auto* field = object->GetComponent<engine::ui::InputField>();
+    if (!field) return Failure("the object is not a text box");
+    if (step.kind == StepKind::TypeRemembered && remembered_.empty()) return Failure("nothing was remembered to type");
+    if (auto* button = object->GetComponent<engine::ui::Button>()) button->Click();
+    field->SetFocused(true);
+    field->Type(step.kind == StepKind::Type ? step.text : remembered_);
+    if (!Frame()) return Closed();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Restart(const ScriptStep& step)
+{
+    if (!host_.restart) return Failure("this host can't restart the game");
+    std::string error;
+    engine::Engine* next = host_.restart(step.text, &error);
+    if (!next) return Failure(error);
+    current_ = next;
+    input_ = std::make_unique<engine::ui::UiInput>(*current_);
+    soundsHeard_ = 0;
+    held_.clear();
+    if (!Frame()) return Closed();
+    return std::nullopt;
+}
+
+Failure ScriptPlay::ExpectLayout(const ScriptStep&)
+{
+    if (!host_.checkLayout) return Failure("this host checks no layout");
+    const std::vector<std::string> problems = host_.checkLayout();
+    if (!problems.empty()) {
+        std::string saw = problems.front();
+        for (std::size_t i = 1; i < problems.size(); ++i) saw += "; " + problems[i];
+        return Failure(saw);
+    }
+    return std::nullopt;
+}
+
+Failure ScriptPlay::ExpectSound(const ScriptStep& step)
+{
+    if (!host_.soundsPlayed) return Failure("this host checks no sounds");
+    const std::vector<std::string>& played = host_.soundsPlayed();
+    std::size_t i = soundsHeard_;
+    while (i < played.size() && played[i] != step.text) ++i;
+    if (i == played.size()) {
+        std::string saw = "it did not play; played since: ";
+        if (soundsHeard_ == played.size()) saw += "nothing";
+        for (std::size_t j = soundsHeard_; j < played.size(); ++j) saw += (j == soundsHeard_ ? "" : ", ") + played[j];
+        return Failure(saw);
+    }
+    soundsHeard_ = i + 1;
+    return std::nullopt;
+}
+
+Failure ScriptPlay::ExpectMusic(const ScriptStep& step)
+{
+    if (!host_.loopVolume) return Failure("this host checks no sounds");
+    const std::optional<float> volume = host_.loopVolume(step.text);
+    if (!volume) return Failure("it does not loop now");
+    if (std::abs(*volume - step.seconds) > 0.005) {
+        std::ostringstream saw;
+        saw << "it loops at volume " << *volume;
+        return Failure(saw.str());
+    }
+    return std::nullopt;
+}
+
+Failure ScriptPlay::Screenshot(const ScriptStep& step)
+{
+    if (!host_.screenshot) return Failure("this host takes no screenshots");
+    if (auto error = host_.screenshot(step.path)) return Failure(*error);
+    return std::nullopt;
+}
 } // namespace
 
 std::string DescribeFailure(const ScriptResult& r)
@@ -114,224 +460,14 @@ std::string DescribeFailure(const ScriptResult& r)
 ScriptResult RunScript(const std::vector<ScriptStep>& steps, ScriptHost& host)
 {
     ScriptResult result;
-    // A restart puts the game on a new engine.
-    engine::Engine* current = &host.engine;
-    auto input = std::make_unique<engine::ui::UiInput>(*current);
-    // What a remember step noted down.
-    std::string remembered;
-    // The sounds an expect_sound has passed over; a new game starts its own list.
-    std::size_t soundsHeard = 0;
-    // Where the button a hold step keeps pressed is (found again at the release: a scene load
-    // may have taken it).
-    std::string held;
+    ScriptPlay play(host);
     for (const ScriptStep& step : steps) {
-        engine::Engine& running = *current;
-        auto fail = [&](std::string saw) {
+        if (Failure saw = play.Play(step)) {
             result.ok = false;
             result.line = step.line;
             result.step = step.source;
-            result.saw = std::move(saw);
+            result.saw = std::move(*saw);
             return result;
-        };
-        auto frame = [&]() { return host.stepFrame(); };
-        const std::string closed = "the window was closed";
-
-        switch (step.kind) {
-        case StepKind::Tap: {
-            engine::GameObject* object = running.Find(step.path);
-            if (!Shown(object)) return fail(DescribeVisibility(running, step.path));
-            auto* button = object->GetComponent<engine::ui::Button>();
-            if (!button) return fail("the object has no button");
-            if (!button->Click()) return fail("the button can't be used now (not interactable)");
-            if (!frame()) return fail(closed);
-            break;
-        }
-        case StepKind::Hold: {
-            engine::GameObject* object = running.Find(step.path);
-            if (!object || !object->activeInHierarchy()) return fail(DescribeVisibility(running, step.path));
-            auto* button = object->GetComponent<engine::ui::Button>();
-            if (!button) return fail("the object has no button");
-            if (!button->IsInteractable()) return fail("the button can't be used now (not interactable)");
-            if (engine::GameObject* before = held.empty() ? nullptr : running.Find(held))
-                if (auto* other = before->GetComponent<engine::ui::Button>()) other->pressed = false; // one finger
-            button->pressed = true;
-            held = step.path;
-            if (!frame()) return fail(closed);
-            break;
-        }
-        case StepKind::Release: {
-            if (held.empty()) return fail("no finger is held on a button");
-            engine::GameObject* object = running.Find(held);
-            if (auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr) button->pressed = false;
-            held.clear();
-            if (!frame()) return fail(closed);
-            break;
-        }
-        case StepKind::Drag: {
-            if (!input->BeginDrag(step.path)) return fail("no scroll view to drag at or above it; " + DescribeVisibility(running, step.path));
-            for (int i = 0; i < kDragFrames; ++i) {
-                input->Drag({step.dx / kDragFrames, step.dy / kDragFrames});
-                if (!frame()) return fail(closed);
-            }
-            input->EndDrag();
-            if (!frame()) return fail(closed);
-            break;
-        }
-        case StepKind::Wait:
-            for (int i = 0, n = FramesFor(step.seconds, host.frameStep); i < n; ++i)
-                if (!frame()) return fail(closed);
-            break;
-        case StepKind::WaitUntilShown: {
-            const WaitLimit limit(host, step.seconds);
-            int waited = 0;
-            for (;;) {
-                if (Shown(running, step.path)) break;
-                if (limit.Reached(waited)) return fail("not shown after " + Seconds(step.seconds) + ": " + DescribeVisibility(running, step.path));
-                if (!frame()) return fail(closed);
-                ++waited;
-            }
-            break;
-        }
-        case StepKind::WaitUntilHidden:
-        case StepKind::WaitUntilUsable: {
-            const bool hidden = step.kind == StepKind::WaitUntilHidden;
-            const WaitLimit limit(host, step.seconds);
-            for (int waited = 0;; ++waited) {
-                if (hidden ? !Shown(running, step.path) : Usable(running, step.path)) break;
-                if (limit.Reached(waited))
-                    return fail("not " + std::string(hidden ? "hidden" : "usable") + " after " + Seconds(step.seconds) + ": " + (hidden ? DescribeVisibility(running, step.path) : DescribeUsability(running, step.path)));
-                if (!frame()) return fail(closed);
-            }
-            break;
-        }
-        case StepKind::PrintTree: {
-            std::ostream& out = host.out ? *host.out : std::cout;
-            out << "Scene " << running.activeSceneName() << " at " << running.time() << " s:\n";
-            if (step.path.empty()) {
-                for (const engine::GameObject* root : running.RootObjects()) PrintTree(*root, 1, out);
-            } else if (const engine::GameObject* object = running.Find(step.path)) {
-                PrintTree(*object, 1, out);
-            } else {
-                return fail(DescribeVisibility(running, step.path));
-            }
-            break;
-        }
-        case StepKind::ExpectText:
-        case StepKind::WaitUntilText: {
-            const WaitLimit limit(host, step.kind == StepKind::WaitUntilText ? step.seconds : 0.0);
-            for (int waited = 0;; ++waited) {
-                const engine::GameObject* object = running.Find(step.path);
-                if (!object) return fail(DescribeVisibility(running, step.path));
-                const auto* label = object->GetComponent<engine::ui::Label>();
-                if (!label) return fail("the object has no label");
-                if (label->DisplayText() == step.text || label->text == step.text) break;
-                if (limit.Reached(waited)) return fail("the text was \"" + label->DisplayText() + "\"");
-                if (!frame()) return fail(closed);
-            }
-            break;
-        }
-        case StepKind::ExpectShown:
-        case StepKind::ExpectHidden: {
-            const engine::GameObject* object = running.Find(step.path);
-            if (!object) return fail(DescribeVisibility(running, step.path));
-            const bool want = step.kind == StepKind::ExpectShown;
-            if (object->activeInHierarchy() != want) return fail(DescribeVisibility(running, step.path));
-            break;
-        }
-        case StepKind::StoreNext:
-            if (!host.dialog) return fail("this host has no store dialog");
-            host.dialog->QueueAnswer(step.answer);
-            break;
-        case StepKind::StorePending:
-        case StepKind::StoreRefund:
-        case StepKind::StoreSweep:
-        case StepKind::StoreClock: {
-            store::SandboxStore* sandbox = store::StorePurchasing::installed();
-            if (!sandbox) return fail("this game has no sandbox store");
-            if (step.kind == StepKind::StorePending) {
-                if (!sandbox->ResolvePending(DialogPurchasePolicy::ToOutcome(step.answer))) return fail("no payment is pending");
-            } else if (step.kind == StepKind::StoreRefund) {
-                if (!sandbox->Refund()) return fail("the store has no purchase to refund");
-            } else if (step.kind == StepKind::StoreSweep) {
-                sandbox->SendVoidedPurchases();
-            } else {
-                sandbox->AdvanceClock(std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000)));
-            }
-            break;
-        }
-        case StepKind::Remember: {
-            const engine::GameObject* object = running.Find(step.path);
-            if (!object) return fail(DescribeVisibility(running, step.path));
-            const auto* label = object->GetComponent<engine::ui::Label>();
-            if (!label) return fail("the object has no label");
-            if (label->DisplayText().empty()) return fail("the label shows nothing to remember");
-            remembered = label->DisplayText();
-            break;
-        }
-        case StepKind::Type:
-        case StepKind::TypeRemembered: {
-            engine::GameObject* object = running.Find(step.path);
-            if (!Shown(object)) return fail(DescribeVisibility(running, step.path));
-            auto* field = object->GetComponent<engine::ui::InputField>();
-            if (!field) return fail("the object is not a text box");
-            if (step.kind == StepKind::TypeRemembered && remembered.empty()) return fail("nothing was remembered to type");
-            if (auto* button = object->GetComponent<engine::ui::Button>()) button->Click();
-            field->SetFocused(true);
-            field->Type(step.kind == StepKind::Type ? step.text : remembered);
-            if (!frame()) return fail(closed);
-            break;
-        }
-        case StepKind::Restart: {
-            if (!host.restart) return fail("this host can't restart the game");
-            std::string error;
-            engine::Engine* next = host.restart(step.text, &error);
-            if (!next) return fail(error);
-            current = next;
-            input = std::make_unique<engine::ui::UiInput>(*current);
-            soundsHeard = 0;
-            held.clear();
-            if (!frame()) return fail(closed);
-            break;
-        }
-        case StepKind::ExpectLayout: {
-            if (!host.checkLayout) return fail("this host checks no layout");
-            const std::vector<std::string> problems = host.checkLayout();
-            if (!problems.empty()) {
-                std::string saw = problems.front();
-                for (std::size_t i = 1; i < problems.size(); ++i) saw += "; " + problems[i];
-                return fail(saw);
-            }
-            break;
-        }
-        case StepKind::ExpectSound: {
-            if (!host.soundsPlayed) return fail("this host checks no sounds");
-            const std::vector<std::string>& played = host.soundsPlayed();
-            std::size_t i = soundsHeard;
-            while (i < played.size() && played[i] != step.text) ++i;
-            if (i == played.size()) {
-                std::string saw = "it did not play; played since: ";
-                if (soundsHeard == played.size()) saw += "nothing";
-                for (std::size_t j = soundsHeard; j < played.size(); ++j) saw += (j == soundsHeard ? "" : ", ") + played[j];
-                return fail(saw);
-            }
-            soundsHeard = i + 1;
-            break;
-        }
-        case StepKind::ExpectMusic: {
-            if (!host.loopVolume) return fail("this host checks no sounds");
-            const std::optional<float> volume = host.loopVolume(step.text);
-            if (!volume) return fail("it does not loop now");
-            if (std::abs(*volume - step.seconds) > 0.005) {
-                std::ostringstream saw;
-                saw << "it loops at volume " << *volume;
-                return fail(saw.str());
-            }
-            break;
-        }
-        case StepKind::Screenshot:
-            if (!host.screenshot) return fail("this host takes no screenshots");
-            if (auto error = host.screenshot(step.path)) return fail(*error);
-            break;
         }
         ++result.stepsRun;
     }
