@@ -62,199 +62,260 @@ std::optional<PurchaseAnswer> Answer(const std::string& token)
     return std::nullopt;
 }
 
+using Failure = std::optional<std::string>;
+
+// The words after a step's name, taken one at a time; the first problem met is kept.
+class StepArgs {
+public:
+    explicit StepArgs(std::string_view rest)
+        : rest_(rest)
+    {
+    }
+
+    const std::string& error() const { return error_; }
+    // The next word, which the step needs; none (with the error set) when it is missing.
+    std::optional<std::string> Need(const char* what)
+    {
+        auto t = NextToken(rest_, error_);
+        if (!t && error_.empty()) error_ = std::string("missing ") + what;
+        return t;
+    }
+    // The next word, which the step may leave out.
+    std::optional<std::string> Next() { return NextToken(rest_, error_); }
+    // A quoted text, or else the rest of the line as it stands (empty when there is none).
+    Failure Text(std::string& text, bool& quoted)
+    {
+        rest_ = Trim(rest_);
+        quoted = !rest_.empty() && rest_.front() == '"';
+        if (!quoted) {
+            text = std::string(rest_);
+            return std::nullopt;
+        }
+        auto t = NextToken(rest_, error_);
+        if (!t) return error_;
+        text = *t;
+        return std::nullopt;
+    }
+    Failure NoMore() const
+    {
+        if (!Trim(rest_).empty()) return "unexpected \"" + std::string(Trim(rest_)) + "\" at the end";
+        return std::nullopt;
+    }
+
+private:
+    std::string_view rest_;
+    std::string error_;
+};
+
+// A step that names one object, by what it is.
+Failure ParsePath(StepArgs& args, ScriptStep& step, const char* what)
+{
+    auto path = args.Need(what);
+    if (!path) return args.error();
+    step.path = *path;
+    return args.NoMore();
+}
+
+Failure ParseNothingMore(StepArgs& args, ScriptStep&) { return args.NoMore(); }
+
+Failure ParseDrag(StepArgs& args, ScriptStep& step)
+{
+    auto path = args.Need("object path");
+    if (!path) return args.error();
+    auto dx = args.Need("dx");
+    if (!dx) return args.error();
+    auto dy = args.Need("dy");
+    if (!dy) return args.error();
+    const auto x = Number(*dx), y = Number(*dy);
+    if (!x || !y) return "dx and dy must be numbers";
+    step.path = *path;
+    step.dx = static_cast<float>(*x);
+    step.dy = static_cast<float>(*y);
+    return args.NoMore();
+}
+
+Failure ParseWait(StepArgs& args, ScriptStep& step)
+{
+    auto s = args.Need("seconds");
+    if (!s) return args.error();
+    const auto v = Number(*s);
+    if (!v || *v < 0) return "seconds must be a number of at least 0";
+    step.seconds = *v;
+    return args.NoMore();
+}
+
+// wait_until_shown, _hidden and _usable: a path and a time limit that may be left out.
+Failure ParseWaitUntil(StepArgs& args, ScriptStep& step)
+{
+    auto path = args.Need("object path");
+    if (!path) return args.error();
+    step.path = *path;
+    step.seconds = kDefaultShowTimeout;
+    if (auto t = args.Next()) {
+        const auto v = Number(*t);
+        if (!v || *v < 0) return "the time limit must be a number of at least 0";
+        step.seconds = *v;
+    }
+    if (!args.error().empty()) return args.error();
+    return args.NoMore();
+}
+
+// expect_text and wait_until_text: a path and the text, quoted or the rest of the line.
+Failure ParseTextCheck(StepArgs& args, ScriptStep& step)
+{
+    step.seconds = kDefaultShowTimeout;
+    auto path = args.Need("object path");
+    if (!path) return args.error();
+    step.path = *path;
+    bool quoted = false;
+    if (auto error = args.Text(step.text, quoted)) return error;
+    return quoted ? args.NoMore() : std::nullopt;
+}
+
+Failure ParseType(StepArgs& args, ScriptStep& step)
+{
+    auto path = args.Need("text box path");
+    if (!path) return args.error();
+    step.path = *path;
+    bool quoted = false;
+    if (auto error = args.Text(step.text, quoted)) return error;
+    if (quoted) return args.NoMore();
+    if (step.text.empty()) return "missing text";
+    return std::nullopt;
+}
+
+Failure ParseRestart(StepArgs& args, ScriptStep& step)
+{
+    auto id = args.Need("device id");
+    if (!id) return args.error();
+    step.text = *id;
+    return args.NoMore();
+}
+
+Failure ParseStoreNext(StepArgs& args, ScriptStep& step)
+{
+    auto a = args.Need("answer");
+    if (!a) return args.error();
+    const auto answer = Answer(*a);
+    if (!answer) return "store_next takes approve, cancel, decline, pending or fail:<Reason>";
+    step.answer = *answer;
+    return args.NoMore();
+}
+
+Failure ParseStorePending(StepArgs& args, ScriptStep& step)
+{
+    auto a = args.Need("outcome");
+    if (!a) return args.error();
+    const auto answer = Answer(*a);
+    if (!answer || (answer->choice != PurchaseChoice::Approve && answer->choice != PurchaseChoice::Cancel
+                    && answer->choice != PurchaseChoice::Decline))
+        return "store_pending takes approve, cancel or decline";
+    step.answer = *answer;
+    return args.NoMore();
+}
+
+Failure ParseStoreClock(StepArgs& args, ScriptStep& step)
+{
+    auto hours = args.Need("hours");
+    if (!hours) return args.error();
+    const auto value = Number(*hours);
+    if (!value || *value <= 0 || *value > 24 * 365) return "store_clock takes a number of hours, more than 0 and at most a year";
+    step.seconds = *value * 3600;
+    return args.NoMore();
+}
+
+// print_tree: the whole scene, or the object at a path.
+Failure ParsePrintTree(StepArgs& args, ScriptStep& step)
+{
+    if (auto path = args.Next()) step.path = *path;
+    if (!args.error().empty()) return args.error();
+    return args.NoMore();
+}
+
+Failure ParseExpectSound(StepArgs& args, ScriptStep& step)
+{
+    auto clip = args.Need("clip");
+    if (!clip) return args.error();
+    step.text = *clip;
+    return args.NoMore();
+}
+
+Failure ParseExpectMusic(StepArgs& args, ScriptStep& step)
+{
+    auto clip = args.Need("clip");
+    if (!clip) return args.error();
+    auto volume = args.Need("volume");
+    if (!volume) return args.error();
+    const auto v = Number(*volume);
+    if (!v || *v < 0 || *v > 1) return "the volume must be a number from 0 to 1";
+    step.text = *clip;
+    step.seconds = *v;
+    return args.NoMore();
+}
+
+Failure ParseScreenshot(StepArgs& args, ScriptStep& step)
+{
+    auto name = args.Need("name");
+    if (!name) return args.error();
+    if (!IsSafeScreenshotName(*name)) return "a screenshot name is letters, digits, '-', '_' and '.'";
+    step.path = *name;
+    return args.NoMore();
+}
+
+// Every step a script may write: its name, its kind and how the rest of its line reads.
+struct StepForm {
+    std::string_view word;
+    StepKind kind;
+    Failure (*parse)(StepArgs& args, ScriptStep& step);
+};
+
+Failure ParseObjectPath(StepArgs& args, ScriptStep& step) { return ParsePath(args, step, "object path"); }
+Failure ParseLabelPath(StepArgs& args, ScriptStep& step) { return ParsePath(args, step, "label path"); }
+Failure ParseTextBoxPath(StepArgs& args, ScriptStep& step) { return ParsePath(args, step, "text box path"); }
+
+constexpr StepForm kStepForms[] = {
+    {"tap", StepKind::Tap, ParseObjectPath},
+    {"expect_shown", StepKind::ExpectShown, ParseObjectPath},
+    {"expect_hidden", StepKind::ExpectHidden, ParseObjectPath},
+    {"hold", StepKind::Hold, ParseObjectPath},
+    {"release", StepKind::Release, ParseNothingMore},
+    {"drag", StepKind::Drag, ParseDrag},
+    {"wait", StepKind::Wait, ParseWait},
+    {"wait_until_shown", StepKind::WaitUntilShown, ParseWaitUntil},
+    {"wait_until_hidden", StepKind::WaitUntilHidden, ParseWaitUntil},
+    {"wait_until_usable", StepKind::WaitUntilUsable, ParseWaitUntil},
+    {"expect_text", StepKind::ExpectText, ParseTextCheck},
+    {"wait_until_text", StepKind::WaitUntilText, ParseTextCheck},
+    {"type", StepKind::Type, ParseType},
+    {"remember", StepKind::Remember, ParseLabelPath},
+    {"type_remembered", StepKind::TypeRemembered, ParseTextBoxPath},
+    {"restart", StepKind::Restart, ParseRestart},
+    {"store_next", StepKind::StoreNext, ParseStoreNext},
+    {"store_pending", StepKind::StorePending, ParseStorePending},
+    {"store_refund", StepKind::StoreRefund, ParseNothingMore},
+    {"store_sweep", StepKind::StoreSweep, ParseNothingMore},
+    {"store_clock", StepKind::StoreClock, ParseStoreClock},
+    {"print_tree", StepKind::PrintTree, ParsePrintTree},
+    {"expect_sound", StepKind::ExpectSound, ParseExpectSound},
+    {"expect_music", StepKind::ExpectMusic, ParseExpectMusic},
+    {"expect_layout", StepKind::ExpectLayout, ParseNothingMore},
+    {"screenshot", StepKind::Screenshot, ParseScreenshot},
+};
+
 // Reads one step; an error message when the line is not a step.
-std::optional<std::string> ParseLine(std::string_view line, ScriptStep& step)
+Failure ParseLine(std::string_view line, ScriptStep& step)
 {
     std::string error;
     std::string_view rest = line;
     const auto word = NextToken(rest, error);
     if (!word) return "empty step";
-    auto need = [&](const char* what) -> std::optional<std::string> {
-        auto t = NextToken(rest, error);
-        if (!t) error = error.empty() ? std::string("missing ") + what : error;
-        return t;
-    };
-    auto noMore = [&]() -> std::optional<std::string> {
-        if (!Trim(rest).empty()) return "unexpected \"" + std::string(Trim(rest)) + "\" at the end";
-        return std::nullopt;
-    };
-
-    const std::string& w = *word;
-    if (w == "tap" || w == "expect_shown" || w == "expect_hidden") {
-        step.kind = w == "tap" ? StepKind::Tap : w == "expect_shown" ? StepKind::ExpectShown : StepKind::ExpectHidden;
-        auto path = need("object path");
-        if (!path) return error;
-        step.path = *path;
-        return noMore();
+    for (const StepForm& form : kStepForms) {
+        if (form.word != *word) continue;
+        step.kind = form.kind;
+        StepArgs args(rest);
+        return form.parse(args, step);
     }
-    if (w == "hold") {
-        step.kind = StepKind::Hold;
-        auto path = need("object path");
-        if (!path) return error;
-        step.path = *path;
-        return noMore();
-    }
-    if (w == "release") {
-        step.kind = StepKind::Release;
-        return noMore();
-    }
-    if (w == "drag") {
-        step.kind = StepKind::Drag;
-        auto path = need("object path");
-        if (!path) return error;
-        auto dx = need("dx");
-        if (!dx) return error;
-        auto dy = need("dy");
-        if (!dy) return error;
-        const auto x = Number(*dx), y = Number(*dy);
-        if (!x || !y) return "dx and dy must be numbers";
-        step.path = *path;
-        step.dx = static_cast<float>(*x);
-        step.dy = static_cast<float>(*y);
-        return noMore();
-    }
-    if (w == "wait") {
-        step.kind = StepKind::Wait;
-        auto s = need("seconds");
-        if (!s) return error;
-        const auto v = Number(*s);
-        if (!v || *v < 0) return "seconds must be a number of at least 0";
-        step.seconds = *v;
-        return noMore();
-    }
-    if (w == "wait_until_shown" || w == "wait_until_hidden" || w == "wait_until_usable") {
-        step.kind = w == "wait_until_shown" ? StepKind::WaitUntilShown
-                  : w == "wait_until_hidden" ? StepKind::WaitUntilHidden
-                                             : StepKind::WaitUntilUsable;
-        auto path = need("object path");
-        if (!path) return error;
-        step.path = *path;
-        step.seconds = kDefaultShowTimeout;
-        if (auto t = NextToken(rest, error)) {
-            const auto v = Number(*t);
-            if (!v || *v < 0) return "the time limit must be a number of at least 0";
-            step.seconds = *v;
-        }
-        if (!error.empty()) return error;
-        return noMore();
-    }
-    if (w == "expect_text" || w == "wait_until_text") {
-        step.kind = w == "expect_text" ? StepKind::ExpectText : StepKind::WaitUntilText;
-        step.seconds = kDefaultShowTimeout;
-        auto path = need("object path");
-        if (!path) return error;
-        step.path = *path;
-        rest = Trim(rest);
-        if (!rest.empty() && rest.front() == '"') {
-            auto text = NextToken(rest, error);
-            if (!text) return error;
-            step.text = *text;
-            return noMore();
-        }
-        step.text = std::string(rest);
-        return std::nullopt;
-    }
-    if (w == "type") {
-        step.kind = StepKind::Type;
-        auto path = need("text box path");
-        if (!path) return error;
-        step.path = *path;
-        rest = Trim(rest);
-        if (!rest.empty() && rest.front() == '"') {
-            auto text = NextToken(rest, error);
-            if (!text) return error;
-            step.text = *text;
-            return noMore();
-        }
-        if (rest.empty()) return "missing text";
-        step.text = std::string(rest);
-        return std::nullopt;
-    }
-    if (w == "remember" || w == "type_remembered") {
-        step.kind = w == "remember" ? StepKind::Remember : StepKind::TypeRemembered;
-        auto path = need(w == "remember" ? "label path" : "text box path");
-        if (!path) return error;
-        step.path = *path;
-        return noMore();
-    }
-    if (w == "restart") {
-        step.kind = StepKind::Restart;
-        auto id = need("device id");
-        if (!id) return error;
-        step.text = *id;
-        return noMore();
-    }
-    if (w == "store_next") {
-        step.kind = StepKind::StoreNext;
-        auto a = need("answer");
-        if (!a) return error;
-        const auto answer = Answer(*a);
-        if (!answer) return "store_next takes approve, cancel, decline, pending or fail:<Reason>";
-        step.answer = *answer;
-        return noMore();
-    }
-    if (w == "store_pending") {
-        step.kind = StepKind::StorePending;
-        auto a = need("outcome");
-        if (!a) return error;
-        const auto answer = Answer(*a);
-        if (!answer || (answer->choice != PurchaseChoice::Approve && answer->choice != PurchaseChoice::Cancel
-                        && answer->choice != PurchaseChoice::Decline))
-            return "store_pending takes approve, cancel or decline";
-        step.answer = *answer;
-        return noMore();
-    }
-    if (w == "store_refund" || w == "store_sweep") {
-        step.kind = w == "store_refund" ? StepKind::StoreRefund : StepKind::StoreSweep;
-        return noMore();
-    }
-    if (w == "store_clock") {
-        step.kind = StepKind::StoreClock;
-        auto hours = need("hours");
-        if (!hours) return error;
-        const auto value = Number(*hours);
-        if (!value || *value <= 0 || *value > 24 * 365) return "store_clock takes a number of hours, more than 0 and at most a year";
-        step.seconds = *value * 3600;
-        return noMore();
-    }
-    if (w == "print_tree") {
-        step.kind = StepKind::PrintTree;
-        if (auto path = NextToken(rest, error)) step.path = *path;
-        if (!error.empty()) return error;
-        return noMore();
-    }
-    if (w == "expect_sound") {
-        step.kind = StepKind::ExpectSound;
-        auto clip = need("clip");
-        if (!clip) return error;
-        step.text = *clip;
-        return noMore();
-    }
-    if (w == "expect_music") {
-        step.kind = StepKind::ExpectMusic;
-        auto clip = need("clip");
-        if (!clip) return error;
-        auto volume = need("volume");
-        if (!volume) return error;
-        const auto v = Number(*volume);
-        if (!v || *v < 0 || *v > 1) return "the volume must be a number from 0 to 1";
-        step.text = *clip;
-        step.seconds = *v;
-        return noMore();
-    }
-    if (w == "expect_layout") {
-        step.kind = StepKind::ExpectLayout;
-        return noMore();
-    }
-    if (w == "screenshot") {
-        step.kind = StepKind::Screenshot;
-        auto name = need("name");
-        if (!name) return error;
-        if (!IsSafeScreenshotName(*name)) return "a screenshot name is letters, digits, '-', '_' and '.'";
-        step.path = *name;
-        return noMore();
-    }
-    return "unknown step \"" + w + "\"";
+    return "unknown step \"" + *word + "\"";
 }
 
 } // namespace
