@@ -8,6 +8,15 @@
 
 namespace backend {
 
+namespace {
+
+// What a lookup of a purchase selects (a literal, so that each statement keeps one text the
+// connection's statement cache knows it by), and how its row is read.
+#define ZEPHON_PURCHASE_COLUMNS "SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
+StorePurchase ReadPurchase(const db::Query& q) { return StorePurchase{q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)}; }
+
+} // namespace
+
 bool IsClosedPurchaseState(std::string_view state)
 {
     return state == purchase_state::kCancelled || state == purchase_state::kRefunded || state == purchase_state::kVoided;
@@ -22,25 +31,20 @@ std::optional<StorePurchase> FindStorePurchase(db::Connection& conn, std::string
         auto q = conn.Prepare(sql);
         q.Bind(1, store).Bind(2, key);
         if (!q.Step()) return std::nullopt;
-        return StorePurchase{q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)};
+        return ReadPurchase(q);
     };
-    if (auto byTransaction = lookUp("SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
-                                    "WHERE store = ? AND transaction_id = ?",
-                                    transactionId))
+    if (auto byTransaction = lookUp(ZEPHON_PURCHASE_COLUMNS "WHERE store = ? AND transaction_id = ?", transactionId))
         return byTransaction;
     if (token.empty()) return std::nullopt;
-    return lookUp("SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
-                  "WHERE store = ? AND purchase_token = ?",
-                  token);
+    return lookUp(ZEPHON_PURCHASE_COLUMNS "WHERE store = ? AND purchase_token = ?", token);
 }
 
 std::optional<StorePurchase> FindAccountsStorePurchase(db::Connection& conn, std::int64_t accountRowId, std::int64_t purchaseId)
 {
-    auto q = conn.Prepare("SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
-                          "WHERE id = ? AND account_id = ?");
+    auto q = conn.Prepare(ZEPHON_PURCHASE_COLUMNS "WHERE id = ? AND account_id = ?");
     q.Bind(1, purchaseId).Bind(2, accountRowId);
     if (!q.Step()) return std::nullopt;
-    return StorePurchase{q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)};
+    return ReadPurchase(q);
 }
 
 std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& purchase, std::string_view state,
@@ -182,3 +186,5 @@ Json TakeBackStorePurchase(db::Connection& conn, const StorePurchase& purchase, 
 }
 
 } // namespace backend
+
+#undef ZEPHON_PURCHASE_COLUMNS
