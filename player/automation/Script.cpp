@@ -107,12 +107,12 @@ private:
     std::string error_;
 };
 
-// A step that names one object, by what it is.
-Failure ParsePath(StepArgs& args, ScriptStep& step, const char* what)
+// A step of one word (an object's path, a device id, a clip), by what it is.
+Failure ParseOneWord(StepArgs& args, std::string& into, const char* what)
 {
-    auto path = args.Need(what);
-    if (!path) return args.error();
-    step.path = *path;
+    auto word = args.Need(what);
+    if (!word) return args.error();
+    into = *word;
     return args.NoMore();
 }
 
@@ -184,14 +184,6 @@ Failure ParseType(StepArgs& args, ScriptStep& step)
     return std::nullopt;
 }
 
-Failure ParseRestart(StepArgs& args, ScriptStep& step)
-{
-    auto id = args.Need("device id");
-    if (!id) return args.error();
-    step.text = *id;
-    return args.NoMore();
-}
-
 Failure ParseStoreNext(StepArgs& args, ScriptStep& step)
 {
     auto a = args.Need("answer");
@@ -232,14 +224,6 @@ Failure ParsePrintTree(StepArgs& args, ScriptStep& step)
     return args.NoMore();
 }
 
-Failure ParseExpectSound(StepArgs& args, ScriptStep& step)
-{
-    auto clip = args.Need("clip");
-    if (!clip) return args.error();
-    step.text = *clip;
-    return args.NoMore();
-}
-
 Failure ParseExpectMusic(StepArgs& args, ScriptStep& step)
 {
     auto clip = args.Need("clip");
@@ -269,9 +253,11 @@ struct StepForm {
     Failure (*parse)(StepArgs& args, ScriptStep& step);
 };
 
-Failure ParseObjectPath(StepArgs& args, ScriptStep& step) { return ParsePath(args, step, "object path"); }
-Failure ParseLabelPath(StepArgs& args, ScriptStep& step) { return ParsePath(args, step, "label path"); }
-Failure ParseTextBoxPath(StepArgs& args, ScriptStep& step) { return ParsePath(args, step, "text box path"); }
+Failure ParseObjectPath(StepArgs& args, ScriptStep& step) { return ParseOneWord(args, step.path, "object path"); }
+Failure ParseLabelPath(StepArgs& args, ScriptStep& step) { return ParseOneWord(args, step.path, "label path"); }
+Failure ParseTextBoxPath(StepArgs& args, ScriptStep& step) { return ParseOneWord(args, step.path, "text box path"); }
+Failure ParseRestart(StepArgs& args, ScriptStep& step) { return ParseOneWord(args, step.text, "device id"); }
+Failure ParseExpectSound(StepArgs& args, ScriptStep& step) { return ParseOneWord(args, step.text, "clip"); }
 
 constexpr StepForm kStepForms[] = {
     {"tap", StepKind::Tap, ParseObjectPath},

@@ -123,6 +123,8 @@ public:
 private:
     bool Frame() { return host_.stepFrame(); }
     static Failure Closed() { return "the window was closed"; }
+    // The button at the step's path when a tap would click it now; why not otherwise.
+    Failure UsableButton(const ScriptStep& step, engine::ui::Button*& button);
 
     Failure Tap(const ScriptStep& step);
     Failure Hold(const ScriptStep& step);
@@ -192,14 +194,21 @@ Failure ScriptPlay::Play(const ScriptStep& step)
     return std::nullopt;
 }
 
+Failure ScriptPlay::UsableButton(const ScriptStep& step, engine::ui::Button*& button)
+{
+    engine::GameObject* object = current_->Find(step.path);
+    if (!Shown(object)) return Failure(DescribeVisibility(*current_, step.path));
+    button = object->GetComponent<engine::ui::Button>();
+    if (!button) return Failure("the object has no button");
+    if (!button->IsInteractable()) return Failure("the button can't be used now (not interactable)");
+    return std::nullopt;
+}
+
 Failure ScriptPlay::Tap(const ScriptStep& step)
 {
-    engine::Engine& running = *current_;
-    engine::GameObject* object = running.Find(step.path);
-    if (!Shown(object)) return Failure(DescribeVisibility(running, step.path));
-    auto* button = object->GetComponent<engine::ui::Button>();
-    if (!button) return Failure("the object has no button");
-    if (!button->Click()) return Failure("the button can't be used now (not interactable)");
+    engine::ui::Button* button = nullptr;
+    if (auto failure = UsableButton(step, button)) return failure;
+    button->Click();
     if (!Frame()) return Closed();
     return std::nullopt;
 }
@@ -207,11 +216,8 @@ Failure ScriptPlay::Tap(const ScriptStep& step)
 Failure ScriptPlay::Hold(const ScriptStep& step)
 {
     engine::Engine& running = *current_;
-    engine::GameObject* object = running.Find(step.path);
-    if (!Shown(object)) return Failure(DescribeVisibility(running, step.path));
-    auto* button = object->GetComponent<engine::ui::Button>();
-    if (!button) return Failure("the object has no button");
-    if (!button->IsInteractable()) return Failure("the button can't be used now (not interactable)");
+    engine::ui::Button* button = nullptr;
+    if (auto failure = UsableButton(step, button)) return failure;
     if (engine::GameObject* before = held_.empty() ? nullptr : running.Find(held_))
         if (auto* other = before->GetComponent<engine::ui::Button>()) other->pressed = false; // one finger
     button->pressed = true;
@@ -327,39 +333,45 @@ Failure ScriptPlay::StoreNext(const ScriptStep& step)
     return std::nullopt;
 }
 
-// The sandbox store the game runs on; null when it has none.
-store::SandboxStore* Sandbox() { return store::StorePurchasing::installed(); }
+// Runs `act` on the sandbox store the game runs on; a failure when it has none.
+template <class Act>
+Failure OnSandbox(Act&& act)
+{
+    store::SandboxStore* sandbox = store::StorePurchasing::installed();
+    if (!sandbox) return Failure("this game has no sandbox store");
+    return act(*sandbox);
+}
 
 Failure ScriptPlay::StorePending(const ScriptStep& step)
 {
-    store::SandboxStore* sandbox = Sandbox();
-    if (!sandbox) return Failure("this game has no sandbox store");
-    if (!sandbox->ResolvePending(DialogPurchasePolicy::ToOutcome(step.answer))) return Failure("no payment is pending");
-    return std::nullopt;
+    return OnSandbox([&](store::SandboxStore& sandbox) -> Failure {
+        if (!sandbox.ResolvePending(DialogPurchasePolicy::ToOutcome(step.answer))) return "no payment is pending";
+        return std::nullopt;
+    });
 }
 
 Failure ScriptPlay::StoreRefund(const ScriptStep&)
 {
-    store::SandboxStore* sandbox = Sandbox();
-    if (!sandbox) return Failure("this game has no sandbox store");
-    if (!sandbox->Refund()) return Failure("the store has no purchase to refund");
-    return std::nullopt;
+    return OnSandbox([](store::SandboxStore& sandbox) -> Failure {
+        if (!sandbox.Refund()) return "the store has no purchase to refund";
+        return std::nullopt;
+    });
 }
 
 Failure ScriptPlay::StoreSweep(const ScriptStep&)
 {
-    store::SandboxStore* sandbox = Sandbox();
-    if (!sandbox) return Failure("this game has no sandbox store");
-    sandbox->SendVoidedPurchases();
-    return std::nullopt;
+    return OnSandbox([](store::SandboxStore& sandbox) -> Failure {
+        sandbox.SendVoidedPurchases();
+        return std::nullopt;
+    });
 }
 
 Failure ScriptPlay::StoreClock(const ScriptStep& step)
 {
-    store::SandboxStore* sandbox = Sandbox();
-    if (!sandbox) return Failure("this game has no sandbox store");
-    sandbox->AdvanceClock(std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000)));
-    return std::nullopt;
+    return OnSandbox([&](store::SandboxStore& sandbox) -> Failure {
+        sandbox.AdvanceClock(std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000)));
+        return std::nullopt;
+    });
 }
 
 Failure ScriptPlay::Remember(const ScriptStep& step)
