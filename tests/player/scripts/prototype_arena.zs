@@ -43,6 +43,8 @@ wait 0.5
 screenshot 08_move_chosen
 wait_until_shown Canvas/Banner 300
 wait 1
+# Lost (the seed decides the computer's moves): the defeat's own ribbon.
+expect_text Canvas/Banner/Text DEFEAT
 expect_shown Canvas/TitleButton
 screenshot 09_match_over
 wait 2

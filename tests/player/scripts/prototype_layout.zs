@@ -1,6 +1,6 @@
 # Every screen of the prototype arena (run with --prototype), each checked for a layout a player
 # would notice and pictured: the title's pages, the setup indoors and outdoors, a fight and its
-# banner. Run at several window sizes.
+# banner, won (the seed decides the computer's moves). Run at several window sizes.
 wait_until_usable Canvas/StartButton
 expect_layout
 screenshot 01_title
@@ -18,12 +18,13 @@ wait 0.2
 expect_layout
 screenshot 04_outdoor_large
 tap Canvas/Setup/StartButton
-wait_until_usable Canvas/PlayerHud/QuickshotButton 20
-tap Canvas/PlayerHud/QuickshotButton
+wait_until_usable Canvas/PlayerHud/RangedButton 20
+tap Canvas/PlayerHud/RangedButton
 wait 0.5
 expect_layout
 screenshot 05_fight
 wait_until_shown Canvas/Banner 300
 wait 1
+expect_text Canvas/Banner/Text VICTORY
 expect_layout
-screenshot 06_match_over
+screenshot 06_victory
