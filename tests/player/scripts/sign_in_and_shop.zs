@@ -15,11 +15,12 @@ expect_text Canvas/TopInfoMenu/CoinText 1000
 expect_text Canvas/TopInfoMenu/GemText 500
 screenshot 03_select_character
 tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyForFree
-wait_until_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
-wait_until_hidden Canvas/LoadingView
 # A short confirmation names what was granted, with its picture, and sounds.
+wait_until_text Canvas/PurchaseToast/Text "Zephonar unlocked"
 expect_shown Canvas/PurchaseToast/Icon
 expect_sound ui/purchase
+wait_until_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
+wait_until_hidden Canvas/LoadingView
 screenshot 04_starter_claimed
 
 # Grommek costs 300 gems.
@@ -31,12 +32,12 @@ expect_shown Canvas/SelectCharPanel/CharacterInfo/LockedIcon
 expect_text Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithGem/Price 300
 screenshot 05_locked_character
 tap Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithGem
+wait_until_text Canvas/PurchaseToast/Text "Grommek unlocked"
+expect_sound ui/purchase
 wait_until_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
 wait_until_hidden Canvas/LoadingView
 expect_hidden Canvas/SelectCharPanel/CharacterInfo/LockedIcon
 expect_text Canvas/TopInfoMenu/GemText 200
-expect_text Canvas/PurchaseToast/Text "Grommek unlocked"
-expect_sound ui/purchase
 screenshot 06_bought_with_gems
 
 # The coin shop: a purchase cancelled in the store's dialog, then one approved.
