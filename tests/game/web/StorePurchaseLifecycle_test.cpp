@@ -153,3 +153,28 @@ TEST(StorePurchaseLifecycle, APurchaseTheGameNeverFinishedIsRefundedAfterThreeDa
     EXPECT_EQ(rig.Balance("CN"), 1000);
     EXPECT_EQ(rig.transport().requests(kValidation).size(), 2u); // the refunded one is not offered again
 }
+
+TEST(StorePurchaseLifecycle, AGrantTheGameNeverHeardOfIsTakenBackWhenTheStoreRefundsItUnacknowledged)
+{
+    TempDirectory data;
+    WebRig rig(data.path());
+    ASSERT_TRUE(rig.SignIn());
+    // The backend grants the pack, but its answer is lost: the game never finishes the purchase.
+    rig.transport().answersLost = {kValidation};
+    rig.web().AddPlayerInventory("COIN_PACK_M", "RM", 199);
+    rig.Settle();
+    rig.transport().WaitIdle();
+    rig.transport().answersLost.clear();
+    ASSERT_TRUE(rig.SignIn());
+    ASSERT_EQ(rig.Balance("CN"), 3500);
+    ASSERT_EQ(Unfinished(data.path()), 1u);
+
+    rig.store().AdvanceClock(store::SandboxStore::kAcknowledgeDeadline + 1min);
+    rig.Settle();
+    rig.transport().WaitIdle();
+    rig.Settle();
+    EXPECT_EQ(Unfinished(data.path()), 0u);
+    ASSERT_TRUE(rig.SignIn());
+    EXPECT_EQ(rig.Balance("CN"), 1000);
+    EXPECT_EQ(rig.Owned("COIN_PACK_M"), 0);
+}
