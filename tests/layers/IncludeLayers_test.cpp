@@ -1,0 +1,73 @@
+#include "IncludeRules.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(IncludeRules, LayersPointDownAndNobodyReachesIntoAnotherLibrarysSources)
+{
+    struct Case {
+        const char* file;
+        const char* include;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"game/views/menu/MainView.cpp", "engine/core/Engine.h", true},
+        {"game/views/menu/MainView.cpp", "backend_client/BackendClient.h", true},
+        {"game/views/menu/MainView.cpp", "game/common/CustomEvent.h", true},
+        {"game/views/menu/MainView.cpp", "player/app/Host.h", false},
+        {"game/web/UserWebManager.cpp", "backend/Service.h", false},
+        {"game/web/UserWebManager.cpp", "backend/src/Ledger.h", false},
+        {"engine/src/Engine.cpp", "game/common/CommonData.h", false},
+        {"engine/src/Engine.cpp", "engine/core/Engine.h", true},
+        {"platform/store/src/SandboxStore.cpp", "game/managers/UserManager.h", false},
+        {"platform/backend_client/src/InProcessTransport.cpp", "backend/Service.h", true},
+        {"platform/backend_client/src/BackendClient.cpp", "ModelJson.h", true},
+        {"backend/src/Service.cpp", "engine/core/Engine.h", false},
+        {"player/app/Host.cpp", "game/GameInstall.h", true},
+        {"player/app/Host.cpp", "backend/Service.h", false},
+        {"player/app/Host.cpp", "../../backend/src/Ledger.h", false},
+        {"player/app/Host.cpp", "../render/Painter.h", false},
+        {"tests/game/views/menu/MainView_test.cpp", "player/autoplay/MenuPlayer.h", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " includes " + c.include);
+        EXPECT_EQ(!layers::IncludeProblem(c.file, c.include).has_value(), c.allowed);
+    }
+}
+
+TEST(IncludeLayers, NoShippedSourceIncludesUpALayerOrIntoAnotherLibrarysSources)
+{
+    const fs::path root = ZEPHON_SOURCE_DIR;
+    const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<std::string> problems;
+    std::size_t files = 0;
+    for (const char* part : {"engine", "platform", "backend", "game", "player"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / part)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+            ++files;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                std::smatch match;
+                if (!std::regex_search(line, match, include)) continue;
+                if (auto problem = layers::IncludeProblem(file, match[1].str()))
+                    problems.push_back(file + ":" + std::to_string(number) + ": " + *problem);
+            }
+        }
+    }
+    EXPECT_GT(files, 100u) << "the source tree was not found at " << root;
+    for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The include rules.
+#include "IncludeRules.h"
+
+#include <array>
+
+namespace layers {
+namespace {
+
+enum class Part { Engine, Platform, Backend, Game, Player, Other };
+
+// The part a path from the repository's root lies in.
+Part PartOfFile(std::string_view file)
+{
+    const std::string_view top = file.substr(0, file.find('/'));
+    if (top == "engine") return Part::Engine;
+    if (top == "platform") return Part::Platform;
+    if (top == "backend") return Part::Backend;
+    if (top == "game") return Part::Game;
+    if (top == "player") return Part::Player;
+    return Part::Other;
+}
+
+// The part an include names by its first folder; Other for a file beside the includer.
+Part PartOfInclude(std::string_view include)
+{
+    const auto slash = include.find('/');
+    if (slash == std::string_view::npos) return Part::Other;
+    const std::string_view root = include.substr(0, slash);
+    if (root == "engine") return Part::Engine;
+    if (root == "backend_client" || root == "store" || root == "ar") return Part::Platform;
+    if (root == "backend") return Part::Backend;
+    if (root == "game") return Part::Game;
+    if (root == "player") return Part::Player;
+    return Part::Other;
+}
+
+const char* Name(Part part)
+{
+    constexpr std::array<const char*, 6> names{"engine", "platform", "backend", "game", "player", "other"};
+    return names[static_cast<std::size_t>(part)];
+}
+
+bool MayInclude(Part from, Part to)
+{
+    switch (from) {
+    case Part::Engine: return to == Part::Engine;
+    // The in-process transport runs the backend's service core inside the game.
+    case Part::Platform: return to == Part::Engine || to == Part::Platform || to == Part::Backend;
+    case Part::Backend: return to == Part::Backend;
+    case Part::Game: return to == Part::Engine || to == Part::Platform || to == Part::Game;
+    case Part::Player: return to != Part::Backend;
+    case Part::Other: return true;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> IncludeProblem(std::string_view file, std::string_view include)
+{
+    const Part from = PartOfFile(file);
+    if (from == Part::Other) return std::nullopt;
+    const std::string quoted = "\"" + std::string(include) + "\"";
+    if (include.starts_with("src/") || include.find("/src/") != std::string_view::npos)
+        return quoted + " reaches into a library's private sources";
+    const Part to = PartOfInclude(include);
+    if (to == Part::Other) {
+        if (include.find("..") != std::string_view::npos) return quoted + " climbs out of its folder";
+        return std::nullopt;
+    }
+    if (!MayInclude(from, to)) return quoted + ": " + Name(from) + " may not include " + Name(to);
+    return std::nullopt;
+}
+
+} // namespace layers
