@@ -584,40 +584,42 @@ void WorldRenderer::DrawBackdrop(Color background, const engine::render::Simulat
     // The simulated place only changes with the camera, the light or the place itself: it is
     // painted once into a picture of its own and that picture is laid down every frame after.
     const int w = static_cast<int>(view_.width), h = static_cast<int>(view_.height);
-    if (backdrop_ && (backdropWidth_ != w || backdropHeight_ != h)) {
-        SDL_DestroyTexture(backdrop_);
-        backdrop_ = nullptr;
-        backdropPainted_ = false;
-    }
-    if (!backdrop_ && SDL_RenderTargetSupported(&renderer_)) {
+    if (backdropWidth_ != w || backdropHeight_ != h) {
+        if (backdrop_) SDL_DestroyTexture(backdrop_);
         // In the screen's own format, so laying it down is a plain copy. Without a window the
         // screen is an off-screen picture, which the host makes in RGBA.
         SDL_Window* window = SDL_RenderGetWindow(&renderer_);
         const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_RGBA32;
-        backdrop_ = SDL_CreateTexture(&renderer_, format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_RGBA32 : format,
-                                      SDL_TEXTUREACCESS_TARGET, w, h);
+        backdrop_ = SDL_RenderTargetSupported(&renderer_)
+            ? SDL_CreateTexture(&renderer_, format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_RGBA32 : format,
+                                SDL_TEXTUREACCESS_TARGET, w, h)
+            : nullptr;
         backdropWidth_ = w;
         backdropHeight_ = h;
         backdropPainted_ = false;
     }
-    SDL_Texture* const screen = SDL_GetRenderTarget(&renderer_);
-    if (!backdrop_ || SDL_SetRenderTarget(&renderer_, backdrop_) != 0) {
+    const auto key = BackdropKey(background, *room);
+    if (backdrop_ && (!backdropPainted_ || key != backdropKey_)) {
+        SDL_Texture* const screen = SDL_GetRenderTarget(&renderer_);
+        if (SDL_SetRenderTarget(&renderer_, backdrop_) == 0) {
+            const std::size_t before = lastCount_;
+            PaintBackdrop(background, room);
+            backdropTriangles_ = lastCount_ - before;
+            lastCount_ = before;
+            SDL_SetRenderTarget(&renderer_, screen);
+            backdropKey_ = key;
+            backdropPainted_ = true;
+        }
+    }
+    if (!backdrop_ || !backdropPainted_) {
+        // No picture of its own to keep (the renderer can not draw into one): painted each frame.
         PaintBackdrop(background, room);
         return;
     }
-    const auto key = BackdropKey(background, *room);
-    const std::size_t painted = lastCount_;
-    if (!backdropPainted_ || key != backdropKey_) {
-        PaintBackdrop(background, room);
-        backdropKey_ = key;
-        backdropTriangles_ = lastCount_ - painted;
-        backdropPainted_ = true;
-    }
-    SDL_SetRenderTarget(&renderer_, screen);
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(&renderer_, backdrop_, nullptr, nullptr);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
-    lastCount_ = painted + backdropTriangles_;
+    lastCount_ += backdropTriangles_;
 }
 
 void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
