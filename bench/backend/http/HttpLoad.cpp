@@ -185,7 +185,7 @@ double Pgbench(const PostgresServer& database, const std::string& db, const std:
     // The session settings the service's own connections open with.
     const std::string out = Capture("PGOPTIONS='-c enable_seqscan=off' " + command);
     const double tps = Number(out, R"(tps = ([0-9.]+) \(without initial connection time\))");
-    if (tps == 0 || Number(out, R"(number of failed transactions: ([0-9]+))") > 0)
+    if (tps == 0 || Number(out, R"(number of (?:failed transactions|transactions retried): ([0-9]+))") > 0)
         std::fprintf(stderr, "pgbench on %s said:\n%s\n", script.c_str(), out.c_str());
     return tps;
 }
@@ -193,7 +193,8 @@ double Pgbench(const PostgresServer& database, const std::string& db, const std:
 // The operation's capacity, then its latency under a fleet of phones.
 Row Measure(const std::string& name, const std::string& script, std::uint16_t port, const Options& o, const Cores& cores)
 {
-    Row row{name};
+    Row row;
+    row.name = name;
     row.capacity = Wrk(name + " (capacity)", script, port, o, cores, o.connections, 0);
     row.fleet = Wrk(name + " (fleet)", script, port, o, cores, o.phones, o.thinkMs);
     return row;
