@@ -33,26 +33,34 @@ void Write(db::Connection& conn, std::int64_t accountRowId, std::string_view kin
     q.Run();
 }
 
-// A row whose balance_after the statement reads itself, from the balance or the items it follows,
-// so that writing it waits for no answer. A balance that is not there leaves NULL, which the
-// column refuses.
-void WriteAfter(db::Connection& conn, const char* sql, std::int64_t accountRowId, std::string_view kind,
-                std::string_view code, std::int64_t amount, const Entry& entry)
+// Rows whose balance_after the statement works out itself, so that writing one waits for no
+// answer. A currency's is the balance just changed; one that is not there leaves NULL, which the
+// column refuses. An item's is its last row's count plus this one: reading that one row, rather
+// than counting the instances, keeps a serializable transaction from locking the whole instance
+// table once an account holds more than a few dozen of an item.
+void WriteCurrencyRow(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
+                      const Entry& entry)
 {
-    auto q = conn.Prepare(sql);
-    q.Bind(1, accountRowId).Bind(2, kind).Bind(3, code).Bind(4, amount).Bind(5, accountRowId).Bind(6, code);
+    auto q = conn.Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
+                          "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
+                          "(SELECT amount FROM balances WHERE account_id = ? AND currency = ?), ?, ?, ?, ?, ?)");
+    q.Bind(1, accountRowId).Bind(2, kCurrency).Bind(3, currency).Bind(4, delta).Bind(5, accountRowId).Bind(6, currency);
     BindEntry(q, 7, entry);
     q.Run();
 }
 
-constexpr const char* kRowAfterBalance
-    = "INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, "
-      "store_purchase_id) VALUES (?, ?, ?, ?, (SELECT amount FROM balances WHERE account_id = ? AND currency = ?), "
-      "?, ?, ?, ?, ?)";
-constexpr const char* kRowAfterItems
-    = "INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, "
-      "store_purchase_id) VALUES (?, ?, ?, ?, (SELECT COUNT(*) FROM item_instances WHERE account_id = ? AND item_id = ?), "
-      "?, ?, ?, ?, ?)";
+void WriteItemRow(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId, std::int64_t change,
+                  const Entry& entry)
+{
+    auto q = conn.Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
+                          "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
+                          "COALESCE((SELECT balance_after FROM ledger WHERE account_id = ? AND kind = 'item' AND code = ? "
+                          "ORDER BY id DESC LIMIT 1), 0) + ?, ?, ?, ?, ?, ?)");
+    q.Bind(1, accountRowId).Bind(2, kItem).Bind(3, itemId).Bind(4, change).Bind(5, accountRowId).Bind(6, itemId);
+    q.Bind(7, change);
+    BindEntry(q, 8, entry);
+    q.Run();
+}
 
 } // namespace
 
@@ -76,7 +84,7 @@ void AddToBalance(db::Connection& conn, std::int64_t accountRowId, std::string_v
             .Bind(3, currency)
             .Run();
     }
-    WriteAfter(conn, kRowAfterBalance, accountRowId, kCurrency, currency, delta, entry);
+    WriteCurrencyRow(conn, accountRowId, currency, delta, entry);
 }
 
 std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
@@ -123,7 +131,7 @@ void AddItem(db::Connection& conn, std::int64_t accountRowId, std::string_view i
         .Run();
     Entry withInstance = entry;
     if (withInstance.reference.empty()) withInstance.reference = std::string(instanceId);
-    WriteAfter(conn, kRowAfterItems, accountRowId, kItem, itemId, 1, withInstance);
+    WriteItemRow(conn, accountRowId, itemId, 1, withInstance);
 }
 
 bool RemoveItem(db::Connection& conn, std::int64_t accountRowId, std::string_view instanceId, const Entry& entry)
@@ -138,7 +146,7 @@ bool RemoveItem(db::Connection& conn, std::int64_t accountRowId, std::string_vie
     conn.Prepare("DELETE FROM item_instances WHERE account_id = ? AND instance_id = ?").Bind(1, accountRowId).Bind(2, instanceId).Run();
     Entry withInstance = entry;
     if (withInstance.reference.empty()) withInstance.reference = std::string(instanceId);
-    WriteAfter(conn, kRowAfterItems, accountRowId, kItem, itemId, -1, withInstance);
+    WriteItemRow(conn, accountRowId, itemId, -1, withInstance);
     return true;
 }
 

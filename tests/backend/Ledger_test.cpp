@@ -127,5 +127,41 @@ TEST_P(LedgerTest, BalancesFromBeforeTheLedgerGetOpeningRows)
 
 ZEPHON_ON_BOTH_STORAGE_ENGINES(LedgerTest);
 
+// An item's row takes its count from the item's last row. Counting the instances instead read
+// every one of them, and once an account held a few dozen, PostgreSQL's serializable transaction
+// locked the whole instance table: every other player's grant then conflicted with it.
+TEST(LedgerOnPostgresql, AGrantToAnAccountWithManyOfAnItemLocksNotTheWholeInstanceTable)
+{
+    std::string error;
+    const std::string url = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+    ASSERT_FALSE(url.empty()) << error;
+    auto conn = db::OpenConnection(*db::ParseDatabaseUrl(url, &error), 30000);
+    db::ApplyMigrations(*conn);
+    conn->Execute("INSERT INTO accounts (id, entity_id, created_at) VALUES (1, 'MANY', 0), (2, 'OTHERS', 0)");
+    const ledger::Entry entry{ledger::reason::kOperator, "test", {}, 1};
+    auto grant = [&](int n) { ledger::AddItem(*conn, 1, "PEBBLE", "pebble-" + std::to_string(n), "Items", entry); };
+    {
+        // Granted over time between other players' grants, so each instance sits on a page of its own.
+        db::Transaction tx(*conn, db::Transaction::Kind::Write);
+        for (int n = 0; n < 40; ++n) {
+            grant(n);
+            conn->Prepare("INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) "
+                          "SELECT 'other-' || ? || '-' || i, 2, 'PEBBLE', 'Items', 0 FROM generate_series(1, 100) i")
+                .Bind(1, std::int64_t{n})
+                .Run();
+        }
+        tx.Commit();
+    }
+    db::Transaction tx(*conn, db::Transaction::Kind::Write);
+    grant(40);
+    auto locks = conn->Prepare("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND mode = 'SIReadLock' "
+                               "AND locktype = 'relation' AND relation = 'item_instances'::regclass");
+    ASSERT_TRUE(locks.Step());
+    EXPECT_EQ(locks.Int(0), 0);
+    auto after = conn->Prepare("SELECT balance_after FROM ledger ORDER BY id DESC LIMIT 1");
+    ASSERT_TRUE(after.Step());
+    EXPECT_EQ(after.Int(0), 41);
+}
+
 } // namespace
 } // namespace backend::testing
