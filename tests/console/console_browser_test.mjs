@@ -1,13 +1,16 @@
 // The operators' console in a real browser: the system's Chromium, headless, drives sign-in, a
 // player search, a compensation grant (seen in the ledger and by the player's own client), a
-// session revoke (the player's next call is refused), hostile text, and a viewer refused a change.
+// store purchase refunded by hand (what it granted is taken back), a session revoke (the player's
+// next call is refused), hostile text, and a viewer refused a change.
 // Screenshots of every page land in the folder given by --shots.
 //
 //   node console_browser_test.mjs --server build/debug/backend/server/zephon-backend --shots DIR
 import { spawn, spawnSync } from 'node:child_process';
+import { createHash, sign } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { delimiter, dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as pause } from 'node:timers/promises';
 import { parseArgs } from 'node:util';
 
@@ -74,6 +77,15 @@ async function playerCall(port, operation, body, ticket) {
   if (ticket) headers['X-Session-Ticket'] = ticket;
   const response = await fetch(`http://127.0.0.1:${port}/v1/${operation}`, { method: 'POST', headers, body: JSON.stringify(body) });
   return { status: response.status, body: await response.json() };
+}
+
+// A coin pack bought on Google Play, signed with the sandbox store's test key and bound to the
+// buyer's account, as the game would send it.
+function signedCoinPackReceipt(orderId, entityId) {
+  const key = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../content/keys/sandbox-store-private.pem'));
+  const receipt = JSON.stringify({ orderId, packageName: 'com.zephonarena.game', productId: 'COIN_PACK_S', purchaseTime: Date.now(),
+    purchaseState: 0, purchaseToken: `token-${orderId}`, obfuscatedAccountId: createHash('sha256').update(entityId).digest('hex') });
+  return { CurrencyCode: 'USD', PurchasePrice: 99, ReceiptJson: receipt, Signature: sign('sha256', Buffer.from(receipt), key).toString('base64') };
 }
 
 async function main() {
@@ -145,11 +157,27 @@ async function main() {
   const after = await playerCall(ports.api, 'GetUserInventory', {}, ticket);
   check(after.body.VirtualCurrency.GM === gemsBefore + 50, `the player's client sees ${after.body.VirtualCurrency.GM} gems, not ${gemsBefore + 50}`);
 
+  step = 'refund by hand';
+  const bought = await playerCall(ports.api, 'ValidateGooglePlayPurchase', signedCoinPackReceipt('GPA.CONSOLE-1', entityId), ticket);
+  check(bought.status === 200, `the coin pack's receipt answered ${bought.status} ${JSON.stringify(bought.body)}`);
+  const coinsPaid = (await playerCall(ports.api, 'GetUserInventory', {}, ticket)).body.VirtualCurrency.CN;
+  await page.reload();
+  await page.waitForSelector('#refund-form');
+  check(!(await page.isDisabled('#refund-submit')), 'the paid coin pack is not offered for a refund');
+  await page.fill('#refund-reason', 'Charged twice, refunded by support');
+  await page.click('#refund-submit');
+  await page.waitForSelector('#player-message .notice.ok');
+  check((await page.textContent('#purchases')).includes('refunded'), 'the purchase is not shown as refunded');
+  check(await page.isDisabled('#refund-submit'), 'a refunded purchase is offered for a refund again');
+  await shot('05-refunded');
+  const refundedCoins = (await playerCall(ports.api, 'GetUserInventory', {}, ticket)).body.VirtualCurrency.CN;
+  check(refundedCoins === Math.max(0, coinsPaid - 1000), `after the refund the player holds ${refundedCoins} coins, not ${coinsPaid - 1000}`);
+
   step = 'session revoke';
   await page.fill('#revoke-reason', 'Reported stolen phone');
   await page.click('#revoke-submit');
   await page.waitForSelector('#player-message .notice.ok');
-  await shot('05-revoked');
+  await shot('06-revoked');
   const refused = await playerCall(ports.api, 'GetUserInventory', {}, ticket);
   check(refused.status >= 400 && refused.body.Error === 'NotAuthenticated', `the revoked ticket still works: ${refused.status} ${JSON.stringify(refused.body)}`);
 
@@ -168,16 +196,16 @@ async function main() {
   await page.waitForSelector('#audit-results table');
   check((await page.textContent('#audit-results')).includes(hostile), 'a reason with markup is not shown as it was typed');
   check((await page.$$('#audit-results img, #audit-results script, #audit-results b')).length === 0, 'a reason became markup in the page');
-  await shot('06-audit');
+  await shot('07-audit');
 
   step = 'catalog and dashboard';
   await page.goto(`${base}#/catalog`);
   await page.waitForSelector('#catalog table');
-  await shot('07-catalog');
+  await shot('08-catalog');
   await page.goto(`${base}#/dashboard`);
   await page.waitForSelector('#dashboard-summary table');
   await page.waitForSelector('#chart-requests');
-  await shot('08-dashboard');
+  await shot('09-dashboard');
 
   step = 'a viewer is refused';
   await page.click('#sign-out');
@@ -197,7 +225,7 @@ async function main() {
     return response.status;
   }, entityId);
   check(attempt === 403, `a viewer's grant answered ${attempt}, not 403`);
-  await shot('09-viewer');
+  await shot('10-viewer');
   const relogin = await playerCall(ports.api, 'LoginWithAndroidDeviceID', { AndroidDeviceId: device, CreateAccount: false });
   const finalInventory = await playerCall(ports.api, 'GetUserInventory', {}, relogin.body.SessionTicket);
   check(finalInventory.body.VirtualCurrency.GM === gemsBefore + 50, 'the viewer changed the balance');

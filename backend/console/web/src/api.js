@@ -41,6 +41,7 @@ export const findPlayers = (text) => call('GET', `players?${q({ q: text })}`);
 export const player = (id) => call('GET', `players/${seg(id)}`);
 export const ledger = (id, before, limit = 20) => call('GET', `players/${seg(id)}/ledger?${q({ before, limit })}`);
 export const grant = (id, change) => call('POST', `players/${seg(id)}/grant`, change);
+export const refund = (id, purchaseId, reason) => call('POST', `players/${seg(id)}/refund`, { purchaseId, reason });
 export const revokeSessions = (id, reason) => call('POST', `players/${seg(id)}/revoke-sessions`, { reason });
 export const catalog = () => call('GET', 'catalog');
 export const metrics = () => call('GET', 'metrics');

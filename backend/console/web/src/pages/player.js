@@ -73,6 +73,20 @@ export async function playerPage({ operator, page, route }) {
     act(() => api.revokeSessions(id, revokeReason.value), 'Every session of the player is revoked.');
   });
 
+  // Only a paid purchase that is still open can be refunded; pending and closed ones are not offered.
+  const refundable = (p.purchases || []).filter((s) => s.state === 'purchased' || s.state === 'consumed');
+  const refundPurchase = h('select', { id: 'refund-purchase', name: 'purchase' },
+    refundable.length === 0 ? h('option', { value: '' }, 'No paid purchase to refund')
+      : refundable.map((s) => h('option', { value: s.id }, `${s.productId} (${s.store} ${s.transactionId})`)));
+  const refundReason = reasonInput('refund-reason');
+  const refundForm = h('form', { id: 'refund-form', className: 'inline' }, refundPurchase, refundReason,
+    h('button', { type: 'submit', id: 'refund-submit', disabled: !canAct || refundable.length === 0 }, 'Refund purchase'));
+  refundForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    act(() => api.refund(id, Number(refundPurchase.value), refundReason.value),
+      'The purchase is refunded and what it granted is taken back.');
+  });
+
   const balances = Object.entries(p.balances || {}).map(([code, amount]) => ({ code, amount, debt: (p.debts || {})[code] || 0 }));
   clear(page,
     h('section', { className: 'card' },
@@ -86,7 +100,7 @@ export async function playerPage({ operator, page, route }) {
         { title: 'Balance', className: 'num', cell: (b) => b.amount },
         { title: 'Debt', className: 'num', cell: (b) => b.debt },
       ], balances)),
-    h('section', { className: 'card', id: 'actions' }, h('h2', {}, 'Support actions'), grantForm, revokeForm),
+    h('section', { className: 'card', id: 'actions' }, h('h2', {}, 'Support actions'), grantForm, revokeForm, refundForm),
     h('section', { className: 'card' }, h('h2', {}, 'Ledger (newest first)'), ledgerBox),
     h('section', { className: 'card', id: 'inventory' }, h('h2', {}, 'Inventory'),
       table([
@@ -102,7 +116,7 @@ export async function playerPage({ operator, page, route }) {
         { title: 'Product', cell: (s) => s.productId },
         { title: 'Price', className: 'num', cell: (s) => (s.price == null ? '' : `${(s.price / 100).toFixed(2)} ${s.currency || ''}`) },
         { title: 'State', cell: (s) => s.state },
-        { title: 'History', cell: (s) => (s.history || []).map((c) => `${c.state} ${when(c.at)}`).join(' → ') },
+        { title: 'History', cell: (s) => (s.history || []).map((c) => `${c.state} ${when(c.at)}${c.source ? ` (${c.source})` : ''}`).join(' → ') },
       ], p.purchases || [])),
     h('section', { className: 'card', id: 'sessions' }, h('h2', {}, 'Sessions'),
       table([
