@@ -1,9 +1,14 @@
 // The service's sign-in sequence and a purchase, each beside raw SQLite running the same
 // statements on the same schema, measured in turn in one run: on an in-memory database (what the
 // service itself adds) and on a database file (commits reach the disk). The ratio is raw time
-// over service time, so 0.5 means the service does the work at half the speed of bare SQL.
+// over service time, so 0.5 means the service does the work at half the speed of bare SQL. Both
+// sides' statements are recorded once first: when the service's have changed and the raw side's
+// no longer match, the program shows where and fails.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,8 +26,7 @@
 
 namespace {
 
-// Purchases spread over this many accounts, so no account's item list grows long enough to
-// dominate the count the ledger takes of it.
+// Purchases spread over this many accounts, as a shop's are: no account's rows grow long.
 constexpr int kBuyers = 512;
 constexpr const char* kDevice = "bench-device";
 
@@ -59,6 +63,51 @@ std::filesystem::path WriteRichTitle(const std::filesystem::path& folder)
     return file;
 }
 
+// The statements every SQLite connection of the process runs, while a recording is on: the
+// service's and the raw side's alike, so the benchmark can check that both run the same ones.
+class StatementLog {
+public:
+    // Before any connection opens: each one opened after is traced.
+    static void Install() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Attach)); }
+
+    static std::vector<std::string> Record(const std::function<void()>& work)
+    {
+        std::vector<std::string> log;
+        recording_ = &log;
+        work();
+        recording_ = nullptr;
+        return log;
+    }
+
+private:
+    static int Attach(sqlite3* db, const char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, nullptr);
+        return SQLITE_OK;
+    }
+    static int Trace(unsigned, void*, void*, void* sql)
+    {
+        const char* text = static_cast<const char*>(sql);
+        if (recording_ && text && std::strncmp(text, "--", 2) != 0) recording_->push_back(text);
+        return 0;
+    }
+    static inline std::vector<std::string>* recording_ = nullptr;
+};
+
+// Both sides' statements for one piece of work, shown where they part; true when they match.
+bool SameStatements(const char* what, const std::vector<std::string>& service, const std::vector<std::string>& raw)
+{
+    if (service == raw) return true;
+    std::printf("the raw side of the %s no longer runs the service's statements:\n", what);
+    for (std::size_t i = 0; i < std::max(service.size(), raw.size()); ++i) {
+        const std::string a = i < service.size() ? service[i] : "(none)";
+        const std::string b = i < raw.size() ? raw[i] : "(none)";
+        std::printf("  %s %zu service: %s\n  %s %zu raw:     %s\n", a == b ? " " : "*", i, a.c_str(), a == b ? " " : "*", i,
+                    b.c_str());
+    }
+    return false;
+}
+
 // A session ticket's hash as the raw side stores it: 32 bytes made from a number.
 struct TicketHash {
     unsigned char bytes[32] = {};
@@ -87,9 +136,14 @@ public:
         insertAccount_ = Prepare("INSERT INTO accounts (id, entity_id, created_at) VALUES (?, ?, ?)");
         insertDevice_ = Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)");
         upsertBalance_ = Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
-                                 "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount RETURNING amount");
-        insertLedger_ = Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, "
-                                "reference, idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                 "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount");
+        currencyRow_ = Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
+                               "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
+                               "(SELECT amount FROM balances WHERE account_id = ? AND currency = ?), ?, ?, ?, ?, ?)");
+        itemRow_ = Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
+                           "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
+                           "COALESCE((SELECT balance_after FROM ledger WHERE account_id = ? AND kind = 'item' AND code = ? "
+                           "ORDER BY id DESC LIMIT 1), 0) + ?, ?, ?, ?, ?, ?)");
         findDevice_ = Prepare("SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id "
                               "WHERE d.kind = ? AND d.device_id = ?");
         pruneSessions_ = Prepare("DELETE FROM sessions WHERE account_id = ? AND (created_at <= ? OR ticket_hash NOT IN "
@@ -100,10 +154,9 @@ public:
         listItems_ = Prepare("SELECT instance_id, item_id, catalog_version FROM item_instances "
                              "WHERE account_id = ? ORDER BY seq");
         balance_ = Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-        debit_ = Prepare("UPDATE balances SET amount = amount + ? WHERE account_id = ? AND currency = ? RETURNING amount");
+        debit_ = Prepare("UPDATE balances SET amount = amount + ? WHERE account_id = ? AND currency = ?");
         insertItem_ = Prepare("INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) "
                               "VALUES (?, ?, ?, ?, ?)");
-        countItems_ = Prepare("SELECT COUNT(*) FROM item_instances WHERE account_id = ? AND item_id = ?");
     }
     ~RawStore()
     {
@@ -122,7 +175,7 @@ public:
         Run(insertDevice_, "android", device, account);
         for (const auto& [code, amount] : balances) {
             Run(upsertBalance_, account, code, amount);
-            Run(insertLedger_, account, "currency", code, amount, amount, "sign_up", "", nullptr, now_, nullptr);
+            Run(currencyRow_, account, "currency", code, amount, account, code, "sign_up", "", nullptr, now_, nullptr);
         }
         Run(insertSession_, TicketHash(static_cast<std::uint64_t>(account)), account, now_);
         Exec("COMMIT");
@@ -172,15 +225,11 @@ public:
             Exec("ROLLBACK");
             return false;
         }
-        Bind(debit_, 1, std::int64_t{-1}, account, "CN");
-        const std::int64_t after = sqlite3_step(debit_) == SQLITE_ROW ? sqlite3_column_int64(debit_, 0) : 0;
-        sqlite3_reset(debit_);
-        Run(insertLedger_, account, "currency", "CN", std::int64_t{-1}, after, "virtual_purchase", "BENCH_ITEM", nullptr, now_, nullptr);
+        Run(debit_, std::int64_t{-1}, account, "CN");
+        Run(currencyRow_, account, "currency", "CN", std::int64_t{-1}, account, "CN", "virtual_purchase", "BENCH_ITEM", nullptr,
+            now_, nullptr);
         Run(insertItem_, instance, account, "BENCH_ITEM", "Items", now_);
-        Bind(countItems_, 1, account, "BENCH_ITEM");
-        const std::int64_t count = sqlite3_step(countItems_) == SQLITE_ROW ? sqlite3_column_int64(countItems_, 0) : 0;
-        sqlite3_reset(countItems_);
-        Run(insertLedger_, account, "item", "BENCH_ITEM", std::int64_t{1}, count, "virtual_purchase",
+        Run(itemRow_, account, "item", "BENCH_ITEM", std::int64_t{1}, account, "BENCH_ITEM", std::int64_t{1}, "virtual_purchase",
             "BENCH_ITEM/" + instance, nullptr, now_, nullptr);
         Exec("COMMIT");
         return true;
@@ -253,7 +302,8 @@ private:
     sqlite3_stmt* insertAccount_ = nullptr;
     sqlite3_stmt* insertDevice_ = nullptr;
     sqlite3_stmt* upsertBalance_ = nullptr;
-    sqlite3_stmt* insertLedger_ = nullptr;
+    sqlite3_stmt* currencyRow_ = nullptr;
+    sqlite3_stmt* itemRow_ = nullptr;
     sqlite3_stmt* findDevice_ = nullptr;
     sqlite3_stmt* pruneSessions_ = nullptr;
     sqlite3_stmt* insertSession_ = nullptr;
@@ -262,7 +312,6 @@ private:
     sqlite3_stmt* balance_ = nullptr;
     sqlite3_stmt* debit_ = nullptr;
     sqlite3_stmt* insertItem_ = nullptr;
-    sqlite3_stmt* countItems_ = nullptr;
 };
 
 std::vector<std::pair<std::string, std::int64_t>> StartingBalances(const backend::TitleData& title)
@@ -272,8 +321,15 @@ std::vector<std::pair<std::string, std::int64_t>> StartingBalances(const backend
     return out;
 }
 
-// Both sides on one kind of database; returns the two ratios (raw time / service time).
-std::pair<double, double> Measure(bool inMemory, const testsupport::TempDirectory& scratch)
+struct Ratios {
+    double signIn = 0.0;
+    double purchase = 0.0;
+    bool sameStatements = false;
+};
+
+// Both sides on one kind of database: each side's work checked once for its statements, then
+// both timed in turn. A ratio is raw time over service time.
+Ratios Measure(bool inMemory, const testsupport::TempDirectory& scratch)
 {
     const std::string where = inMemory ? "in memory" : "on a file";
     auto database = [&](const char* name) { return inMemory ? std::string(":memory:") : (scratch.path() / name).string(); };
@@ -286,24 +342,15 @@ std::pair<double, double> Measure(bool inMemory, const testsupport::TempDirector
     RawStore raw(database("raw-signin.sqlite3"));
     raw.SignUp(1, kDevice, StartingBalances(service->title()));
     const std::string login = std::string(R"({"AndroidDeviceId":")") + kDevice + R"(","CreateAccount":true})";
-    const auto signIn = bench::Interleave({
-        {"service sign-in sequence, " + where,
-         [&](std::size_t n) {
-             for (std::size_t i = 0; i < n; ++i) {
-                 auto r = service->Handle("LoginWithAndroidDeviceID", login, {});
-                 const std::string ticket = nlohmann::json::parse(r.resultJson())["SessionTicket"].get<std::string>();
-                 auto inventory = service->Handle("GetUserInventory", "{}", ticket);
-                 auto catalog = service->Handle("GetCatalogItems", "{}", ticket);
-                 if (!inventory.ok() || !catalog.ok()) throw std::runtime_error("a call of the sign-in sequence failed");
-                 bench::KeepAlive(catalog);
-             }
-         }},
-        {"raw SQLite sign-in sequence, " + where,
-         [&](std::size_t n) {
-             for (std::size_t i = 0; i < n; ++i) raw.SignInSequence(kDevice, currencies);
-         }},
-    });
-    bench::Print(signIn);
+    const auto serviceSignIn = [&] {
+        auto r = service->Handle("LoginWithAndroidDeviceID", login, {});
+        const std::string ticket = nlohmann::json::parse(r.resultJson())["SessionTicket"].get<std::string>();
+        auto inventory = service->Handle("GetUserInventory", "{}", ticket);
+        auto catalog = service->Handle("GetCatalogItems", "{}", ticket);
+        if (!inventory.ok() || !catalog.ok()) throw std::runtime_error("a call of the sign-in sequence failed");
+        bench::KeepAlive(catalog);
+    };
+    const auto rawSignIn = [&] { raw.SignInSequence(kDevice, currencies); };
 
     // A purchase by one of many buyers in turn.
     const testsupport::TempDirectory titleFolder("zephon-bench-title");
@@ -317,24 +364,31 @@ std::pair<double, double> Measure(bool inMemory, const testsupport::TempDirector
     }
     const std::string request = R"({"ItemId":"BENCH_ITEM","VirtualCurrency":"CN","Price":1,"CatalogVersion":"Items"})";
     std::size_t serviceBuyer = 0, rawBuyer = 0;
-    const auto purchase = bench::Interleave({
-        {"service purchase, " + where,
-         [&](std::size_t n) {
-             for (std::size_t i = 0; i < n; ++i) {
-                 auto r = shop->Handle("PurchaseItem", request, tickets[serviceBuyer++ % tickets.size()]);
-                 if (!r.ok()) throw std::runtime_error(r.Body());
-             }
-         }},
-        {"raw SQLite purchase, " + where,
-         [&](std::size_t n) {
-             for (std::size_t i = 0; i < n; ++i)
-                 if (!rawShop.Purchase(static_cast<std::int64_t>(rawBuyer++ % kBuyers) + 1))
-                     throw std::runtime_error("the raw purchase failed");
-         }},
-    });
+    const auto servicePurchase = [&] {
+        auto r = shop->Handle("PurchaseItem", request, tickets[serviceBuyer++ % tickets.size()]);
+        if (!r.ok()) throw std::runtime_error(r.Body());
+    };
+    const auto rawPurchase = [&] {
+        if (!rawShop.Purchase(static_cast<std::int64_t>(rawBuyer++ % kBuyers) + 1)) throw std::runtime_error("the raw purchase failed");
+    };
+
+    Ratios out;
+    out.sameStatements = SameStatements("sign-in sequence", StatementLog::Record(serviceSignIn), StatementLog::Record(rawSignIn))
+        & SameStatements("purchase", StatementLog::Record(servicePurchase), StatementLog::Record(rawPurchase));
+    auto times = [](const auto& once) {
+        return [&once](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) once();
+        };
+    };
+    const auto signIn = bench::Interleave({{"service sign-in sequence, " + where, times(serviceSignIn)},
+                                           {"raw SQLite sign-in sequence, " + where, times(rawSignIn)}});
+    bench::Print(signIn);
+    const auto purchase = bench::Interleave({{"service purchase, " + where, times(servicePurchase)},
+                                             {"raw SQLite purchase, " + where, times(rawPurchase)}});
     bench::Print(purchase);
-    return {signIn[1].nanosecondsPerIteration / signIn[0].nanosecondsPerIteration,
-            purchase[1].nanosecondsPerIteration / purchase[0].nanosecondsPerIteration};
+    out.signIn = signIn[1].nanosecondsPerIteration / signIn[0].nanosecondsPerIteration;
+    out.purchase = purchase[1].nanosecondsPerIteration / purchase[0].nanosecondsPerIteration;
+    return out;
 }
 
 } // namespace
@@ -347,14 +401,16 @@ int main()
         return 1;
     }
     try {
+        StatementLog::Install();
         std::printf("the service beside raw SQLite doing the same statements\n");
-        const auto [memorySignIn, memoryPurchase] = Measure(true, scratch);
-        const auto [fileSignIn, filePurchase] = Measure(false, scratch);
-        bench::Ratio("sign-in sequence, in memory (raw time / service time)", memorySignIn, ">= 0.5");
-        bench::Ratio("purchase, in memory (raw time / service time)", memoryPurchase, ">= 0.5");
-        bench::Ratio("sign-in sequence, on a file (raw time / service time)", fileSignIn, "none");
-        bench::Ratio("purchase, on a file (raw time / service time)", filePurchase, "none");
-        return memorySignIn >= 0.5 && memoryPurchase >= 0.5 ? 0 : 1;
+        const Ratios memory = Measure(true, scratch);
+        const Ratios file = Measure(false, scratch);
+        bench::Ratio("sign-in sequence, in memory (raw time / service time)", memory.signIn, ">= 0.5");
+        bench::Ratio("purchase, in memory (raw time / service time)", memory.purchase, ">= 0.5");
+        bench::Ratio("sign-in sequence, on a file (raw time / service time)", file.signIn, "none");
+        bench::Ratio("purchase, on a file (raw time / service time)", file.purchase, "none");
+        if (!memory.sameStatements || !file.sameStatements) return 1;
+        return memory.signIn >= 0.5 && memory.purchase >= 0.5 ? 0 : 1;
     } catch (const std::exception& e) {
         std::printf("the benchmark stopped: %s\n", e.what());
         return 1;
