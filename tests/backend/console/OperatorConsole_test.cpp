@@ -256,6 +256,13 @@ TEST_P(OperatorConsoleTest, SupportRefundsAStorePurchaseByHandAsTheStoreWouldAnd
     EXPECT_EQ(bought["purchaseToken"], "token-op-1");
     EXPECT_EQ(bought["price"], 99);
     const std::int64_t id = bought["id"];
+    // The store's order id and its purchase token both find the buyer.
+    for (const char* query : {"q=GPA.OP-1", "q=token-op-1"}) {
+        const auto found = Json::parse(Get(s, "players", query).body);
+        ASSERT_EQ(found["players"].size(), 1u) << query;
+        EXPECT_EQ(found["players"][0]["entityId"], player) << query;
+        EXPECT_EQ(found["players"][0]["matchedBy"], "store transaction") << query;
+    }
 
     const std::string refund = "players/" + player + "/refund";
     struct Case {
