@@ -76,10 +76,65 @@ constexpr std::array<engine::Vector3, 8> TREES{{
 constexpr engine::Color LINE_COLOR{0.45f, 0.75f, 1.0f, 0.6f};
 constexpr int HEALTH_ICONS = 4;
 constexpr const char* ROUND_CAPTION = "ROUND";
-constexpr Vector2 MOVE_BUTTON{220.0f, 220.0f};
-constexpr Vector2 WIDE_BUTTON{300.0f, 120.0f};
-constexpr Vector2 SMALL_BUTTON{200.0f, 100.0f};
+constexpr float LINE_WIDTH = 0.006f; // of the line between the two sides
+
+// Every place on the canvas: a size and the pivot's offset from the parent's, in reference
+// units (a 1080 x 1920 portrait phone, y up).
+struct Place {
+    Vector2 size;
+    Vector2 pos;
+};
+
+namespace clock_layout {
+constexpr Place CLOCK{{300.0f, 200.0f}, {540.0f, 1780.0f}};
+constexpr Place TIME{{300.0f, 120.0f}, {0.0f, 20.0f}};
+constexpr float TIME_FONT = 96.0f;
+constexpr Place ROUND_ROW{{300.0f, 60.0f}, {0.0f, -70.0f}};
+constexpr Place CAPTION{{200.0f, 60.0f}, {-65.0f, 0.0f}};
+constexpr Place ROUND{{100.0f, 60.0f}, {100.0f, 0.0f}};
+constexpr float ROUND_FONT = 40.0f;
+} // namespace clock_layout
+
+// The player's side on the left; the computer's mirrors it on the right.
+namespace hud_layout {
+constexpr Place PLAYER_HUD{{500.0f, 400.0f}, {270.0f, 1500.0f}};
+constexpr Place COMPUTER_HUD{{500.0f, 400.0f}, {810.0f, 1500.0f}};
+constexpr Place PORTRAIT{{200.0f, 200.0f}, {-120.0f, 50.0f}};
+constexpr Place NAME_PLATE{{240.0f, 60.0f}, {120.0f, 50.0f}};
 constexpr Vector2 ICON{60.0f, 60.0f};
+constexpr float HEALTH_Y = -150.0f;
+// The moves, along the bottom of the screen.
+constexpr Vector2 MOVE_BUTTON{220.0f, 220.0f};
+constexpr float MOVES_Y = -1250.0f;
+constexpr float MELEE_X = -20.0f;
+constexpr float QUICKSHOT_X = 270.0f;
+constexpr float RANGED_X = 560.0f;
+} // namespace hud_layout
+
+// Under the ring's front edge, so that it stays clear of the fighters through the match.
+namespace setup_layout {
+constexpr Place SETUP{{1080.0f, 300.0f}, {540.0f, 530.0f}};
+constexpr Vector2 WIDE_BUTTON{300.0f, 120.0f};
+constexpr Vector2 INDOOR{-360.0f, 60.0f};
+constexpr Vector2 OUTDOOR{0.0f, 60.0f};
+constexpr Vector2 START{360.0f, 60.0f};
+constexpr Place ARROW{{120.0f, 120.0f}, {-360.0f, -90.0f}};
+constexpr Place CHAR_NAME{{400.0f, 100.0f}, {0.0f, -90.0f}};
+} // namespace setup_layout
+
+namespace scale_layout {
+constexpr Place SCALE{{410.0f, 100.0f}, {865.0f, 1200.0f}};
+constexpr Vector2 SMALL_BUTTON{200.0f, 100.0f};
+constexpr Vector2 LARGE{-105.0f, 0.0f};
+constexpr Vector2 SMALL{105.0f, 0.0f};
+constexpr Vector2 TITLE{150.0f, 1200.0f}; // the way back, on the canvas
+} // namespace scale_layout
+
+namespace banner_layout {
+constexpr Place BANNER{{1080.0f, 340.0f}, {540.0f, 900.0f}};
+constexpr Place TEXT{{1000.0f, 240.0f}, {0.0f, -10.0f}};
+constexpr float TEXT_FONT = 120.0f;
+} // namespace banner_layout
 
 // Keeps both fighters in view whatever their scale and spacing, and dresses the ring for its
 // arena: the table-top view above is made for small fighters 0.26 apart. The camera pulls back
@@ -282,22 +337,34 @@ engine::ui::Image& Picture(std::string name, GameObject& parent, Vector2 size, V
     return image;
 }
 
+engine::ui::Image& Picture(std::string name, GameObject& parent, const Place& place, const engine::Sprite* sprite)
+{
+    return Picture(std::move(name), parent, place.size, place.pos, sprite);
+}
+
+GameObject& Rect(std::string name, GameObject& parent, const Place& place)
+{
+    return widgets::Rect(std::move(name), parent, place.size, place.pos);
+}
+
+// The same place on the other side of its parent's pivot.
+Place Mirrored(const Place& place) { return {place.size, {-place.pos.x, place.pos.y}}; }
+
 std::vector<engine::ui::Image*> HealthIcons(GameObject& hud, float direction)
 {
-    GameObject& row = widgets::Rect("Health", hud, {ICON.x * HEALTH_ICONS, ICON.y}, {0.0f, -150.0f});
+    using hud_layout::ICON;
+    GameObject& row = widgets::Rect("Health", hud, {ICON.x * HEALTH_ICONS, ICON.y}, {0.0f, hud_layout::HEALTH_Y});
     std::vector<engine::ui::Image*> icons;
     for (int i = 0; i < HEALTH_ICONS; ++i)
         icons.push_back(&Picture("Icon" + std::to_string(i), row, ICON, {direction * ICON.x * static_cast<float>(i), 0.0f}, widgets::Sprite("health")));
     return icons;
 }
-} // namespace
+namespace n = arena_names;
 
-void BuildPrototypeArena(engine::Engine&)
+// The view with its framing, and the light.
+ArenaFraming& BuildView()
 {
-    using namespace widgets;
-
-    // The view, its light and the ring's floor.
-    GameObject& view = GameObject::Create("ArenaCamera");
+    GameObject& view = GameObject::Create(n::CAMERA);
     view.transform().SetLocalPosition(CAMERA_POSITION);
     view.transform().SetLocalEulerAngles({CAMERA_PITCH, 0.0f, 0.0f});
     auto& camera = view.AddComponent<engine::render::Camera>();
@@ -305,61 +372,88 @@ void BuildPrototypeArena(engine::Engine&)
     auto& framing = view.AddComponent<ArenaFraming>();
     framing.camera = &camera;
     GameObject::Create("ArenaLight").AddComponent<engine::render::DirectionalLight>();
+    return framing;
+}
 
-    // The fighters.
-    GameObject& arena = GameObject::Create("Arena");
-    GameObject& ground = GameObject::Create("Ground", &arena);
-    framing.groundPart = &ground.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Plane, GROUND_SIZE, GROUND_COLOR);
-    auto& line = ground.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Plane,
-        engine::Vector3{0.006f, 0.0f, GROUND_SIZE.z}, LINE_COLOR);
+// Both sides with both characters' fighters.
+struct Fighters {
+    GameObject* playerSide = nullptr;
+    GameObject* computerSide = nullptr;
+    ZephonAnimController* zephonPlayer = nullptr;
+    GrommekAnimController* grommekPlayer = nullptr;
+    ZephonAnimController* zephonPC = nullptr;
+    GrommekAnimController* grommekPC = nullptr;
+};
+
+// The ring's floor, the fighters on it and the scenery of both arenas, handed to the framing.
+Fighters BuildArena(ArenaFraming& framing)
+{
+    using engine::render::ModelPrimitive;
+    GameObject& arena = GameObject::Create(n::ARENA);
+    GameObject& ground = GameObject::Create(n::GROUND, &arena);
+    framing.groundPart = &ground.AddComponent<engine::render::ModelPart>(ModelPrimitive::Plane, GROUND_SIZE, GROUND_COLOR);
+    auto& line = ground.AddComponent<engine::render::ModelPart>(ModelPrimitive::Plane,
+        engine::Vector3{LINE_WIDTH, 0.0f, GROUND_SIZE.z}, LINE_COLOR);
     line.emissive = true;
-    GameObject& playerSide = GameObject::Create("Player", &arena);
-    GameObject& computerSide = GameObject::Create("Computer", &arena);
-    auto& zephonPlayer = Fighter<ZephonAnimController>(playerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, PLAYER_MODEL_YAW, true);
-    auto& grommekPlayer = Fighter<GrommekAnimController>(playerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, PLAYER_MODEL_YAW, false);
-    auto& zephonPC = Fighter<ZephonAnimController>(computerSide, "Zephonar", CHAR_ZEPHONAR, SMALL_ZEPHON, COMPUTER_MODEL_YAW, false);
-    auto& grommekPC = Fighter<GrommekAnimController>(computerSide, "Grommek", CHAR_GROMMEK, SMALL_GROMMEK, COMPUTER_MODEL_YAW, true);
+    Fighters fighters;
+    GameObject& playerSide = GameObject::Create(n::PLAYER, &arena);
+    GameObject& computerSide = GameObject::Create(n::COMPUTER, &arena);
+    fighters.playerSide = &playerSide;
+    fighters.computerSide = &computerSide;
+    fighters.zephonPlayer = &Fighter<ZephonAnimController>(playerSide, n::ZEPHONAR, CHAR_ZEPHONAR, SMALL_ZEPHON, PLAYER_MODEL_YAW, true);
+    fighters.grommekPlayer = &Fighter<GrommekAnimController>(playerSide, n::GROMMEK, CHAR_GROMMEK, SMALL_GROMMEK, PLAYER_MODEL_YAW, false);
+    fighters.zephonPC = &Fighter<ZephonAnimController>(computerSide, n::ZEPHONAR, CHAR_ZEPHONAR, SMALL_ZEPHON, COMPUTER_MODEL_YAW, false);
+    fighters.grommekPC = &Fighter<GrommekAnimController>(computerSide, n::GROMMEK, CHAR_GROMMEK, SMALL_GROMMEK, COMPUTER_MODEL_YAW, true);
     computerSide.SetActive(false);
     framing.player = &playerSide;
     framing.computer = &computerSide;
-    framing.sizedModel = &grommekPlayer.gameObject();
+    framing.sizedModel = &fighters.grommekPlayer->gameObject();
     framing.ground = &ground;
-    GameObject& indoorScenery = GameObject::Create("IndoorScenery", &ground);
+    GameObject& indoorScenery = GameObject::Create(n::INDOOR_SCENERY, &ground);
     BuildScenery(indoorScenery, IndoorProps());
-    GameObject& outdoorScenery = GameObject::Create("OutdoorScenery");
+    GameObject& outdoorScenery = GameObject::Create(n::OUTDOOR_SCENERY);
     BuildScenery(outdoorScenery, OutdoorProps());
     outdoorScenery.SetActive(false);
     framing.indoorScenery = &indoorScenery;
     framing.outdoorScenery = &outdoorScenery;
+    return fighters;
+}
 
-    GameObject& match = GameObject::Create("Match");
-    auto& admin = match.AddComponent<Admin>();
-    auto& charSelect = match.AddComponent<PlayerCharSelect>();
-    auto& ui = match.AddComponent<UIManager>();
-
-    GameObject& canvas = Canvas("Canvas");
-
-    // Round clock and counter.
-    GameObject& clock = Rect("Clock", canvas, {300.0f, 200.0f}, {540.0f, 1780.0f});
+// The round clock, with the round's number and its caption in a row of their own, shown once
+// there is a round.
+RoundTimer& BuildClock(GameObject& canvas)
+{
+    using namespace clock_layout;
+    GameObject& clock = Rect(n::CLOCK, canvas, CLOCK);
     auto& timer = clock.AddComponent<RoundTimer>();
-    timer.roundTimer = &Label("Time", clock, {300.0f, 120.0f}, {0.0f, 20.0f}, RoundTimer::WholeNumber(timer.startingTime), 96.0f);
-    // The round's number with its caption, shown once there is a round.
-    GameObject& roundRow = Rect("RoundRow", clock, {300.0f, 60.0f}, {0.0f, -70.0f});
-    auto& caption = Label("Caption", roundRow, {200.0f, 60.0f}, {-65.0f, 0.0f}, ROUND_CAPTION, 40.0f);
+    timer.roundTimer = &widgets::Label("Time", clock, TIME.size, TIME.pos, RoundTimer::WholeNumber(timer.startingTime), TIME_FONT);
+    GameObject& roundRow = Rect(n::ROUND_ROW, clock, ROUND_ROW);
+    auto& caption = widgets::Label("Caption", roundRow, CAPTION.size, CAPTION.pos, ROUND_CAPTION, ROUND_FONT);
     caption.alignment = engine::ui::TextAlignment::Right;
-    timer.roundCounter = &Label("Round", roundRow, {100.0f, 60.0f}, {100.0f, 0.0f}, RoundTimer::WholeNumber(timer.roundCount), 40.0f);
+    timer.roundCounter = &widgets::Label("Round", roundRow, ROUND.size, ROUND.pos, RoundTimer::WholeNumber(timer.roundCount), ROUND_FONT);
     timer.roundCounter->alignment = engine::ui::TextAlignment::Left;
+    return timer;
+}
 
-    // The player's side: portrait, name plate, health and the three moves.
-    GameObject& playerHud = Rect("PlayerHud", canvas, {500.0f, 400.0f}, {270.0f, 1500.0f});
+// A move button of the player's side, drawn by the character's picture of the move.
+engine::ui::Button& MoveButton(const char* name, GameObject& hud, float x)
+{
+    return widgets::Button(name, hud, hud_layout::MOVE_BUTTON, {x, hud_layout::MOVES_Y}, nullptr);
+}
+
+// The player's side: portrait, name plate, health and the three moves.
+PlayerSelection& BuildPlayerHud(GameObject& canvas, PlayerCharSelect& charSelect)
+{
+    using namespace hud_layout;
+    GameObject& playerHud = Rect(n::PLAYER_HUD, canvas, PLAYER_HUD);
     auto& playerSelection = playerHud.AddComponent<PlayerSelection>();
     playerSelection.playerCharSelect = &charSelect;
-    playerSelection.portraitImage = &Picture("Portrait", playerHud, {200.0f, 200.0f}, {-120.0f, 50.0f}, nullptr);
-    playerSelection.portraitLabel = &Picture("NamePlate", playerHud, {240.0f, 60.0f}, {120.0f, 50.0f}, nullptr);
+    playerSelection.portraitImage = &Picture("Portrait", playerHud, PORTRAIT, nullptr);
+    playerSelection.portraitLabel = &Picture("NamePlate", playerHud, NAME_PLATE, nullptr);
     playerSelection.health = HealthIcons(playerHud, 1.0f);
-    playerSelection.meleeButton = &Button("MeleeButton", playerHud, MOVE_BUTTON, {-20.0f, -1250.0f}, nullptr);
-    playerSelection.quickshotButton = &Button("QuickshotButton", playerHud, MOVE_BUTTON, {270.0f, -1250.0f}, nullptr);
-    playerSelection.rangedButton = &Button("RangedButton", playerHud, MOVE_BUTTON, {560.0f, -1250.0f}, nullptr);
+    playerSelection.meleeButton = &MoveButton(n::MELEE_BUTTON, playerHud, MELEE_X);
+    playerSelection.quickshotButton = &MoveButton(n::QUICKSHOT_BUTTON, playerHud, QUICKSHOT_X);
+    playerSelection.rangedButton = &MoveButton(n::RANGED_BUTTON, playerHud, RANGED_X);
     playerSelection.portraitSprites = PerCharacter("portrait");
     playerSelection.portraitLabelSprites = PerCharacter("nameplate");
     playerSelection.meleeSprites = PerCharacter("melee");
@@ -368,30 +462,45 @@ void BuildPrototypeArena(engine::Engine&)
     playerSelection.meleeButton->onClick.AddListener(playerSelection, &PlayerSelection::MeleeSelect);
     playerSelection.quickshotButton->onClick.AddListener(playerSelection, &PlayerSelection::QuickshotSelect);
     playerSelection.rangedButton->onClick.AddListener(playerSelection, &PlayerSelection::RangedSelect);
+    return playerSelection;
+}
 
-    // The computer's side, mirrored.
-    GameObject& computerHud = Rect("ComputerHud", canvas, {500.0f, 400.0f}, {810.0f, 1500.0f});
+// The computer's side, mirrored.
+OpponentSelection& BuildComputerHud(GameObject& canvas, PlayerCharSelect& charSelect)
+{
+    using namespace hud_layout;
+    GameObject& computerHud = Rect(n::COMPUTER_HUD, canvas, COMPUTER_HUD);
     auto& opponentSelection = computerHud.AddComponent<OpponentSelection>();
     opponentSelection.playerCharSelect = &charSelect;
-    opponentSelection.portraitImage = &Picture("Portrait", computerHud, {200.0f, 200.0f}, {120.0f, 50.0f}, nullptr);
-    opponentSelection.portraitLabel = &Picture("NamePlate", computerHud, {240.0f, 60.0f}, {-120.0f, 50.0f}, nullptr);
+    opponentSelection.portraitImage = &Picture("Portrait", computerHud, Mirrored(PORTRAIT), nullptr);
+    opponentSelection.portraitLabel = &Picture("NamePlate", computerHud, Mirrored(NAME_PLATE), nullptr);
     opponentSelection.health = HealthIcons(computerHud, -1.0f);
     opponentSelection.portraitSprites = PerCharacter("portrait");
     opponentSelection.portraitLabelSprites = PerCharacter("nameplate");
+    return opponentSelection;
+}
 
-    // Arena choice, character swap and start.
-    // Under the ring's front edge, so that it stays clear of the fighters through the match.
-    GameObject& setup = Rect("Setup", canvas, {1080.0f, 300.0f}, {540.0f, 530.0f});
-    Button("IndoorButton", setup, WIDE_BUTTON, {-360.0f, 60.0f}, Sprite("button"), "INDOOR").onClick.AddListener(admin, &Admin::SetIndoor);
-    Button("OutdoorButton", setup, WIDE_BUTTON, {0.0f, 60.0f}, Sprite("button"), "OUTDOOR").onClick.AddListener(admin, &Admin::SetOutdoor);
-    Button("StartButton", setup, WIDE_BUTTON, {360.0f, 60.0f}, Sprite("button"), "START").onClick.AddListener(admin, &Admin::StartGame);
-    Button("ArrowButton", setup, {120.0f, 120.0f}, {-360.0f, -90.0f}, Sprite("arrow_right")).onClick.AddListener(charSelect, &PlayerCharSelect::Arrow);
-    charSelect.imageCharName = &Picture("CharName", setup, {400.0f, 100.0f}, {0.0f, -90.0f}, nullptr);
+// Arena choice, character swap and start.
+GameObject& BuildSetup(GameObject& canvas, Admin& admin, PlayerCharSelect& charSelect)
+{
+    using namespace setup_layout;
+    using widgets::Button;
+    using widgets::Sprite;
+    GameObject& setup = Rect(n::SETUP, canvas, SETUP);
+    Button(n::INDOOR_BUTTON, setup, WIDE_BUTTON, INDOOR, Sprite("button"), "INDOOR").onClick.AddListener(admin, &Admin::SetIndoor);
+    Button(n::OUTDOOR_BUTTON, setup, WIDE_BUTTON, OUTDOOR, Sprite("button"), "OUTDOOR").onClick.AddListener(admin, &Admin::SetOutdoor);
+    Button(n::START_BUTTON, setup, WIDE_BUTTON, START, Sprite("button"), "START").onClick.AddListener(admin, &Admin::StartGame);
+    Button(n::ARROW_BUTTON, setup, ARROW.size, ARROW.pos, Sprite("arrow_right")).onClick.AddListener(charSelect, &PlayerCharSelect::Arrow);
+    charSelect.imageCharName = &Picture("CharName", setup, CHAR_NAME, nullptr);
     charSelect.charSpirteNameList = PerCharacter("charname");
     charSelect.imageCharName->sprite = charSelect.charSpirteNameList[static_cast<std::size_t>(charSelect.playerChar)];
+    return setup;
+}
 
-    // The sides' pictures are set when they start; until that first frame they show the starting
-    // characters' rather than blank squares.
+// The sides' pictures are set when they start; until that first frame they show the starting
+// characters' rather than blank squares.
+void ShowStartingPictures(PlayerSelection& playerSelection, OpponentSelection& opponentSelection, const PlayerCharSelect& charSelect)
+{
     const auto starting = [](const std::vector<const engine::Sprite*>& sprites, int character) {
         return sprites[static_cast<std::size_t>(character)];
     };
@@ -402,27 +511,97 @@ void BuildPrototypeArena(engine::Engine&)
     playerSelection.rangedButton->GetComponent<engine::ui::Image>()->sprite = starting(playerSelection.rangedSprites, charSelect.playerChar);
     opponentSelection.portraitImage->sprite = starting(opponentSelection.portraitSprites, charSelect.computerChar);
     opponentSelection.portraitLabel->sprite = starting(opponentSelection.portraitLabelSprites, charSelect.computerChar);
+}
 
-    // Scale toggle and the way back.
-    GameObject& scale = Rect("Scale", canvas, {410.0f, 100.0f}, {865.0f, 1200.0f});
-    Button("LargeButton", scale, SMALL_BUTTON, {-105.0f, 0.0f}, Sprite("button"), "LARGE").onClick.AddListener(ui, &UIManager::LargeScale);
-    Button("SmallButton", scale, SMALL_BUTTON, {105.0f, 0.0f}, Sprite("button"), "SMALL").onClick.AddListener(ui, &UIManager::SmallScale);
-    GameObject& titleButton = Button("TitleButton", canvas, SMALL_BUTTON, {150.0f, 1200.0f}, Sprite("button"), "TITLE").gameObject();
-    titleButton.GetComponent<engine::ui::Button>()->onClick.AddListener(ui, &UIManager::ReLoadTitleScreen);
+// The scale toggle.
+GameObject& BuildScale(GameObject& canvas, UIManager& ui)
+{
+    using namespace scale_layout;
+    using widgets::Button;
+    using widgets::Sprite;
+    GameObject& scale = Rect(n::SCALE, canvas, SCALE);
+    Button(n::LARGE_BUTTON, scale, SMALL_BUTTON, LARGE, Sprite("button"), "LARGE").onClick.AddListener(ui, &UIManager::LargeScale);
+    Button(n::SMALL_BUTTON, scale, SMALL_BUTTON, SMALL, Sprite("button"), "SMALL").onClick.AddListener(ui, &UIManager::SmallScale);
+    return scale;
+}
 
-    // The end banner, last so that it lies on top: the victory or the defeat ribbon.
-    auto& banner = Image("Banner", canvas, {1080.0f, 340.0f}, {540.0f, 900.0f}, Sprite("banner"));
-    auto& bannerText = Label("Text", banner.gameObject(), {1000.0f, 240.0f}, {0.0f, -10.0f}, "", 120.0f);
+// The way back to the title.
+GameObject& BuildTitleButton(GameObject& canvas, UIManager& ui)
+{
+    using namespace scale_layout;
+    auto& titleButton = widgets::Button(n::TITLE_BUTTON, canvas, SMALL_BUTTON, TITLE, widgets::Sprite("button"), "TITLE");
+    titleButton.onClick.AddListener(ui, &UIManager::ReLoadTitleScreen);
+    return titleButton.gameObject();
+}
+
+// The end banner: the victory or the defeat ribbon, hidden until the match ends.
+BannerLook& BuildBanner(GameObject& canvas)
+{
+    using namespace banner_layout;
+    auto& banner = widgets::Image(n::BANNER, canvas, BANNER.size, BANNER.pos, widgets::Sprite("banner"));
+    auto& bannerText = widgets::Label(n::BANNER_TEXT, banner.gameObject(), TEXT.size, TEXT.pos, "", TEXT_FONT);
     auto& bannerLook = banner.gameObject().AddComponent<BannerLook>();
     bannerLook.ribbon = &banner;
     bannerLook.text = &bannerText;
-    bannerLook.victorySprite = Sprite("banner_victory");
-    bannerLook.defeatSprite = Sprite("banner_defeat");
+    bannerLook.victorySprite = widgets::Sprite("banner_victory");
+    bannerLook.defeatSprite = widgets::Sprite("banner_defeat");
     banner.gameObject().SetActive(false);
+    return bannerLook;
+}
+
+// What the match driver and the character and scale switches reach.
+void WireMatch(Admin& admin, PlayerCharSelect& charSelect, UIManager& ui, const Fighters& fighters, RoundTimer& timer,
+    PlayerSelection& playerSelection, OpponentSelection& opponentSelection, BannerLook& banner)
+{
+    admin.timerObj = &timer;
+    admin.playerObj1 = &playerSelection;
+    admin.playerObj2 = &opponentSelection;
+    admin.playerChar = &charSelect;
+    admin.gameOver = banner.text;
+    admin.gameOverObj = &banner.gameObject();
+    admin.player = fighters.playerSide;
+    admin.computer = fighters.computerSide;
+    admin.zephonPlayer = fighters.zephonPlayer;
+    admin.grommekPlayer = fighters.grommekPlayer;
+    admin.zephonPC = fighters.zephonPC;
+    admin.grommekPC = fighters.grommekPC;
+
+    charSelect.playerZephonar = &fighters.zephonPlayer->gameObject();
+    charSelect.playerAlienGrommek = &fighters.grommekPlayer->gameObject();
+    charSelect.computerZephonar = &fighters.zephonPC->gameObject();
+    charSelect.computerAlienGrommek = &fighters.grommekPC->gameObject();
+    ui.playerZephonar = charSelect.playerZephonar;
+    ui.playerAlienGrommek = charSelect.playerAlienGrommek;
+    ui.computerZephonar = charSelect.computerZephonar;
+    ui.computerAlienGrommek = charSelect.computerAlienGrommek;
+}
+} // namespace
+
+void BuildPrototypeArena(engine::Engine&)
+{
+    ArenaFraming& framing = BuildView();
+    const Fighters fighters = BuildArena(framing);
+
+    GameObject& match = GameObject::Create(n::MATCH);
+    auto& admin = match.AddComponent<Admin>();
+    auto& charSelect = match.AddComponent<PlayerCharSelect>();
+    auto& ui = match.AddComponent<UIManager>();
+
+    GameObject& canvas = widgets::Canvas(n::CANVAS);
+    RoundTimer& timer = BuildClock(canvas);
+    PlayerSelection& playerSelection = BuildPlayerHud(canvas, charSelect);
+    OpponentSelection& opponentSelection = BuildComputerHud(canvas, charSelect);
+    GameObject& setup = BuildSetup(canvas, admin, charSelect);
+    ShowStartingPictures(playerSelection, opponentSelection, charSelect);
+    GameObject& scale = BuildScale(canvas, ui);
+    GameObject& titleButton = BuildTitleButton(canvas, ui);
+    // Last, so that it lies on top.
+    BannerLook& banner = BuildBanner(canvas);
 
     // The setup leaves the screen while the match is fought; the way back returns after it.
+    GameObject& roundRow = *timer.gameObject().Find(n::ROUND_ROW);
     auto& phases = match.AddComponent<MatchPhaseLayout>();
-    phases.computer = &computerSide;
+    phases.computer = fighters.computerSide;
     phases.banner = &banner.gameObject();
     phases.setupControls = {&setup, &scale};
     phases.backControls = {&titleButton};
@@ -431,31 +610,11 @@ void BuildPrototypeArena(engine::Engine&)
 
     // Each side's portrait and health stay at the top of any screen, the player's moves at its
     // bottom.
-    SpreadOverScreen(playerHud);
-    SpreadOverScreen(computerHud);
-    PinToScreen(canvas);
+    widgets::SpreadOverScreen(playerSelection.gameObject());
+    widgets::SpreadOverScreen(opponentSelection.gameObject());
+    widgets::PinToScreen(canvas);
 
-    admin.timerObj = &timer;
-    admin.playerObj1 = &playerSelection;
-    admin.playerObj2 = &opponentSelection;
-    admin.playerChar = &charSelect;
-    admin.gameOver = &bannerText;
-    admin.gameOverObj = &banner.gameObject();
-    admin.player = &playerSide;
-    admin.computer = &computerSide;
-    admin.zephonPlayer = &zephonPlayer;
-    admin.grommekPlayer = &grommekPlayer;
-    admin.zephonPC = &zephonPC;
-    admin.grommekPC = &grommekPC;
-
-    charSelect.playerZephonar = &zephonPlayer.gameObject();
-    charSelect.playerAlienGrommek = &grommekPlayer.gameObject();
-    charSelect.computerZephonar = &zephonPC.gameObject();
-    charSelect.computerAlienGrommek = &grommekPC.gameObject();
-    ui.playerZephonar = charSelect.playerZephonar;
-    ui.playerAlienGrommek = charSelect.playerAlienGrommek;
-    ui.computerZephonar = charSelect.computerZephonar;
-    ui.computerAlienGrommek = charSelect.computerAlienGrommek;
+    WireMatch(admin, charSelect, ui, fighters, timer, playerSelection, opponentSelection, banner);
 }
 
 } // namespace prototype
