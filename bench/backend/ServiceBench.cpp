@@ -46,6 +46,17 @@ std::unique_ptr<backend::Service> StartService(const std::string& database, cons
     return service;
 }
 
+// The session ticket in a sign-in's answer, found as a client would find it cheaply: the timed
+// loop then weighs the service, not a JSON parser of the benchmark's own.
+std::string TicketIn(const std::string& answer)
+{
+    constexpr std::string_view key = R"("SessionTicket":")";
+    const auto start = answer.find(key);
+    if (start == std::string::npos) throw std::runtime_error("a sign-in answered without a ticket: " + answer);
+    const auto from = start + key.size();
+    return answer.substr(from, answer.find('"', from) - from);
+}
+
 std::string SignIn(backend::Service& service, const std::string& device)
 {
     auto r = service.Handle("LoginWithAndroidDeviceID", R"({"AndroidDeviceId":")" + device + R"(","CreateAccount":true})", {});
@@ -344,7 +355,7 @@ Ratios Measure(bool inMemory, const testsupport::TempDirectory& scratch)
     const std::string login = std::string(R"({"AndroidDeviceId":")") + kDevice + R"(","CreateAccount":true})";
     const auto serviceSignIn = [&] {
         auto r = service->Handle("LoginWithAndroidDeviceID", login, {});
-        const std::string ticket = nlohmann::json::parse(r.resultJson())["SessionTicket"].get<std::string>();
+        const std::string ticket = TicketIn(r.resultJson());
         auto inventory = service->Handle("GetUserInventory", "{}", ticket);
         auto catalog = service->Handle("GetCatalogItems", "{}", ticket);
         if (!inventory.ok() || !catalog.ok()) throw std::runtime_error("a call of the sign-in sequence failed");
