@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/AssetStore.h"
 #include "engine/resources/Json.h"
+#include "tests/support/TempDirectory.h"
 
 namespace assettest {
 
@@ -117,7 +118,9 @@ TEST(AssetStore, AMissingFolderOrRootGivesNothing)
 
 TEST(AssetStore, ClipsKnowTheirLengthFromTheWaveFile)
 {
-    const auto root = std::filesystem::temp_directory_path() / "zephon_asset_clip_test";
+    const testsupport::TempDirectory folder("zephon-asset-clip");
+    ASSERT_TRUE(folder.ok());
+    const auto& root = folder.path();
     std::filesystem::create_directories(root / "sounds");
     {
         // 8 kHz mono 16-bit: 16000 bytes a second; half a second of silence.
@@ -138,5 +141,4 @@ TEST(AssetStore, ClipsKnowTheirLengthFromTheWaveFile)
     EXPECT_FLOAT_EQ(clip->length, 0.5f);
     EXPECT_EQ(Resources::LoadClip("beep"), clip);
     EXPECT_EQ(Resources::LoadClip("missing")->length, 0.0f);
-    std::filesystem::remove_all(root);
 }

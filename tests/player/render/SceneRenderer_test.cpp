@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "fixtures/DemoHost.h"
+#include "tests/support/TempDirectory.h"
 
 namespace player {
 namespace {
@@ -24,7 +25,9 @@ SDL_Color PixelAt(SDL_Surface* s, int x, int y)
 TEST(SceneRenderer, OffscreenFrameSavesAPhoneSizedPngShowingTheImages)
 {
     testing::DemoHost host;
-    const auto file = std::filesystem::temp_directory_path() / "zephon_player_test_frame.png";
+    const testsupport::TempDirectory folder("zephon-frame");
+    ASSERT_TRUE(folder.ok());
+    const auto file = folder.path() / "frame.png";
     ASSERT_FALSE(host.target->SavePng(file));
 
     SDL_Surface* png = IMG_Load(file.string().c_str());
@@ -41,6 +44,7 @@ TEST(SceneRenderer, OffscreenFrameSavesAPhoneSizedPngShowingTheImages)
     host.Step();
     ASSERT_FALSE(host.target->SavePng(file));
     SDL_Surface* again = IMG_Load(file.string().c_str());
+    ASSERT_NE(again, nullptr);
     EXPECT_LT(PixelAt(again, 75, 220).r, 200);
     SDL_FreeSurface(again);
     SDL_FreeSurface(png);
@@ -54,7 +58,9 @@ TEST(SceneRenderer, MissingSpriteDrawsAPlaceholderNotNothing)
     image->sprite = host.engine.assets().LoadSprite("no/such_picture");
     image->color = {1, 1, 1, 1};
     host.Step();
-    const auto file = std::filesystem::temp_directory_path() / "zephon_player_test_placeholder.png";
+    const testsupport::TempDirectory folder("zephon-placeholder");
+    ASSERT_TRUE(folder.ok());
+    const auto file = folder.path() / "placeholder.png";
     ASSERT_FALSE(host.target->SavePng(file));
     SDL_Surface* png = IMG_Load(file.string().c_str());
     ASSERT_NE(png, nullptr);
