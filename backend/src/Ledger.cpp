@@ -35,9 +35,9 @@ void Write(db::Connection& conn, std::int64_t accountRowId, std::string_view kin
 
 // Rows whose balance_after the statement works out itself, so that writing one waits for no
 // answer. A currency's is the balance just changed; one that is not there leaves NULL, which the
-// column refuses. An item's is its last row's count plus this one: reading that one row, rather
-// than counting the instances, keeps a serializable transaction from locking the whole instance
-// table once an account holds more than a few dozen of an item.
+// column refuses. An item's is its last row's count plus this one: reading that one row (found by
+// ledger_by_item), rather than counting the instances, keeps a serializable transaction from
+// locking the whole instance table once an account holds more than a few dozen of an item.
 void WriteCurrencyRow(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
                       const Entry& entry)
 {

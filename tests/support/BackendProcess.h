@@ -23,6 +23,7 @@ public:
     BackendProcess& operator=(const BackendProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // Whether it still runs (false once it exited or was stopped).
     bool Running();
     // SIGTERM, then waits for the exit; SIGKILL after the deadline.

@@ -395,6 +395,11 @@ CREATE TABLE voided_store_transactions (
 CREATE INDEX voided_store_transactions_by_token ON voided_store_transactions (store, purchase_token);
 )sql";
 
+// 7: an index to find an item's last ledger row, whose count the next row of that item goes on from.
+constexpr const char* kLedgerByItem = R"sql(
+CREATE INDEX ledger_by_item ON ledger (account_id, kind, code, id);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecoverySqlite, kRecoveryPostgresql},
@@ -402,6 +407,7 @@ constexpr Migration kMigrations[] = {
     {4, kConsoleSqlite, kConsolePostgresql},
     {5, kStorePurchasesSqlite, kStorePurchasesPostgresql},
     {6, kVoidedUnseenSqlite, kVoidedUnseenPostgresql},
+    {7, kLedgerByItem, kLedgerByItem},
 };
 
 std::int64_t NowMs()

@@ -4,11 +4,13 @@
 // same statements on the same database, and prints requests per second per server core, the
 // p50/p99 latencies and the server-to-database ratio. Not a test: run it by hand (see README).
 #include <sched.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -136,8 +138,23 @@ double Milliseconds(const std::string& text, const std::string& label)
     return match[2] == "us" ? value / 1000 : match[2] == "s" ? value * 1000 : value;
 }
 
+// CPU seconds the process has used, user and system: what a request costs the server, which
+// a busy machine disturbs far less than the rate.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stod(field); // utime, stime
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 struct Run {
     double rate = 0;
+    double cpuMicroseconds = 0; // the server's CPU time per request
     double p50 = 0;
     double p99 = 0;
     double errors = 0;
@@ -151,16 +168,21 @@ struct Row {
 };
 
 // One wrk run: `connections` connections, each waiting thinkMs on average between calls (0: none).
-Run Wrk(const std::string& name, const std::string& script, std::uint16_t port, const Options& o, const Cores& cores,
-        int connections, int thinkMs)
+Run Wrk(const std::string& name, const std::string& script, const BackendProcess& server, const Options& o,
+        const Cores& cores, int connections, int thinkMs)
 {
+    const std::uint16_t port = server.port();
+    const double cpuBefore = CpuSeconds(server.pid());
     ::setenv("ZEPHON_BENCH_THINK_MS", std::to_string(thinkMs).c_str(), 1);
     const std::string command = "taskset -c " + CoreList(cores.clients) + " wrk --latency -t "
         + std::to_string(o.clientThreads) + " -c " + std::to_string(connections) + " -d " + std::to_string(o.seconds)
         + "s -s " + (fs::path(ZEPHON_BENCH_DIR) / "wrk" / script).string() + " http://127.0.0.1:" + std::to_string(port);
     const std::string out = Capture(command);
+    const double cpu = CpuSeconds(server.pid()) - cpuBefore;
     Run row;
     row.rate = Number(out, R"(Requests/sec:\s+([0-9.]+))");
+    const double requests = Number(out, R"(([0-9]+) requests in)");
+    if (requests > 0) row.cpuMicroseconds = cpu * 1e6 / requests;
     row.p50 = Milliseconds(out, "50%");
     row.p99 = Milliseconds(out, "99%");
     row.errors = Number(out, R"(Non-2xx or 3xx responses:\s+([0-9]+))") + Number(out, R"(Socket errors:.*timeout ([0-9]+))");
@@ -191,12 +213,13 @@ double Pgbench(const PostgresServer& database, const std::string& db, const std:
 }
 
 // The operation's capacity, then its latency under a fleet of phones.
-Row Measure(const std::string& name, const std::string& script, std::uint16_t port, const Options& o, const Cores& cores)
+Row Measure(const std::string& name, const std::string& script, const BackendProcess& server, const Options& o,
+            const Cores& cores)
 {
     Row row;
     row.name = name;
-    row.capacity = Wrk(name + " (capacity)", script, port, o, cores, o.connections, 0);
-    row.fleet = Wrk(name + " (fleet)", script, port, o, cores, o.phones, o.thinkMs);
+    row.capacity = Wrk(name + " (capacity)", script, server, o, cores, o.connections, 0);
+    row.fleet = Wrk(name + " (fleet)", script, server, o, cores, o.phones, o.thinkMs);
     return row;
 }
 
@@ -247,9 +270,9 @@ int main(int argc, char** argv)
     {
         auto server = StartServer(*database, "signins", folder, o, *cores, {}, "signins");
         if (!server) return 1;
-        rows.push_back(Measure("new-account sign-in", "signin_new.lua", server->port(), o, *cores));
+        rows.push_back(Measure("new-account sign-in", "signin_new.lua", *server, o, *cores));
         rows.back().database = Pgbench(*database, "signins", "signin_new.sql", o, *cores);
-        rows.push_back(Measure("sign-in + inventory + catalog", "signin_sequence.lua", server->port(), o, *cores));
+        rows.push_back(Measure("sign-in + inventory + catalog", "signin_sequence.lua", *server, o, *cores));
     }
     {
         // A wallet no run can empty, and accounts whose tickets the scripts can name.
@@ -274,7 +297,7 @@ int main(int argc, char** argv)
             }
         }
         ::setenv("ZEPHON_BENCH_ACCOUNTS", n.c_str(), 1);
-        rows.push_back(Measure("virtual-currency purchase", "purchase.lua", server->port(), o, *cores));
+        rows.push_back(Measure("virtual-currency purchase", "purchase.lua", *server, o, *cores));
         rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o, *cores);
     }
 
@@ -283,14 +306,15 @@ int main(int argc, char** argv)
                 "fleet: %d phones, each waiting %d ms on average between calls (%.0f calls/s offered at most)\n\n",
                 o.serverCores, o.poolSize, o.seconds, o.poolSize, o.clientThreads, o.connections, o.phones, o.thinkMs,
                 o.phones * 1000.0 / o.thinkMs);
-    std::printf("%-30s %21s %14s %7s   %31s\n", "", "capacity", "database", "", "fleet");
-    std::printf("%-30s %10s %10s %14s %7s   %10s %9s %9s %8s\n", "operation", "requests/s", "per core", "tx/s", "ratio",
-                "requests/s", "p50 ms", "p99 ms", "errors");
+    std::printf("%-30s %28s %14s %7s   %41s\n", "", "capacity", "database", "", "fleet");
+    std::printf("%-30s %10s %10s %7s %14s %7s   %10s %9s %9s %7s %8s\n", "operation", "requests/s", "per core", "cpu us",
+                "tx/s", "ratio", "requests/s", "p50 ms", "p99 ms", "cpu us", "errors");
     for (const auto& r : rows) {
-        std::printf("%-30s %10.0f %10.0f", r.name.c_str(), r.capacity.rate, r.capacity.rate / o.serverCores);
+        std::printf("%-30s %10.0f %10.0f %7.0f", r.name.c_str(), r.capacity.rate, r.capacity.rate / o.serverCores,
+                    r.capacity.cpuMicroseconds);
         if (r.database > 0) std::printf(" %14.0f %7.2f", r.database, r.capacity.rate / r.database);
         else std::printf(" %14s %7s", "-", "-");
-        std::printf("   %10.0f %9.2f %9.2f %8.0f\n", r.fleet.rate, r.fleet.p50, r.fleet.p99,
+        std::printf("   %10.0f %9.2f %9.2f %7.0f %8.0f\n", r.fleet.rate, r.fleet.p50, r.fleet.p99, r.fleet.cpuMicroseconds,
                     r.capacity.errors + r.fleet.errors);
     }
     std::printf("\ncapacity latency (Little's law: %d connections / the rate):", o.connections);

@@ -13,7 +13,7 @@ SELECT amount FROM balances WHERE account_id = :account AND currency = 'CN';
 UPDATE balances SET amount = amount + -1 WHERE account_id = :account AND currency = 'CN';
 INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, store_purchase_id) VALUES (:account, 'currency', 'CN', -1, (SELECT amount FROM balances WHERE account_id = :account AND currency = 'CN'), 'virtual_purchase', 'PEBBLE', 'pgbench-' || :key, 0, NULL);
 INSERT INTO item_instances (instance_id, account_id, item_id, catalog_version, granted_at) VALUES (md5(:key::text || :account), :account, 'PEBBLE', 'Items', 0);
-INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, store_purchase_id) VALUES (:account, 'item', 'PEBBLE', 1, (SELECT COUNT(*) FROM item_instances WHERE account_id = :account AND item_id = 'PEBBLE'), 'virtual_purchase', 'PEBBLE PEBBLE/' || md5(:key::text || :account), 'pgbench-' || :key, 0, NULL);
+INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, idempotency_key, at, store_purchase_id) VALUES (:account, 'item', 'PEBBLE', 1, COALESCE((SELECT balance_after FROM ledger WHERE account_id = :account AND kind = 'item' AND code = 'PEBBLE' ORDER BY id DESC LIMIT 1), 0) + 1, 'virtual_purchase', 'PEBBLE PEBBLE/' || md5(:key::text || :account), 'pgbench-' || :key, 0, NULL);
 INSERT INTO purchase_requests (account_id, idempotency_key, result, created_at) VALUES (:account, 'pgbench-' || :key, '{"Items":[{"ItemId":"PEBBLE","ItemInstanceId":"0123456789abcdef","DisplayName":"Pebble"}]}', 0);
 COMMIT;
 \endpipeline
