@@ -206,6 +206,7 @@ void Sitting::PumpEvents()
             if (e.button.button == SDL_BUTTON_LEFT) input_->Release({e.button.x * ratio, e.button.y * ratio});
             break;
         case SDL_TEXTINPUT: input_->Text(e.text.text); break;
+        case SDL_RENDER_TARGETS_RESET: renderer_.TargetsLost(); break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
             else if (e.key.keysym.sym == SDLK_BACKSPACE) input_->Backspace();

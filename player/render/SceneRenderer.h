@@ -39,6 +39,7 @@ public:
     SDL_Point OutputSize() const;
     TextPainter& text() { return text_; }
     const WorldRenderer& world() const { return world_; }
+    void TargetsLost() { world_.TargetsLost(); }
 
 private:
     SDL_Renderer& renderer_;

@@ -59,6 +59,10 @@ public:
     // (for the benchmark and the tests).
     std::size_t lastTriangleCount() const { return lastCount_; }
 
+    // The renderer lost what its target pictures held (a window renderer may, on a resize or a
+    // device change): the backdrop is painted again at the next frame.
+    void TargetsLost() { backdropPainted_ = false; }
+
 private:
     struct Tri {
         SDL_Vertex v[3];
