@@ -61,6 +61,8 @@ using CommonData::CombatType;
 
 namespace {
 
+namespace n = combat_scene::names;
+
 constexpr Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 constexpr float HALF_TURN = 180.0f;
 constexpr float DEGREES = 3.14159265f / 180.0f; // radians in a degree
@@ -124,10 +126,16 @@ struct Box {
     Vector2 position;
 };
 
-namespace layout {
-constexpr Box DEPLOY_PANEL{{1000.0f, 440.0f}, {0.0f, -700.0f}};
-constexpr Box DEPLOY_PROMPT{{940.0f, 120.0f}, {0.0f, 120.0f}};
-constexpr Box DEPLOY_BUTTON{{600.0f, 180.0f}, {0.0f, -80.0f}};
+namespace deploy_layout {
+constexpr Box PANEL{{1000.0f, 440.0f}, {0.0f, -700.0f}};
+constexpr Box PROMPT{{940.0f, 120.0f}, {0.0f, 120.0f}};
+constexpr float PROMPT_FONT = 44.0f;
+constexpr Box BUTTON{{600.0f, 180.0f}, {0.0f, -80.0f}};
+} // namespace deploy_layout
+
+// The fighters' panels, the countdown and the pause button keep to the top of the screen, the
+// moves to its bottom.
+namespace hud_layout {
 // A fighter's panel, the player's on the left; the opponent's mirrors it on the right.
 constexpr Box FIGHTER_PANEL{{500.0f, 200.0f}, {-270.0f, 820.0f}};
 constexpr Box PORTRAIT{{170.0f, 170.0f}, {-160.0f, 0.0f}};
@@ -143,38 +151,53 @@ constexpr Box SKILL_BAR{{1000.0f, 260.0f}, {0.0f, -760.0f}};
 constexpr Vector2 MOVE_BUTTON{300.0f, 240.0f};
 constexpr float MOVE_BUTTON_STEP = 330.0f;
 constexpr Vector2 MOVE_RING{344.0f, 284.0f};
+} // namespace hud_layout
+
 // The round's verdict under the countdown: each side's move with its icon, then won or lost.
 // Just above the move bar, below the fighters, while the round is played out.
-constexpr Box VERDICT_PANEL{{980.0f, 220.0f}, {0.0f, -520.0f}};
-constexpr Box VERDICT_PLAYER_ICON{{96.0f, 96.0f}, {-420.0f, 38.0f}};
-constexpr Box VERDICT_PLAYER_MOVE{{230.0f, 60.0f}, {-245.0f, 28.0f}};
-constexpr Box VERDICT_PLAYER_NAME{{300.0f, 40.0f}, {-245.0f, 80.0f}};
-constexpr Box VERDICT_RELATION{{150.0f, 60.0f}, {0.0f, 28.0f}};
-constexpr Box VERDICT_OPPONENT_MOVE{{230.0f, 60.0f}, {245.0f, 28.0f}};
-constexpr Box VERDICT_OPPONENT_ICON{{96.0f, 96.0f}, {420.0f, 38.0f}};
-constexpr Box VERDICT_OPPONENT_NAME{{300.0f, 40.0f}, {245.0f, 80.0f}};
-constexpr Box VERDICT_TEXT{{900.0f, 80.0f}, {0.0f, -62.0f}};
-constexpr float VERDICT_MOVE_FONT = 46.0f;
-constexpr float VERDICT_NAME_FONT = 30.0f;
-constexpr float VERDICT_TEXT_FONT = 64.0f;
+namespace verdict_layout {
+constexpr Box PANEL{{980.0f, 220.0f}, {0.0f, -520.0f}};
+constexpr Box PLAYER_ICON{{96.0f, 96.0f}, {-420.0f, 38.0f}};
+constexpr Box PLAYER_MOVE{{230.0f, 60.0f}, {-245.0f, 28.0f}};
+constexpr Box PLAYER_NAME{{300.0f, 40.0f}, {-245.0f, 80.0f}};
+constexpr Box RELATION{{150.0f, 60.0f}, {0.0f, 28.0f}};
+constexpr Box OPPONENT_MOVE{{230.0f, 60.0f}, {245.0f, 28.0f}};
+constexpr Box OPPONENT_ICON{{96.0f, 96.0f}, {420.0f, 38.0f}};
+constexpr Box OPPONENT_NAME{{300.0f, 40.0f}, {245.0f, 80.0f}};
+constexpr Box TEXT{{900.0f, 80.0f}, {0.0f, -62.0f}};
+constexpr float MOVE_FONT = 46.0f;
+constexpr float NAME_FONT = 30.0f;
+constexpr float TEXT_FONT = 64.0f;
+} // namespace verdict_layout
+
 // The pause panel and its confirmation.
-constexpr Box PAUSE_WINDOW{{800.0f, 820.0f}, {0.0f, 0.0f}};
-constexpr Box PAUSE_TITLE{{700.0f, 140.0f}, {0.0f, 280.0f}};
+namespace pause_layout {
+constexpr Box WINDOW{{800.0f, 820.0f}, {0.0f, 0.0f}};
+constexpr Box TITLE{{700.0f, 140.0f}, {0.0f, 280.0f}};
+constexpr float TITLE_FONT = 80.0f;
 constexpr Box RESUME_BUTTON{{480.0f, 160.0f}, {0.0f, 60.0f}};
 constexpr Box LEAVE_BUTTON{{480.0f, 160.0f}, {0.0f, -160.0f}};
 constexpr Box CONFIRM_WINDOW{{900.0f, 600.0f}, {0.0f, 0.0f}};
 constexpr Box CONFIRM_QUESTION{{820.0f, 110.0f}, {0.0f, 180.0f}};
+constexpr float CONFIRM_QUESTION_FONT = 64.0f;
 constexpr Box CONFIRM_DETAIL{{820.0f, 130.0f}, {0.0f, 50.0f}};
+constexpr float CONFIRM_DETAIL_FONT = 38.0f;
 constexpr Box CONFIRM_LEAVE_BUTTON{{360.0f, 150.0f}, {-200.0f, -160.0f}};
 constexpr Box CONFIRM_STAY_BUTTON{{360.0f, 150.0f}, {200.0f, -160.0f}};
+} // namespace pause_layout
+
 // The result: the outcome's ribbon, the rounds, the way back.
-constexpr Box RESULT_RIBBON{{900.0f, 283.0f}, {0.0f, 300.0f}};
-constexpr Box RESULT_WORD{{700.0f, 200.0f}, {0.0f, -8.0f}};
-constexpr float RESULT_WORD_FONT = 116.0f;
-constexpr Box RESULT_SCORE{{940.0f, 90.0f}, {0.0f, 70.0f}};
-constexpr float RESULT_SCORE_FONT = 52.0f;
+namespace result_layout {
+constexpr Box RIBBON{{900.0f, 283.0f}, {0.0f, 300.0f}};
+constexpr Box WORD{{700.0f, 200.0f}, {0.0f, -8.0f}};
+constexpr float WORD_FONT = 116.0f;
+constexpr Box SCORE{{940.0f, 90.0f}, {0.0f, 70.0f}};
+constexpr float SCORE_FONT = 52.0f;
 constexpr Box RETURN_BUTTON{{560.0f, 170.0f}, {0.0f, -300.0f}};
-} // namespace layout
+} // namespace result_layout
+
+// A button's caption, against the button's height.
+constexpr float BUTTON_TEXT_SCALE = 0.3f;
 
 // Sounds of the scene.
 constexpr const char* CLICK_CLIP = "ui/click";
@@ -220,7 +243,7 @@ engine::ui::Button& Button(std::string name, GameObject& parent, Vector2 size, V
     auto& image = Image(std::move(name), parent, size, position, color);
     auto& button = image.gameObject().AddComponent<engine::ui::Button>();
     button.targetGraphic = &image;
-    Label("Text", image.gameObject(), size, {0.0f, 0.0f}, std::move(text), size.y * 0.3f);
+    Label("Text", image.gameObject(), size, {0.0f, 0.0f}, std::move(text), size.y * BUTTON_TEXT_SCALE);
     return button;
 }
 
@@ -313,30 +336,31 @@ float ScanTime()
 
 // One fighter's panel: portrait, name and a pip per hit point. `mirrored` puts the portrait on
 // the screen's edge side for the panel on the right.
-CharacterInfoUI& FighterPanel(std::string name, GameObject& hud, bool mirrored, const std::string& charID)
+CharacterInfoUI& FighterPanel(const char* name, GameObject& hud, bool mirrored, const std::string& charID)
 {
+    using namespace hud_layout;
     const float side = mirrored ? -1.0f : 1.0f;
     auto side_of = [side](const Box& box) { return side < 0.0f ? Mirrored(box) : box; };
-    GameObject& panel = Image(std::move(name), hud, side_of(layout::FIGHTER_PANEL), PORTRAIT_FRAME_COLOR).gameObject();
+    GameObject& panel = Image(name, hud, side_of(FIGHTER_PANEL), PORTRAIT_FRAME_COLOR).gameObject();
     auto& info = panel.AddComponent<CharacterInfoUI>();
-    info.charPortrait = &Image("Portrait", panel, side_of(layout::PORTRAIT), TEXT_COLOR);
-    Label("Name", panel, side_of(layout::NAME_LABEL), DisplayName(charID), layout::NAME_FONT);
-    GameObject& bar = Rect("HpBar", panel, layout::HP_BAR.size, side_of(layout::HP_BAR).position);
+    info.charPortrait = &Image("Portrait", panel, side_of(PORTRAIT), TEXT_COLOR);
+    Label("Name", panel, side_of(NAME_LABEL), DisplayName(charID), NAME_FONT);
+    GameObject& bar = Rect("HpBar", panel, HP_BAR.size, side_of(HP_BAR).position);
     for (int i = 0; i < CommonData::CombatDataSetup::TOTAL_HP; ++i) {
         // The first pip stands nearest the portrait.
-        const float x = (layout::PIP.position.x + layout::PIP_STEP * static_cast<float>(i)) * side;
-        auto& pip = Image(fmt::format("Pip{0}", i), bar, layout::PIP.size, {x, layout::PIP.position.y}, PIP_COLOR);
+        const float x = (PIP.position.x + PIP_STEP * static_cast<float>(i)) * side;
+        auto& pip = Image(fmt::format("Pip{0}", i), bar, PIP.size, {x, PIP.position.y}, PIP_COLOR);
         info.hpBar.push_back(&pip.gameObject().AddComponent<engine::ui::CanvasGroup>());
     }
     return info;
 }
 
 // A move button with the ring that marks it while it is the chosen move.
-engine::ui::Button& MoveButton(std::string name, GameObject& bar, float x, std::string text)
+engine::ui::Button& MoveButton(const char* name, GameObject& bar, float x, std::string text)
 {
-    auto& button = Button(std::move(name), bar, layout::MOVE_BUTTON, {x, 0.0f}, MOVE_BUTTON_COLOR, std::move(text));
+    auto& button = Button(name, bar, hud_layout::MOVE_BUTTON, {x, 0.0f}, MOVE_BUTTON_COLOR, std::move(text));
     button.disabledColor = TEXT_COLOR; // the chosen move is drawn at full colour, with its ring
-    auto& ring = Image("SelectedRing", button.gameObject(), layout::MOVE_RING, {0.0f, 0.0f}, TEXT_COLOR);
+    auto& ring = Image("SelectedRing", button.gameObject(), hud_layout::MOVE_RING, {0.0f, 0.0f}, TEXT_COLOR);
     ring.sprite = engine::Resources::LoadSprite("ui/selection_ring");
     ring.raycastTarget = false;
     auto& marker = button.gameObject().AddComponent<MoveSelectionRing>();
@@ -355,21 +379,21 @@ std::array<const engine::Sprite*, 3> MoveSprites(const std::string& charID)
 
 RoundVerdictUI& VerdictPanel(GameObject& hud, const UserManager& user)
 {
-    using namespace layout;
+    using namespace verdict_layout;
     auto& verdict = hud.AddComponent<RoundVerdictUI>();
-    GameObject& panel = Image("RoundVerdict", hud, VERDICT_PANEL, PANEL_COLOR).gameObject();
+    GameObject& panel = Image("RoundVerdict", hud, PANEL, PANEL_COLOR).gameObject();
     panel.GetComponent<engine::ui::Image>()->raycastTarget = false; // taps go on to the fight
     verdict.panel = &panel;
-    Label("PlayerName", panel, VERDICT_PLAYER_NAME, "YOU", VERDICT_NAME_FONT).color = DETAIL_TEXT_COLOR;
-    Label("OpponentName", panel, VERDICT_OPPONENT_NAME, DisplayName(user.opponentCharID), VERDICT_NAME_FONT).color =
+    Label("PlayerName", panel, PLAYER_NAME, "YOU", NAME_FONT).color = DETAIL_TEXT_COLOR;
+    Label("OpponentName", panel, OPPONENT_NAME, DisplayName(user.opponentCharID), NAME_FONT).color =
         DETAIL_TEXT_COLOR;
-    verdict.playerMoveIcon = &Image("PlayerMoveIcon", panel, VERDICT_PLAYER_ICON, TEXT_COLOR);
-    verdict.playerMoveLabel = &Label("PlayerMove", panel, VERDICT_PLAYER_MOVE, "", VERDICT_MOVE_FONT);
-    verdict.relationLabel = &Label("Relation", panel, VERDICT_RELATION, "", VERDICT_NAME_FONT);
+    verdict.playerMoveIcon = &Image("PlayerMoveIcon", panel, PLAYER_ICON, TEXT_COLOR);
+    verdict.playerMoveLabel = &Label("PlayerMove", panel, PLAYER_MOVE, "", MOVE_FONT);
+    verdict.relationLabel = &Label("Relation", panel, RELATION, "", NAME_FONT);
     verdict.relationLabel->color = DETAIL_TEXT_COLOR;
-    verdict.opponentMoveLabel = &Label("OpponentMove", panel, VERDICT_OPPONENT_MOVE, "", VERDICT_MOVE_FONT);
-    verdict.opponentMoveIcon = &Image("OpponentMoveIcon", panel, VERDICT_OPPONENT_ICON, TEXT_COLOR);
-    verdict.verdictLabel = &Label("Verdict", panel, VERDICT_TEXT, "", VERDICT_TEXT_FONT);
+    verdict.opponentMoveLabel = &Label("OpponentMove", panel, OPPONENT_MOVE, "", MOVE_FONT);
+    verdict.opponentMoveIcon = &Image("OpponentMoveIcon", panel, OPPONENT_ICON, TEXT_COLOR);
+    verdict.verdictLabel = &Label("Verdict", panel, TEXT, "", TEXT_FONT);
     for (engine::ui::Image* icon : {verdict.playerMoveIcon, verdict.opponentMoveIcon}) icon->raycastTarget = false;
     verdict.playerMoveSprites = MoveSprites(user.playerCharID);
     verdict.opponentMoveSprites = MoveSprites(user.opponentCharID);
@@ -380,11 +404,11 @@ RoundVerdictUI& VerdictPanel(GameObject& hud, const UserManager& user)
 // The pause panel: resume, or leave the match once the player confirms.
 GameObject& SettingsPanel(GameObject& canvas, CombatView& combatView)
 {
-    using namespace layout;
-    GameObject& settingsPanel = Backdrop("SettingsPanel", canvas);
-    Image("Window", settingsPanel, PAUSE_WINDOW, WINDOW_COLOR);
-    Label("Title", settingsPanel, PAUSE_TITLE, "PAUSED", 80.0f);
-    Button("CloseButton", settingsPanel, RESUME_BUTTON, BUTTON_COLOR, "RESUME")
+    using namespace pause_layout;
+    GameObject& settingsPanel = Backdrop(n::SETTINGS_PANEL, canvas);
+    Image("Window", settingsPanel, WINDOW, WINDOW_COLOR);
+    Label("Title", settingsPanel, TITLE, "PAUSED", TITLE_FONT);
+    Button(n::SETTINGS_CLOSE_BUTTON, settingsPanel, RESUME_BUTTON, BUTTON_COLOR, "RESUME")
         .onClick.AddListener(combatView, &CombatView::CloseSettings_Click);
     auto& leave = settingsPanel.AddComponent<LeaveMatchUI>();
     leave.combatView = &combatView;
@@ -393,8 +417,8 @@ GameObject& SettingsPanel(GameObject& canvas, CombatView& combatView)
 
     GameObject& confirm = Backdrop("ConfirmLeave", settingsPanel);
     Image("Window", confirm, CONFIRM_WINDOW, WINDOW_COLOR);
-    Label("Question", confirm, CONFIRM_QUESTION, LeaveMatchUI::QUESTION_TEXT, 64.0f);
-    Label("Detail", confirm, CONFIRM_DETAIL, LeaveMatchUI::DETAIL_TEXT, 38.0f).color = DETAIL_TEXT_COLOR;
+    Label("Question", confirm, CONFIRM_QUESTION, LeaveMatchUI::QUESTION_TEXT, CONFIRM_QUESTION_FONT);
+    Label("Detail", confirm, CONFIRM_DETAIL, LeaveMatchUI::DETAIL_TEXT, CONFIRM_DETAIL_FONT).color = DETAIL_TEXT_COLOR;
     Button("LeaveButton", confirm, CONFIRM_LEAVE_BUTTON, LEAVE_BUTTON_COLOR, "LEAVE")
         .onClick.AddListener(leave, &LeaveMatchUI::ConfirmLeave_Click);
     Button("StayButton", confirm, CONFIRM_STAY_BUTTON, BUTTON_COLOR, "STAY")
@@ -406,11 +430,11 @@ GameObject& SettingsPanel(GameObject& canvas, CombatView& combatView)
 }
 
 // One of the result's two marks: the outcome's ribbon with its word.
-GameObject& ResultRibbon(std::string name, GameObject& panel, const char* sprite, std::string word, Color wordColor)
+GameObject& ResultRibbon(const char* name, GameObject& panel, const char* sprite, std::string word, Color wordColor)
 {
-    auto& ribbon = Image(std::move(name), panel, layout::RESULT_RIBBON, TEXT_COLOR);
+    auto& ribbon = Image(name, panel, result_layout::RIBBON, TEXT_COLOR);
     ribbon.sprite = engine::Resources::LoadSprite(sprite);
-    Label("Text", ribbon.gameObject(), layout::RESULT_WORD, std::move(word), layout::RESULT_WORD_FONT).color = wordColor;
+    Label("Text", ribbon.gameObject(), result_layout::WORD, std::move(word), result_layout::WORD_FONT).color = wordColor;
     return ribbon.gameObject();
 }
 
@@ -450,18 +474,16 @@ void BuildShadow(GameObject& container, const std::string& charID, CombatType ty
     FlatPart(shadow, ModelPrimitive::Disc, size, SHADOW_COLOR, 5.0f * ground.layerStep);
 }
 
-} // namespace
+// The phone's camera over a simulated place: a room with a table for the table-top arena, a
+// meadow for the life-size one; the finder aims with the scan camera inside it.
+struct ArCamera {
+    engine::render::SimulatedCameraView* room = nullptr;
+    GameObject* scanCamera = nullptr;
+};
 
-void BuildCombatScene(engine::Engine& engine)
+ArCamera BuildArCamera(engine::Engine& engine, const ArenaView& view, bool lifeSize)
 {
-    const UserManager& user = UserManager::Get();
-    const bool lifeSize = user.combatType == CombatType::OUTDOOR;
-    const ArenaView& view = lifeSize ? LIFE_SIZE : TABLE_TOP;
-    const ArenaGround& ground = lifeSize ? LIFE_SIZE_GROUND : TABLE_TOP_GROUND;
-
-    // The phone's camera over a simulated place: a room with a table for the table-top arena,
-    // a meadow for the life-size one; the finder aims with the scan camera inside it.
-    GameObject& arCamera = engine.CreateObject(std::string(combat_scene::AR_CAMERA));
+    GameObject& arCamera = engine.CreateObject(n::AR_CAMERA);
     arCamera.transform().SetLocalPosition(view.cameraPosition);
     arCamera.transform().SetLocalEulerAngles({view.cameraPitch, 0.0f, 0.0f});
     auto& camera = arCamera.AddComponent<engine::render::Camera>();
@@ -471,7 +493,7 @@ void BuildCombatScene(engine::Engine& engine)
     room.kind = lifeSize ? engine::render::SimulatedPlace::Outdoors : engine::render::SimulatedPlace::RoomWithTable;
     room.tableTopHeight = TABLE_TOP.surfaceHeight;
     room.floorHeight = LIFE_SIZE.surfaceHeight;
-    GameObject& scanCamera = engine.CreateObject("PlaneFinderCamera", &arCamera);
+    GameObject& scanCamera = engine.CreateObject(n::PLANE_FINDER_CAMERA, &arCamera);
     // The finder's ray meets the view's centre line on the surface, so the arena lies in the
     // middle; standing it aside turns the fighters' line across the view, so that the near
     // fighter does not hide the far one.
@@ -479,9 +501,13 @@ void BuildCombatScene(engine::Engine& engine)
     const float reach = (view.cameraPosition.y - view.surfaceHeight) / std::tan(aimPitch * DEGREES);
     scanCamera.transform().SetLocalPosition({-view.aimAside, 0.0f, 0.0f});
     scanCamera.transform().SetLocalEulerAngles({view.aimBelow, std::atan2(view.aimAside, reach) / DEGREES, 0.0f});
-    engine.CreateObject("Light").AddComponent<engine::render::DirectionalLight>();
+    return {&room, &scanCamera};
+}
 
-    GameObject& finderObject = engine.CreateObject(std::string(combat_scene::PLANE_FINDER));
+ar::ArPlaneFinder& BuildPlaneFinder(engine::Engine& engine, const ArenaView& view, const ArenaGround& ground,
+    GameObject& scanCamera)
+{
+    GameObject& finderObject = engine.CreateObject(n::PLANE_FINDER);
     auto& finder = finderObject.AddComponent<ar::ArPlaneFinder>();
     finder.camera = &scanCamera.transform();
     finder.scanTime = ScanTime();
@@ -489,39 +515,56 @@ void BuildCombatScene(engine::Engine& engine)
     auto& planeVisual = finderObject.AddComponent<engine::render::PlaneFinderVisual>();
     planeVisual.planeSize = view.planeSize;
     planeVisual.footprint = {ground.matDiameter, ground.matDiameter};
+    return finder;
+}
 
-    // The arena: the player's side on its +z, which the anchor turns towards the camera; both
-    // fighters face their container's +z, so the player's container turns to face the opponent.
-    GameObject& arena = engine.CreateObject(std::string(combat_scene::ARENA));
-    arena.transform().SetLocalPosition({0.0f, view.surfaceHeight, room.tableDistance});
+// The arena: the player's side on its +z, which the anchor turns towards the camera; both
+// fighters face their container's +z, so the player's container turns to face the opponent.
+// The round engine places the fighters in the containers.
+CombatControl& BuildArena(engine::Engine& engine, const UserManager& user, float surfaceHeight, float distance,
+    const ArenaGround& ground, ar::ArPlaneFinder& finder)
+{
+    GameObject& arena = engine.CreateObject(n::ARENA);
+    arena.transform().SetLocalPosition({0.0f, surfaceHeight, distance});
     arena.transform().SetLocalEulerAngles({0.0f, HALF_TURN, 0.0f});
     arena.AddComponent<ar::ArAnchor>().planeFinder = &finder;
-    GameObject& playerContainer = engine.CreateObject("PlayerContainer", &arena);
+    GameObject& playerContainer = engine.CreateObject(n::PLAYER_CONTAINER, &arena);
     playerContainer.transform().SetLocalEulerAngles({0.0f, HALF_TURN, 0.0f});
-    GameObject& opponentContainer = engine.CreateObject("OpponentContainer", &arena);
+    GameObject& opponentContainer = engine.CreateObject(n::OPPONENT_CONTAINER, &arena);
     BuildMat(arena, ground);
     BuildShadow(playerContainer, user.playerCharID, user.combatType, ground);
     BuildShadow(opponentContainer, user.opponentCharID, user.combatType, ground);
 
-    auto& combatControl = engine.CreateObject(std::string(combat_scene::COMBAT_CONTROL)).AddComponent<CombatControl>();
+    auto& combatControl = engine.CreateObject(n::COMBAT_CONTROL).AddComponent<CombatControl>();
     combatControl.playerContainer = &playerContainer.transform();
     combatControl.opponentContainer = &opponentContainer.transform();
+    return combatControl;
+}
 
-    // The screen flow wakes before the canvas, so the HUD starts only once it is shown.
-    auto& combatView = engine.CreateObject(std::string(combat_scene::COMBAT_VIEW)).AddComponent<CombatView>();
-
-    // The canvas, laid out for a portrait phone around its centre.
-    GameObject& canvas = engine.CreateObject("Canvas");
+// The canvas, laid out for a portrait phone around its centre.
+GameObject& BuildCanvas(engine::Engine& engine)
+{
+    GameObject& canvas = engine.CreateObject(n::CANVAS);
     canvas.AddComponent<engine::ui::RectTransform>(REFERENCE_RESOLUTION);
     canvas.AddComponent<engine::ui::Canvas>();
     auto& scaler = canvas.AddComponent<engine::ui::CanvasScaler>();
     scaler.referenceResolution = REFERENCE_RESOLUTION;
     scaler.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
     canvas.AddComponent<engine::ui::GraphicRaycaster>();
+    return canvas;
+}
 
-    // The scene's sounds: every button clicks, deploying whooshes, the fight has its cues.
-    auto& click = Source("CombatAudio", CLICK_CLIP, UI_GROUP);
-    auto& deploySound = Source("DeployAudio", DEPLOY_CLIP, EFFECTS_GROUP);
+// The scene's sounds: every button clicks, deploying whooshes, the fight has its cues.
+struct CombatSounds {
+    engine::AudioSource* click = nullptr;
+    engine::AudioSource* deploy = nullptr;
+};
+
+CombatSounds BuildSounds(engine::Engine& engine)
+{
+    CombatSounds sounds;
+    sounds.click = &Source("CombatAudio", CLICK_CLIP, UI_GROUP);
+    sounds.deploy = &Source("DeployAudio", DEPLOY_CLIP, EFFECTS_GROUP);
     auto& cues = engine.CreateObject("CombatSounds").AddComponent<CombatSoundCues>();
     cues.hitSource = &Source("HitAudio", HIT_CLIP, EFFECTS_GROUP);
     cues.cueSource = &Source("CueAudio", COUNTDOWN_CLIP, EFFECTS_GROUP);
@@ -532,69 +575,107 @@ void BuildCombatScene(engine::Engine& engine)
     auto& music = Source("CombatMusic", COMBAT_THEME, SoundSettings::MUSIC_GROUP);
     music.loop = true;
     music.playOnAwake = true;
+    return sounds;
+}
 
-    // Deploy panel.
-    using namespace layout;
-    GameObject& deployPanel = PinToEdge(Image("DeployPanel", canvas, DEPLOY_PANEL, PANEL_COLOR).gameObject(), BOTTOM_EDGE);
+// The scan prompt and the deploy button, usable once the scan finds a surface.
+GameObject& BuildDeployPanel(GameObject& canvas, ar::ArPlaneFinder& finder, CombatView& combatView,
+    engine::AudioSource& deploySound)
+{
+    using namespace deploy_layout;
+    GameObject& deployPanel = PinToEdge(Image(n::DEPLOY_PANEL, canvas, PANEL, PANEL_COLOR).gameObject(), BOTTOM_EDGE);
     auto& prompt = deployPanel.AddComponent<PlaneFinderPrompt>();
     prompt.planeFinder = &finder;
-    prompt.label = &Label("Prompt", deployPanel, DEPLOY_PROMPT, PlaneFinderPrompt::SCANNING_TEXT, 44.0f);
-    prompt.deployButton = &Button("DeployButton", deployPanel, DEPLOY_BUTTON, BUTTON_COLOR, "DEPLOY");
+    prompt.label = &Label(n::DEPLOY_PROMPT, deployPanel, PROMPT, PlaneFinderPrompt::SCANNING_TEXT, PROMPT_FONT);
+    prompt.deployButton = &Button(n::DEPLOY_BUTTON, deployPanel, BUTTON, BUTTON_COLOR, "DEPLOY");
     prompt.deployButton->onClick.AddListener(combatView, &CombatView::DeployButton_Click);
     prompt.deployButton->interactable = false; // until the scan finds a surface
     prompt.deployButton->gameObject().AddComponent<SoundButton>().audio = &deploySound;
-    prompt.visual = &planeVisual;
+    prompt.visual = finder.GetComponent<engine::render::PlaneFinderVisual>();
+    return deployPanel;
+}
 
-    // HUD.
-    // The fighters' panels, the countdown and the pause button keep to the top of the screen,
-    // the verdict and the moves to its bottom.
-    GameObject& hud = FullScreen(Rect("HUD", canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}));
-    auto& gameCombatUI = hud.AddComponent<GameCombatUI>();
-    gameCombatUI.playerCharacterInfoUI = &FighterPanel("PlayerInfo", hud, false, user.playerCharID);
-    PinToEdge(gameCombatUI.playerCharacterInfoUI->gameObject(), TOP_EDGE);
-    gameCombatUI.opponentCharacterInfoUI = &FighterPanel("OpponentInfo", hud, true, user.opponentCharID);
-    PinToEdge(gameCombatUI.opponentCharacterInfoUI->gameObject(), TOP_EDGE);
-    gameCombatUI.roundCounter = &Label("RoundCounter", hud, ROUND_COUNTER, "", ROUND_COUNTER_FONT);
-    PinToEdge(gameCombatUI.roundCounter->gameObject(), TOP_EDGE);
-    gameCombatUI.combatControl = &combatControl;
-    GameObject& skillBar = PinToEdge(Rect("SkillBar", hud, SKILL_BAR.size, SKILL_BAR.position), BOTTOM_EDGE);
+// The three moves, each marked by its ring while chosen.
+CombatSkillBarUI& BuildSkillBar(GameObject& hud)
+{
+    using namespace hud_layout;
+    GameObject& skillBar = PinToEdge(Rect(n::SKILL_BAR, hud, SKILL_BAR.size, SKILL_BAR.position), BOTTOM_EDGE);
     auto& skillBarUI = skillBar.AddComponent<CombatSkillBarUI>();
-    skillBarUI.meleeImage = &MoveButton("MeleeButton", skillBar, -MOVE_BUTTON_STEP, "MELEE");
-    skillBarUI.rangedImage = &MoveButton("RangedButton", skillBar, 0.0f, "RANGED");
-    skillBarUI.specialImage = &MoveButton("SpecialButton", skillBar, MOVE_BUTTON_STEP, "SPECIAL");
+    skillBarUI.meleeImage = &MoveButton(n::MELEE_BUTTON, skillBar, -MOVE_BUTTON_STEP, "MELEE");
+    skillBarUI.rangedImage = &MoveButton(n::RANGED_BUTTON, skillBar, 0.0f, "RANGED");
+    skillBarUI.specialImage = &MoveButton(n::SPECIAL_BUTTON, skillBar, MOVE_BUTTON_STEP, "SPECIAL");
     skillBarUI.meleeImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectMelee_Click);
     skillBarUI.rangedImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectRanged_Click);
     skillBarUI.specialImage->onClick.AddListener(skillBarUI, &CombatSkillBarUI::SelectSpecial_Click);
-    gameCombatUI.combatSkillBarUI = &skillBarUI;
-    auto& pause = Button("SettingsButton", hud, SETTINGS_BUTTON, PANEL_COLOR, "II");
+    return skillBarUI;
+}
+
+// The fight's HUD: both fighters' panels, the countdown, the moves, the pause button and the
+// round's verdict.
+GameCombatUI& BuildHud(GameObject& canvas, const UserManager& user, CombatControl& combatControl, CombatView& combatView)
+{
+    using namespace hud_layout;
+    GameObject& hud = FullScreen(Rect(n::HUD, canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}));
+    auto& gameCombatUI = hud.AddComponent<GameCombatUI>();
+    gameCombatUI.playerCharacterInfoUI = &FighterPanel(n::PLAYER_INFO, hud, false, user.playerCharID);
+    PinToEdge(gameCombatUI.playerCharacterInfoUI->gameObject(), TOP_EDGE);
+    gameCombatUI.opponentCharacterInfoUI = &FighterPanel(n::OPPONENT_INFO, hud, true, user.opponentCharID);
+    PinToEdge(gameCombatUI.opponentCharacterInfoUI->gameObject(), TOP_EDGE);
+    gameCombatUI.roundCounter = &Label(n::ROUND_COUNTER, hud, ROUND_COUNTER, "", ROUND_COUNTER_FONT);
+    PinToEdge(gameCombatUI.roundCounter->gameObject(), TOP_EDGE);
+    gameCombatUI.combatControl = &combatControl;
+    gameCombatUI.combatSkillBarUI = &BuildSkillBar(hud);
+    auto& pause = Button(n::SETTINGS_BUTTON, hud, SETTINGS_BUTTON, PANEL_COLOR, "II");
     pause.onClick.AddListener(combatView, &CombatView::OpenSettings_Click);
     PinToEdge(pause.gameObject(), TOP_EDGE);
     PinToEdge(*VerdictPanel(hud, user).panel, BOTTOM_EDGE);
-    auto& score = hud.AddComponent<MatchScoreUI>();
+    hud.AddComponent<MatchScoreUI>();
+    return gameCombatUI;
+}
 
-    // Settings panel, over the fight.
-    GameObject& settingsPanel = SettingsPanel(canvas, combatView);
-
-    // Result panel, over everything.
-    GameObject& resultPanel = Backdrop("ResultPanel", canvas);
-    GameObject& victory = ResultRibbon("VictoryIcon", resultPanel, "ui/ribbon_victory", "VICTORY", VICTORY_TEXT_COLOR);
-    GameObject& defeat = ResultRibbon("DefeatIcon", resultPanel, "ui/ribbon_defeat", "DEFEAT", DEFEAT_TEXT_COLOR);
-    score.scoreLabel = &Label("Score", resultPanel, RESULT_SCORE, MatchScoreUI::ScoreText(0, 0), RESULT_SCORE_FONT);
-    auto& returnButton = Button("ReturnButton", resultPanel, RETURN_BUTTON, BUTTON_COLOR, "MAIN MENU");
+// The result, over everything: the outcome's ribbon, the rounds and the way back.
+GameObject& BuildResultPanel(GameObject& canvas, CombatView& combatView, MatchScoreUI& score)
+{
+    using namespace result_layout;
+    GameObject& resultPanel = Backdrop(n::RESULT_PANEL, canvas);
+    combatView.victoryIcon = &ResultRibbon(n::VICTORY_ICON, resultPanel, "ui/ribbon_victory", "VICTORY", VICTORY_TEXT_COLOR);
+    combatView.defeatIcon = &ResultRibbon(n::DEFEAT_ICON, resultPanel, "ui/ribbon_defeat", "DEFEAT", DEFEAT_TEXT_COLOR);
+    score.scoreLabel = &Label("Score", resultPanel, SCORE, MatchScoreUI::ScoreText(0, 0), SCORE_FONT);
+    auto& returnButton = Button(n::RETURN_BUTTON, resultPanel, RETURN_BUTTON, BUTTON_COLOR, "MAIN MENU");
     returnButton.onClick.AddListener(combatView, &CombatView::ReturnMenu_Click);
-    resultPanel.SetActive(false);
-    AddClickSounds(canvas, click);
-
-    combatView.planeFinder = &finderObject;
-    combatView.planeFinderCam = &scanCamera;
-    combatView.combatControl = &combatControl;
-    combatView.deployUI = &deployPanel;
-    combatView.gameCombatUI = &gameCombatUI;
-    combatView.settingsUI = &settingsPanel;
-    combatView.resultView = &resultPanel;
-    combatView.victoryIcon = &victory;
-    combatView.defeatIcon = &defeat;
     combatView.returnMenuButton = &returnButton.gameObject();
+    resultPanel.SetActive(false);
+    return resultPanel;
+}
+
+} // namespace
+
+void BuildCombatScene(engine::Engine& engine)
+{
+    const UserManager& user = UserManager::Get();
+    const bool lifeSize = user.combatType == CombatType::OUTDOOR;
+    const ArenaView& view = lifeSize ? LIFE_SIZE : TABLE_TOP;
+    const ArenaGround& ground = lifeSize ? LIFE_SIZE_GROUND : TABLE_TOP_GROUND;
+
+    const ArCamera arCamera = BuildArCamera(engine, view, lifeSize);
+    engine.CreateObject("Light").AddComponent<engine::render::DirectionalLight>();
+    ar::ArPlaneFinder& finder = BuildPlaneFinder(engine, view, ground, *arCamera.scanCamera);
+    CombatControl& combatControl = BuildArena(engine, user, view.surfaceHeight, arCamera.room->tableDistance, ground, finder);
+
+    // The screen flow wakes before the canvas, so the HUD starts only once it is shown.
+    auto& combatView = engine.CreateObject(n::COMBAT_VIEW).AddComponent<CombatView>();
+    GameObject& canvas = BuildCanvas(engine);
+    const CombatSounds sounds = BuildSounds(engine);
+
+    combatView.planeFinder = &finder.gameObject();
+    combatView.planeFinderCam = arCamera.scanCamera;
+    combatView.combatControl = &combatControl;
+    combatView.deployUI = &BuildDeployPanel(canvas, finder, combatView, *sounds.deploy);
+    combatView.gameCombatUI = &BuildHud(canvas, user, combatControl, combatView);
+    // Over the fight.
+    combatView.settingsUI = &SettingsPanel(canvas, combatView);
+    combatView.resultView = &BuildResultPanel(canvas, combatView, *combatView.gameCombatUI->GetComponent<MatchScoreUI>());
+    AddClickSounds(canvas, *sounds.click);
 }
 
 void RegisterCombatScene(engine::BuildProfile& profile)

@@ -16,6 +16,8 @@
 
 #include <string_view>
 
+#include "engine/scene/ObjectPath.h"
+
 namespace engine {
 class BuildProfile;
 class Engine;
@@ -23,31 +25,64 @@ class Engine;
 
 namespace game::combat_scene {
 
-inline constexpr std::string_view DEPLOY_BUTTON = "Canvas/DeployPanel/DeployButton";
-inline constexpr std::string_view DEPLOY_PROMPT = "Canvas/DeployPanel/Prompt";
-inline constexpr std::string_view HUD = "Canvas/HUD";
-inline constexpr std::string_view ROUND_COUNTER = "Canvas/HUD/RoundCounter";
-inline constexpr std::string_view PLAYER_INFO = "Canvas/HUD/PlayerInfo";
-inline constexpr std::string_view OPPONENT_INFO = "Canvas/HUD/OpponentInfo";
-inline constexpr std::string_view MELEE_BUTTON = "Canvas/HUD/SkillBar/MeleeButton";
-inline constexpr std::string_view RANGED_BUTTON = "Canvas/HUD/SkillBar/RangedButton";
-inline constexpr std::string_view SPECIAL_BUTTON = "Canvas/HUD/SkillBar/SpecialButton";
-inline constexpr std::string_view SETTINGS_BUTTON = "Canvas/HUD/SettingsButton";
-inline constexpr std::string_view SETTINGS_PANEL = "Canvas/SettingsPanel";
-inline constexpr std::string_view SETTINGS_CLOSE_BUTTON = "Canvas/SettingsPanel/CloseButton";
-inline constexpr std::string_view RESULT_PANEL = "Canvas/ResultPanel";
-inline constexpr std::string_view VICTORY_ICON = "Canvas/ResultPanel/VictoryIcon";
-inline constexpr std::string_view DEFEAT_ICON = "Canvas/ResultPanel/DefeatIcon";
-inline constexpr std::string_view RETURN_BUTTON = "Canvas/ResultPanel/ReturnButton";
+// The names the scene's builder gives the objects above and the ones their paths go through.
+namespace names {
+inline constexpr char CANVAS[] = "Canvas";
+inline constexpr char DEPLOY_PANEL[] = "DeployPanel";
+inline constexpr char DEPLOY_PROMPT[] = "Prompt";
+inline constexpr char DEPLOY_BUTTON[] = "DeployButton";
+inline constexpr char HUD[] = "HUD";
+inline constexpr char ROUND_COUNTER[] = "RoundCounter";
+inline constexpr char PLAYER_INFO[] = "PlayerInfo";
+inline constexpr char OPPONENT_INFO[] = "OpponentInfo";
+inline constexpr char SKILL_BAR[] = "SkillBar";
+inline constexpr char MELEE_BUTTON[] = "MeleeButton";
+inline constexpr char RANGED_BUTTON[] = "RangedButton";
+inline constexpr char SPECIAL_BUTTON[] = "SpecialButton";
+inline constexpr char SETTINGS_BUTTON[] = "SettingsButton";
+inline constexpr char SETTINGS_PANEL[] = "SettingsPanel";
+inline constexpr char SETTINGS_CLOSE_BUTTON[] = "CloseButton";
+inline constexpr char RESULT_PANEL[] = "ResultPanel";
+inline constexpr char VICTORY_ICON[] = "VictoryIcon";
+inline constexpr char DEFEAT_ICON[] = "DefeatIcon";
+inline constexpr char RETURN_BUTTON[] = "ReturnButton";
+inline constexpr char AR_CAMERA[] = "ARCamera";
+inline constexpr char PLANE_FINDER[] = "PlaneFinder";
+inline constexpr char PLANE_FINDER_CAMERA[] = "PlaneFinderCamera";
+inline constexpr char ARENA[] = "Arena";
+inline constexpr char PLAYER_CONTAINER[] = "PlayerContainer";
+inline constexpr char OPPONENT_CONTAINER[] = "OpponentContainer";
+inline constexpr char COMBAT_CONTROL[] = "CombatControl";
+inline constexpr char COMBAT_VIEW[] = "CombatView";
+} // namespace names
+
+namespace n = names;
+
+inline constexpr std::string_view DEPLOY_BUTTON = engine::OBJECT_PATH<n::CANVAS, n::DEPLOY_PANEL, n::DEPLOY_BUTTON>;
+inline constexpr std::string_view DEPLOY_PROMPT = engine::OBJECT_PATH<n::CANVAS, n::DEPLOY_PANEL, n::DEPLOY_PROMPT>;
+inline constexpr std::string_view HUD = engine::OBJECT_PATH<n::CANVAS, n::HUD>;
+inline constexpr std::string_view ROUND_COUNTER = engine::OBJECT_PATH<HUD, n::ROUND_COUNTER>;
+inline constexpr std::string_view PLAYER_INFO = engine::OBJECT_PATH<HUD, n::PLAYER_INFO>;
+inline constexpr std::string_view OPPONENT_INFO = engine::OBJECT_PATH<HUD, n::OPPONENT_INFO>;
+inline constexpr std::string_view MELEE_BUTTON = engine::OBJECT_PATH<HUD, n::SKILL_BAR, n::MELEE_BUTTON>;
+inline constexpr std::string_view RANGED_BUTTON = engine::OBJECT_PATH<HUD, n::SKILL_BAR, n::RANGED_BUTTON>;
+inline constexpr std::string_view SPECIAL_BUTTON = engine::OBJECT_PATH<HUD, n::SKILL_BAR, n::SPECIAL_BUTTON>;
+inline constexpr std::string_view SETTINGS_BUTTON = engine::OBJECT_PATH<HUD, n::SETTINGS_BUTTON>;
+inline constexpr std::string_view SETTINGS_PANEL = engine::OBJECT_PATH<n::CANVAS, n::SETTINGS_PANEL>;
+inline constexpr std::string_view SETTINGS_CLOSE_BUTTON = engine::OBJECT_PATH<SETTINGS_PANEL, n::SETTINGS_CLOSE_BUTTON>;
+inline constexpr std::string_view RESULT_PANEL = engine::OBJECT_PATH<n::CANVAS, n::RESULT_PANEL>;
+inline constexpr std::string_view VICTORY_ICON = engine::OBJECT_PATH<RESULT_PANEL, n::VICTORY_ICON>;
+inline constexpr std::string_view DEFEAT_ICON = engine::OBJECT_PATH<RESULT_PANEL, n::DEFEAT_ICON>;
+inline constexpr std::string_view RETURN_BUTTON = engine::OBJECT_PATH<RESULT_PANEL, n::RETURN_BUTTON>;
 // The world side.
-inline constexpr std::string_view AR_CAMERA = "ARCamera";
-inline constexpr std::string_view PLANE_FINDER = "PlaneFinder";
-inline constexpr std::string_view PLANE_FINDER_CAMERA = "ARCamera/PlaneFinderCamera";
-inline constexpr std::string_view ARENA = "Arena";
-inline constexpr std::string_view PLAYER_CONTAINER = "Arena/PlayerContainer";
-inline constexpr std::string_view OPPONENT_CONTAINER = "Arena/OpponentContainer";
-inline constexpr std::string_view COMBAT_CONTROL = "CombatControl";
-inline constexpr std::string_view COMBAT_VIEW = "CombatView";
+inline constexpr std::string_view AR_CAMERA = n::AR_CAMERA;
+inline constexpr std::string_view PLANE_FINDER = n::PLANE_FINDER;
+inline constexpr std::string_view PLANE_FINDER_CAMERA = engine::OBJECT_PATH<n::AR_CAMERA, n::PLANE_FINDER_CAMERA>;
+inline constexpr std::string_view ARENA = n::ARENA;
+inline constexpr std::string_view PLAYER_CONTAINER = engine::OBJECT_PATH<n::ARENA, n::PLAYER_CONTAINER>;
+inline constexpr std::string_view OPPONENT_CONTAINER = engine::OBJECT_PATH<n::ARENA, n::OPPONENT_CONTAINER>;
+inline constexpr std::string_view COMBAT_CONTROL = n::COMBAT_CONTROL;
+inline constexpr std::string_view COMBAT_VIEW = n::COMBAT_VIEW;
 
 // The host setting with the seconds the AR scan takes before it finds a surface.
 inline constexpr std::string_view SCAN_TIME_SETTING = "ar.scan_time";
