@@ -63,10 +63,10 @@ engine::GameObject& Toast(std::string name, engine::GameObject& parent, engine::
     auto& toast = plate.AddComponent<ToastUI>();
     const float iconSide = size.y * 0.7f;
     const float margin = (size.y - iconSide) * 0.5f;
-    auto& icon = Image("Icon", plate, {iconSide, iconSide}, {-size.x * 0.5f + margin + iconSide * 0.5f, 0.0f}, nullptr);
+    auto& icon = Image(TOAST_ICON, plate, {iconSide, iconSide}, {-size.x * 0.5f + margin + iconSide * 0.5f, 0.0f}, nullptr);
     icon.raycastTarget = false;
     toast.icon = &icon;
-    toast.messageText = &Label("Text", plate, {size.x - iconSide - 3.0f * margin, size.y}, {(iconSide + margin) * 0.5f, 0.0f}, "", fontSize);
+    toast.messageText = &Label(TOAST_TEXT, plate, {size.x - iconSide - 3.0f * margin, size.y}, {(iconSide + margin) * 0.5f, 0.0f}, "", fontSize);
     plate.SetActive(false);
     return plate;
 }
@@ -105,7 +105,7 @@ engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine:
     auto& image = Image(std::move(name), parent, size, pos, sprite ? sprite : ButtonSprite());
     auto& button = image.gameObject().AddComponent<engine::ui::Button>();
     button.targetGraphic = &image;
-    if (!text.empty()) Label("Text", image.gameObject(), size, {0.0f, 0.0f}, std::move(text), size.y * 0.4f);
+    if (!text.empty()) Label(CAPTION, image.gameObject(), size, {0.0f, 0.0f}, std::move(text), size.y * 0.4f);
     AddClickSound(image.gameObject(), clickSound);
     return button;
 }

@@ -44,6 +44,12 @@ engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::V
 engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
     std::string text, float fontSize);
 
+// The names of the parts these builders make inside a widget: a button's caption, a toast's
+// message and icon.
+inline constexpr char CAPTION[] = "Text";
+inline constexpr char TOAST_TEXT[] = "Text";
+inline constexpr char TOAST_ICON[] = "Icon";
+
 // A button drawn by its own image, with a caption when text is not empty, that plays the click
 // of clickSound (none when null) before its listeners run.
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
