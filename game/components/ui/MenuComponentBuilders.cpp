@@ -15,6 +15,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 namespace ui = engine::ui;
+namespace n = menu_component_names;
 
 GameObject& Node(const std::string& name, GameObject& parent, Vector2 size)
 {
@@ -36,12 +37,12 @@ Strip BuildStrip(const std::string& name, GameObject& parent, Vector2 visibleSiz
 {
     Strip strip;
     strip.root = &Node(name, parent, visibleSize);
-    GameObject& viewport = Node("Viewport", *strip.root, visibleSize);
+    GameObject& viewport = Node(n::VIEWPORT, *strip.root, visibleSize);
     strip.viewport = viewport.GetComponent<ui::RectTransform>();
     strip.viewport->pivot = {0.0f, 0.5f};
     viewport.transform().SetLocalPosition({-0.5f * visibleSize.x, 0.0f, 0.0f});
 
-    GameObject& content = Node("Content", viewport, {0.0f, buttonSize.y});
+    GameObject& content = Node(n::CONTENT, viewport, {0.0f, buttonSize.y});
     strip.content = content.GetComponent<ui::RectTransform>();
     strip.content->pivot = {0.0f, 0.5f};
     content.AddComponent<ui::HorizontalLayoutGroup>().spacing = spacing;
@@ -70,7 +71,7 @@ ui::Label& LabelNode(const std::string& name, GameObject& parent, Vector2 size)
 
 CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing)
 {
-    Strip strip = BuildStrip("CharSelectBar", parent, visibleSize, buttonSize, spacing);
+    Strip strip = BuildStrip(n::CHAR_SELECT_BAR, parent, visibleSize, buttonSize, spacing);
     auto& bar = strip.root->AddComponent<CharSelectBarUI>();
     bar.scrollRect = strip.scroll;
     bar.container = strip.viewport;
@@ -93,7 +94,7 @@ CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vec
 CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing,
     std::vector<const engine::Sprite*> backgrounds)
 {
-    Strip strip = BuildStrip("CharPoseSelectBar", parent, visibleSize, buttonSize, spacing);
+    Strip strip = BuildStrip(n::CHAR_POSE_SELECT_BAR, parent, visibleSize, buttonSize, spacing);
     auto& bar = strip.root->AddComponent<CharPoseSelectBarUI>();
     bar.scrollRect = strip.scroll;
     bar.container = strip.viewport;
@@ -126,9 +127,9 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleS
 
 ModelContainerUI& BuildModelShowcase(GameObject& parent)
 {
-    GameObject& root = GameObject::Create("ModelShowcase", &parent);
+    GameObject& root = GameObject::Create(n::MODEL_SHOWCASE, &parent);
     auto& showcase = root.AddComponent<ModelContainerUI>();
-    showcase.modelContainer = &GameObject::Create("Models", &root).transform();
+    showcase.modelContainer = &GameObject::Create(n::MODELS, &root).transform();
     return showcase;
 }
 
@@ -137,7 +138,7 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent, const engin
 {
     constexpr Vector2 kPanel{600.0f, 140.0f};
     constexpr Vector2 kButton{400.0f, 120.0f};
-    GameObject& root = Node("PurchasePanel", parent, kPanel);
+    GameObject& root = Node(n::PURCHASE_PANEL, parent, kPanel);
     auto& panel = root.AddComponent<PurchaseCharacterUI>();
 
     auto button = [&](const std::string& name, bool tappable) -> GameObject& {
@@ -173,11 +174,11 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent, const engin
         label.GetComponent<ui::RectTransform>()->size.x = kButton.x - kSymbol.x - 2.0f * kPriceX;
         return label;
     };
-    panel.buyWithCoinButton = &button("BuyWithCoin", true);
+    panel.buyWithCoinButton = &button(n::BUY_WITH_COIN, true);
     panel.buyWithCoinText = &pricedIn(*panel.buyWithCoinButton, coinSprite);
-    panel.buyWithGemButton = &button("BuyWithGem", true);
+    panel.buyWithGemButton = &button(n::BUY_WITH_GEM, true);
     panel.buyWithGemText = &pricedIn(*panel.buyWithGemButton, gemSprite);
-    panel.buyForFreeButton = &button("BuyForFree", true);
+    panel.buyForFreeButton = &button(n::BUY_FOR_FREE, true);
     price(*panel.buyForFreeButton).text = "FREE";
     panel.comingSoonButton = &button("ComingSoon", false);
     // The marker says what it is rather than showing a blank face.
@@ -224,7 +225,7 @@ ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotC
         for (ui::Graphic* g : std::initializer_list<ui::Graphic*>{slot.itemNameTxt, slot.itemValueTxt, slot.icon})
             g->raycastTarget = false;
 
-        GameObject& buy = Node("Buy", slotObject, {240.0f, 80.0f});
+        GameObject& buy = Node(n::SHOP_BUY, slotObject, {240.0f, 80.0f});
         buy.transform().SetLocalPosition({0.0f, -160.0f, 0.0f});
         auto& face = buy.AddComponent<ui::Image>();
         face.color = {0.16f, 0.62f, 0.3f, 1.0f};

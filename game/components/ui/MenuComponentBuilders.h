@@ -38,6 +38,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/components/ui/CharPoseSelectBarUI.h"
 #include "game/components/ui/CharSelectBarUI.h"
+#include "game/components/ui/MenuComponentNames.h"
 #include "game/components/ui/ModelContainerUI.h"
 #include "game/components/ui/PurchaseCharacterUI.h"
 #include "game/components/ui/ShopMenuUI.h"

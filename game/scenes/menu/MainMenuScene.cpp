@@ -1,6 +1,7 @@
 // The menu scene's configuration.
 //
-// Tree (every tappable object; names are stable, see MainMenuScenePaths.h):
+// Tree (every tappable object; names are stable, see MainMenuSceneNames.h and the paths made of
+// them in MainMenuScenePaths.h):
 //   MainView                               MainView, the scene's root view; PhotoPoseChoiceUI,
 //                                          PurchaseConfirmationUI, PendingPurchaseUI
 //   MenuAudio, BackAudio                   AudioSources "ui/click" and "ui/back" the buttons copy
@@ -56,6 +57,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -65,6 +67,7 @@
 #include "game/managers/SoundSettings.h"
 #include "game/data/Item_SO.h"
 #include "game/scenes/menu/AccountPage.h"
+#include "game/scenes/menu/MainMenuSceneNames.h"
 #include "game/scenes/menu/MenuWidgets.h"
 #include "game/views/menu/FeedbackBoardUI.h"
 #include "game/views/menu/LoadingCircle.h"
@@ -82,6 +85,7 @@ namespace game {
 namespace {
 
 namespace w = menu_widgets;
+namespace n = menu_names;
 using engine::GameObject;
 using engine::Vector2;
 
@@ -260,7 +264,7 @@ MenuSounds BuildSounds()
     sounds.back = &Sound("BackAudio", BACK_CLIP, UI_GROUP);
     sounds.purchase = &Sound("PurchaseAudio", PURCHASE_CLIP, UI_GROUP);
     sounds.error = &Sound("ErrorAudio", ERROR_CLIP, UI_GROUP);
-    engine::AudioSource& music = Sound("MenuMusic", MENU_THEME, SoundSettings::MUSIC_GROUP);
+    engine::AudioSource& music = Sound(n::MENU_MUSIC, MENU_THEME, SoundSettings::MUSIC_GROUP);
     music.loop = true;
     music.playOnAwake = true;
     return sounds;
@@ -278,7 +282,7 @@ void BuildShowcaseWorld(GameObject& canvas)
 LoginUI& BuildLoginPanel(GameObject& canvas, const MenuSounds& sounds)
 {
     using namespace login_layout;
-    GameObject& panel = w::Panel("LoginPanel", canvas);
+    GameObject& panel = w::Panel(n::LOGIN_PANEL, canvas);
     auto& background = panel.AddComponent<engine::ui::Image>();
     background.sprite = engine::Resources::LoadSprite(BACKGROUNDS[0]);
     auto& login = panel.AddComponent<LoginUI>();
@@ -286,11 +290,11 @@ LoginUI& BuildLoginPanel(GameObject& canvas, const MenuSounds& sounds)
     for (const char* name : BACKGROUNDS) login.charList.push_back(engine::Resources::LoadSprite(name));
 
     Label("Title", panel, TITLE, "ZEPHON ARENA", TITLE_FONT);
-    auto& android = Button("AndroidLoginButton", panel, BUTTON, "SIGN IN", sounds.click);
+    auto& android = Button(n::ANDROID_LOGIN, panel, BUTTON, "SIGN IN", sounds.click);
     android.onClick.AddListener(login, &LoginUI::LoginButton_Click);
-    auto& ios = Button("IOSLoginButton", panel, BUTTON, "SIGN IN", sounds.click);
+    auto& ios = Button(n::IOS_LOGIN, panel, BUTTON, "SIGN IN", sounds.click);
     ios.onClick.AddListener(login, &LoginUI::LoginButton_Click);
-    auto& play = Button("PlayButton", panel, BUTTON, "PLAY", sounds.click);
+    auto& play = Button(n::PLAY, panel, BUTTON, "PLAY", sounds.click);
     play.onClick.AddListener(login, &LoginUI::StartGame_Click);
     // The panel shows the running platform's button when it starts.
     Hide(android.gameObject());
@@ -316,38 +320,21 @@ void AddClickSounds(GameObject& root, engine::AudioSource* click)
     for (const auto& child : root.children()) AddClickSounds(*child, click);
 }
 
-SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, const MenuSounds& sounds,
-    engine::AudioSource& selectSound, const std::vector<const Item_SO*>& items)
+// The play controls on the card: the carousel's mode tabs, FIGHT and TAKE PHOTO.
+void BuildPlayGame(GameObject& card, SelectCharUI& screen, MainView& mainView, engine::AudioSource* click)
 {
     using namespace card_layout;
-    engine::AudioSource* click = sounds.click;
-    GameObject& panel = w::Panel("SelectCharPanel", canvas);
-    auto& screen = panel.AddComponent<SelectCharUI>();
-    screen.selectCharSound = &selectSound;
-
-    // The card.
-    GameObject& card = w::Rect("CharacterInfo", panel, CARD.size, CARD.pos);
-    screen.characterInfoCanvas = &card;
-    screen.rarityLabel = &Label("RarityLabel", card, RARITY, "", RARITY_FONT);
-    screen.charNameLabel = &Label("NameLabel", card, NAME, "", NAME_FONT);
-    screen.lockedIcon = &Picture("LockedIcon", card, LOCK, engine::Resources::LoadSprite("ui/lock")).gameObject();
-
-    PurchaseCharacterUI& purchase = BuildPurchaseCharacterPanel(card, engine::Resources::LoadSprite("ui/coin"),
-        engine::Resources::LoadSprite("ui/gem"));
-    purchase.transform().SetLocalPosition({0.0f, CONTROLS_Y, 0.0f});
-    screen.purchaseGameUI = &purchase;
-
-    GameObject& play = w::Rect("PlayGame", card, PLAY.size, PLAY.pos);
+    GameObject& play = w::Rect(n::PLAY_GAME, card, PLAY.size, PLAY.pos);
     screen.playGameContainer = &play;
-    auto& combatTab = Button("CombatModeButton", play, COMBAT_TAB, "COMBAT", click);
+    auto& combatTab = Button(n::COMBAT_MODE_TAB, play, COMBAT_TAB, "COMBAT", click);
     combatTab.onClick.AddListener(screen, &SelectCharUI::CombatMode_Click);
-    auto& photoTab = Button("PhotoModeButton", play, PHOTO_TAB, "PHOTO", click);
+    auto& photoTab = Button(n::PHOTO_MODE_TAB, play, PHOTO_TAB, "PHOTO", click);
     photoTab.onClick.AddListener(screen, &SelectCharUI::PhotoMode_Click);
     screen.combatModeButton = &combatTab.gameObject();
     screen.photoModeButton = &photoTab.gameObject();
-    auto& fight = Button("SelectCombatButton", play, FIGHT, "FIGHT", click);
+    auto& fight = Button(n::SELECT_COMBAT, play, FIGHT, "FIGHT", click);
     fight.onClick.AddListener(screen, &SelectCharUI::SelectCombatChar_Click);
-    auto& photo = Button("SelectPhotoButton", play, TAKE_PHOTO, "TAKE PHOTO", click);
+    auto& photo = Button(n::SELECT_PHOTO, play, TAKE_PHOTO, "TAKE PHOTO", click);
     photo.onClick.AddListener(screen, &SelectCharUI::SelectPhotoMode_Click);
     photo.onClick.AddListener([&screen, &mainView] {
         if (screen.ShowsCharacter()) mainView.OpenPhotoScene();
@@ -355,19 +342,44 @@ SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, const
     // Nothing to play with until the card draws an owned character: a tap on FIGHT before the
     // strip has chosen its entry would go nowhere.
     play.SetActive(false);
+}
 
-    // The shops.
-    GameObject& shopInfo = w::Rect("ShopInfo", panel, SHOPS.size, SHOPS.pos);
+// The card: the character's rarity, name and lock, its purchase panel and the play controls.
+void BuildCard(GameObject& panel, SelectCharUI& screen, MainView& mainView, engine::AudioSource* click)
+{
+    using namespace card_layout;
+    GameObject& card = w::Rect(n::CHARACTER_INFO, panel, CARD.size, CARD.pos);
+    screen.characterInfoCanvas = &card;
+    screen.rarityLabel = &Label(n::RARITY_LABEL, card, RARITY, "", RARITY_FONT);
+    screen.charNameLabel = &Label(n::NAME_LABEL, card, NAME, "", NAME_FONT);
+    screen.lockedIcon = &Picture(n::LOCKED_ICON, card, LOCK, engine::Resources::LoadSprite("ui/lock")).gameObject();
+
+    PurchaseCharacterUI& purchase = BuildPurchaseCharacterPanel(card, engine::Resources::LoadSprite("ui/coin"),
+        engine::Resources::LoadSprite("ui/gem"));
+    purchase.transform().SetLocalPosition({0.0f, CONTROLS_Y, 0.0f});
+    screen.purchaseGameUI = &purchase;
+    BuildPlayGame(card, screen, mainView, click);
+}
+
+// The shops, hidden until one is opened.
+void BuildShops(GameObject& panel, SelectCharUI& screen, const std::vector<const Item_SO*>& items)
+{
+    using namespace card_layout;
+    GameObject& shopInfo = w::Rect(n::SHOP_INFO, panel, SHOPS.size, SHOPS.pos);
     screen.shopInfoCanvas = &shopInfo;
-    screen.bundleMenu = &BuildShop(shopInfo, "BundleMenu", items);
-    screen.coinMenu = &BuildShop(shopInfo, "CoinMenu", items);
-    screen.gemMenu = &BuildShop(shopInfo, "GemMenu", items);
+    screen.bundleMenu = &BuildShop(shopInfo, n::BUNDLE_MENU, items);
+    screen.coinMenu = &BuildShop(shopInfo, n::COIN_MENU, items);
+    screen.gemMenu = &BuildShop(shopInfo, n::GEM_MENU, items);
     Hide(shopInfo);
+}
 
-    // The arrows and both carousels.
-    auto& left = Button("LeftArrow", panel, LEFT_ARROW, "<", click);
+// The arrows and both carousels.
+void BuildCarousels(GameObject& panel, SelectCharUI& screen, engine::AudioSource* click)
+{
+    using namespace card_layout;
+    auto& left = Button(n::LEFT_ARROW, panel, LEFT_ARROW, "<", click);
     left.onClick.AddListener([&screen] { screen.ChangeIndex_Click(-1); });
-    auto& right = Button("RightArrow", panel, RIGHT_ARROW, ">", click);
+    auto& right = Button(n::RIGHT_ARROW, panel, RIGHT_ARROW, ">", click);
     right.onClick.AddListener([&screen] { screen.ChangeIndex_Click(+1); });
     screen.leftArrowButton = &left.gameObject();
     screen.rightArrowButton = &right.gameObject();
@@ -379,8 +391,18 @@ SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, const
         {engine::Resources::LoadSprite("backgrounds/pose_zephon"), engine::Resources::LoadSprite("backgrounds/pose_kaiju")});
     poses.transform().SetLocalPosition({0.0f, STRIP_Y, 0.0f});
     screen.charPoseSelectBarUI = &poses;
+}
 
-    AddClickSounds(panel, click);
+SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, const MenuSounds& sounds,
+    engine::AudioSource& selectSound, const std::vector<const Item_SO*>& items)
+{
+    GameObject& panel = w::Panel(n::SELECT_CHAR, canvas);
+    auto& screen = panel.AddComponent<SelectCharUI>();
+    screen.selectCharSound = &selectSound;
+    BuildCard(panel, screen, mainView, sounds.click);
+    BuildShops(panel, screen, items);
+    BuildCarousels(panel, screen, sounds.click);
+    AddClickSounds(panel, sounds.click);
     Hide(panel);
     return screen;
 }
@@ -388,13 +410,13 @@ SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, const
 GameObject& BuildARTypePanel(GameObject& canvas, MainView& mainView, const MenuSounds& sounds)
 {
     using namespace arena_layout;
-    GameObject& panel = w::Panel("ARTypePanel", canvas);
+    GameObject& panel = w::Panel(n::AR_TYPE, canvas);
     Label("Title", panel, TITLE, "CHOOSE YOUR ARENA", TITLE_FONT);
-    auto& indoor = Button("IndoorButton", panel, INDOOR, "TABLE TOP", sounds.click);
+    auto& indoor = Button(n::INDOOR, panel, INDOOR, "TABLE TOP", sounds.click);
     indoor.onClick.AddListener(mainView, &MainView::SelectIndoorMode_Click);
-    auto& outdoor = Button("OutdoorButton", panel, OUTDOOR, "LIFE SIZE", sounds.click);
+    auto& outdoor = Button(n::OUTDOOR, panel, OUTDOOR, "LIFE SIZE", sounds.click);
     outdoor.onClick.AddListener(mainView, &MainView::SelectOutdoorMode_Click);
-    auto& back = Button("BackButton", panel, BACK, "BACK", sounds.back);
+    auto& back = Button(n::AR_TYPE_BACK, panel, BACK, "BACK", sounds.back);
     back.onClick.AddListener(mainView, &MainView::OpenMainMenu);
     Hide(panel);
     return panel;
@@ -403,22 +425,22 @@ GameObject& BuildARTypePanel(GameObject& canvas, MainView& mainView, const MenuS
 TopInfoMenuUI& BuildTopInfoMenu(GameObject& canvas, MainView& mainView, SelectCharUI& screen, const MenuSounds& sounds)
 {
     using namespace header_layout;
-    GameObject& header = w::StretchAcross(w::Rect("TopInfoMenu", canvas, {w::REFERENCE_RESOLUTION.x, HEIGHT}, {0.0f, Y}), 1.0f);
+    GameObject& header = w::StretchAcross(w::Rect(n::TOP_INFO, canvas, {w::REFERENCE_RESOLUTION.x, HEIGHT}, {0.0f, Y}), 1.0f);
     GameObject& background = Picture("Background", header, {{0.0f, 0.0f}, {0.0f, 0.0f}}, engine::Resources::LoadSprite("ui/panel")).gameObject();
     background.GetComponent<engine::ui::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     auto& top = header.AddComponent<TopInfoMenuUI>();
     Picture("CoinIcon", header, COIN_ICON, engine::Resources::LoadSprite("ui/coin"));
-    top.coinText = &Label("CoinText", header, COIN_TEXT, "0", BALANCE_FONT);
+    top.coinText = &Label(n::COIN_TEXT, header, COIN_TEXT, "0", BALANCE_FONT);
     // From the arena panel too: back to the selection screen first, which then shows the shop.
-    auto& coinShop = Button("CoinShopButton", header, COIN_SHOP, "+", sounds.click);
+    auto& coinShop = Button(n::COIN_SHOP, header, COIN_SHOP, "+", sounds.click);
     coinShop.onClick.AddListener(mainView, &MainView::OpenMainMenu);
     coinShop.onClick.AddListener(screen, &SelectCharUI::OpenCoinShop);
     Picture("GemIcon", header, GEM_ICON, engine::Resources::LoadSprite("ui/gem"));
-    top.gemText = &Label("GemText", header, GEM_TEXT, "0", BALANCE_FONT);
-    auto& gemShop = Button("GemShopButton", header, GEM_SHOP, "+", sounds.click);
+    top.gemText = &Label(n::GEM_TEXT, header, GEM_TEXT, "0", BALANCE_FONT);
+    auto& gemShop = Button(n::GEM_SHOP, header, GEM_SHOP, "+", sounds.click);
     gemShop.onClick.AddListener(mainView, &MainView::OpenMainMenu);
     gemShop.onClick.AddListener(screen, &SelectCharUI::OpenGemShop);
-    auto& settings = Button("SettingsButton", header, SETTINGS, "", sounds.click, engine::Resources::LoadSprite("ui/settings"));
+    auto& settings = Button(n::SETTINGS, header, SETTINGS, "", sounds.click, engine::Resources::LoadSprite("ui/settings"));
     w::AnchorAt(settings.gameObject(), w::RIGHT);
     Hide(header);
     return top;
@@ -432,45 +454,45 @@ void BuildVolumeRow(GameObject& block, const char* name, const char* caption, fl
     using namespace settings_layout;
     GameObject& row = w::Rect(name, block, {SOUND_BLOCK.size.x, ROW_DOWN.size.y}, {0.0f, y});
     Label("Label", row, ROW_LABEL, caption, ROW_FONT);
-    Button("Down", row, ROW_DOWN, "-", click).onClick.AddListener(sound, down);
+    Button(n::ROW_DOWN, row, ROW_DOWN, "-", click).onClick.AddListener(sound, down);
     auto& track = Picture("Bar", row, ROW_BAR, nullptr, BAR_TRACK);
     // The fill grows rightwards from the track's left end.
     auto& level = w::Image("Fill", track.gameObject(), ROW_BAR.size, {-ROW_BAR.size.x * 0.5f, 0.0f}, nullptr, BAR_FILL);
     level.raycastTarget = false;
     level.GetComponent<engine::ui::RectTransform>()->pivot = {0.0f, 0.5f};
     fill = &level;
-    Button("Up", row, ROW_UP, "+", click).onClick.AddListener(sound, up);
-    value = &Label("Value", row, ROW_VALUE, "", ROW_FONT);
+    Button(n::ROW_UP, row, ROW_UP, "+", click).onClick.AddListener(sound, up);
+    value = &Label(n::ROW_VALUE, row, ROW_VALUE, "", ROW_FONT);
 }
 
 SettingsView& BuildSettingsPanel(GameObject& canvas, MainView& mainView, const MenuSounds& sounds)
 {
     using namespace settings_layout;
-    GameObject& panel = w::Panel("SettingsPanel", canvas);
+    GameObject& panel = w::Panel(n::SETTINGS_PANEL, canvas);
     // The backdrop dims the menu and takes every tap that misses the frame.
     panel.AddComponent<engine::ui::Image>().color = DIM;
     auto& settings = panel.AddComponent<SettingsView>();
-    GameObject& frame = w::Image("Frame", panel, FRAME.size, FRAME.pos, nullptr, OPAQUE_PLATE).gameObject();
+    GameObject& frame = w::Image(n::SETTINGS_FRAME, panel, FRAME.size, FRAME.pos, nullptr, OPAQUE_PLATE).gameObject();
     Label("Title", frame, TITLE, "SETTINGS", TITLE_FONT);
 
-    GameObject& soundBlock = w::Rect("SoundBlock", frame, SOUND_BLOCK.size, SOUND_BLOCK.pos);
+    GameObject& soundBlock = w::Rect(n::SOUND_BLOCK, frame, SOUND_BLOCK.size, SOUND_BLOCK.pos);
     auto& sound = soundBlock.AddComponent<SoundSettingsUI>();
     sound.barWidth = ROW_BAR.size.x;
     Label("Heading", soundBlock, SOUND_HEADING, "SOUND", HEADING_FONT).color = HEADING;
-    BuildVolumeRow(soundBlock, "Music", "MUSIC", MUSIC_ROW_Y, sound, sound.musicFill, sound.musicValue,
+    BuildVolumeRow(soundBlock, n::MUSIC_ROW, "MUSIC", MUSIC_ROW_Y, sound, sound.musicFill, sound.musicValue,
         &SoundSettingsUI::MusicDown_Click, &SoundSettingsUI::MusicUp_Click, sounds.click);
-    BuildVolumeRow(soundBlock, "Effects", "EFFECTS", EFFECTS_ROW_Y, sound, sound.effectsFill, sound.effectsValue,
+    BuildVolumeRow(soundBlock, n::EFFECTS_ROW, "EFFECTS", EFFECTS_ROW_Y, sound, sound.effectsFill, sound.effectsValue,
         &SoundSettingsUI::EffectsDown_Click, &SoundSettingsUI::EffectsUp_Click, sounds.click);
-    auto& mute = Button("MuteButton", soundBlock, MUTE, SoundSettingsUI::MUTE_TEXT, sounds.click);
+    auto& mute = Button(n::MUTE, soundBlock, MUTE, SoundSettingsUI::MUTE_TEXT, sounds.click);
     mute.onClick.AddListener(sound, &SoundSettingsUI::Mute_Click);
-    sound.muteLabel = mute.gameObject().Find("Text")->GetComponent<engine::ui::Label>();
+    sound.muteLabel = mute.gameObject().Find(w::CAPTION)->GetComponent<engine::ui::Label>();
 
-    GameObject& about = w::Rect("AboutBlock", frame, ABOUT_BLOCK.size, ABOUT_BLOCK.pos);
-    Label("Version", about, VERSION, VERSION_TEXT, ROW_FONT).color = HEADING;
+    GameObject& about = w::Rect(n::ABOUT_BLOCK, frame, ABOUT_BLOCK.size, ABOUT_BLOCK.pos);
+    Label(n::VERSION, about, VERSION, VERSION_TEXT, ROW_FONT).color = HEADING;
 
-    auto& close = Button("CloseButton", frame, CLOSE, "CLOSE", sounds.back);
+    auto& close = Button(n::SETTINGS_CLOSE, frame, CLOSE, "CLOSE", sounds.back);
     close.onClick.AddListener(settings, &SettingsView::Open);
-    BuildAccountBlock(w::Rect("AccountBlock", panel, ACCOUNT_BLOCK.size, ACCOUNT_BLOCK.pos), panel, mainView, sounds.click);
+    BuildAccountBlock(w::Rect(n::ACCOUNT_BLOCK, panel, ACCOUNT_BLOCK.size, ACCOUNT_BLOCK.pos), panel, mainView, sounds.click);
     Hide(panel);
     return settings;
 }
@@ -478,7 +500,7 @@ SettingsView& BuildSettingsPanel(GameObject& canvas, MainView& mainView, const M
 void BuildFeedbackBoard(GameObject& canvas, MainView& mainView, const MenuSounds& sounds)
 {
     using namespace overlay_layout;
-    GameObject& board = w::Panel("FeedbackBoard", canvas);
+    GameObject& board = w::Panel(n::FEEDBACK_BOARD, canvas);
     auto& shade = board.AddComponent<engine::ui::Image>();
     shade.color = DIM;
     auto& closer = board.AddComponent<FeedbackBoardUI>();
@@ -487,8 +509,8 @@ void BuildFeedbackBoard(GameObject& canvas, MainView& mainView, const MenuSounds
     tapAnywhere.onClick.AddListener(closer, &FeedbackBoardUI::Close_Click);
     w::AddClickSound(board, sounds.back);
     Picture("Frame", board, BOARD_FRAME, nullptr, OPAQUE_PLATE);
-    mainView.feedbackText = &Label("Text", board, BOARD_TEXT, "", BOARD_FONT);
-    auto& close = Button("CloseButton", board, BOARD_CLOSE, "OK", sounds.back);
+    mainView.feedbackText = &Label(n::FEEDBACK_TEXT, board, BOARD_TEXT, "", BOARD_FONT);
+    auto& close = Button(n::FEEDBACK_CLOSE, board, BOARD_CLOSE, "OK", sounds.back);
     close.onClick.AddListener(closer, &FeedbackBoardUI::Close_Click);
     mainView.feedbackBoard = &board;
     Hide(board);
@@ -497,7 +519,7 @@ void BuildFeedbackBoard(GameObject& canvas, MainView& mainView, const MenuSounds
 void BuildLoadingView(GameObject& canvas, MainView& mainView, const MenuSounds& sounds)
 {
     using namespace overlay_layout;
-    GameObject& overlay = w::Panel("LoadingView", canvas);
+    GameObject& overlay = w::Panel(n::LOADING, canvas);
     overlay.AddComponent<engine::ui::Image>().color = DIM; // a raycast target: taps stop here
     auto& circle = Picture("Circle", overlay, CIRCLE, engine::Resources::LoadSprite("ui/loading"));
     circle.gameObject().AddComponent<LoadingCircle>();
@@ -505,9 +527,9 @@ void BuildLoadingView(GameObject& canvas, MainView& mainView, const MenuSounds& 
 
     auto& pending = mainView.gameObject().AddComponent<PendingPurchaseUI>();
     pending.loadingView = &overlay;
-    GameObject& notice = Picture("PendingNotice", overlay, NOTICE, nullptr, OPAQUE_PLATE).gameObject();
-    Label("Text", notice, NOTICE_TEXT, PendingPurchaseUI::MESSAGE, NOTICE_FONT);
-    Button("DismissButton", notice, NOTICE_BUTTON, "OK", sounds.back).onClick.AddListener(pending, &PendingPurchaseUI::Dismiss_Click);
+    GameObject& notice = Picture(n::PENDING_NOTICE, overlay, NOTICE, nullptr, OPAQUE_PLATE).gameObject();
+    Label(n::PENDING_TEXT, notice, NOTICE_TEXT, PendingPurchaseUI::MESSAGE, NOTICE_FONT);
+    Button(n::PENDING_DISMISS, notice, NOTICE_BUTTON, "OK", sounds.back).onClick.AddListener(pending, &PendingPurchaseUI::Dismiss_Click);
     pending.notice = &notice;
     Hide(notice);
     Hide(overlay);
@@ -521,7 +543,7 @@ void BuildPurchaseConfirmation(GameObject& canvas, MainView& mainView, const Men
     confirmation.purchaseSound = sounds.purchase;
     confirmation.errorSound = sounds.error;
     confirmation.shopDataItems = items;
-    GameObject& toast = w::AnchorAt(w::Toast("PurchaseToast", canvas, TOAST.size, TOAST.pos, TOAST_FONT), w::TOP);
+    GameObject& toast = w::AnchorAt(w::Toast(n::PURCHASE_TOAST, canvas, TOAST.size, TOAST.pos, TOAST_FONT), w::TOP);
     confirmation.toast = toast.GetComponent<ToastUI>();
 }
 
@@ -537,11 +559,11 @@ void BuildMainMenuScene(engine::Engine& engine)
     auto& selectSound = GameObject::Create("SelectCharSound").AddComponent<engine::AudioSource>();
     const std::vector<const Item_SO*> items = engine::Resources::LoadAll<Item_SO>(SHOP_ITEM_FOLDER);
 
-    GameObject& canvas = w::Canvas("Canvas");
+    GameObject& canvas = w::Canvas(n::CANVAS);
     BuildShowcaseWorld(canvas);
     // The showcase starts with the scene's first frame, before the selection screen first
     // starts and raises its first selection.
-    ModelContainerUI& showcase = BuildModelShowcase(GameObject::Create("Showcase"));
+    ModelContainerUI& showcase = BuildModelShowcase(GameObject::Create(n::SHOWCASE));
     showcase.Follow(SelectCharUI::SelectChar_Event);
     mainView.modelContainerUI = &showcase;
 
@@ -551,7 +573,7 @@ void BuildMainMenuScene(engine::Engine& engine)
     // The header is drawn over the full-screen panels, under the settings panel it opens.
     mainView.topInfoMenuUI = &BuildTopInfoMenu(canvas, mainView, *mainView.selectCharUI, sounds);
     SettingsView& settings = BuildSettingsPanel(canvas, mainView, sounds);
-    canvas.Find("TopInfoMenu/SettingsButton")->GetComponent<engine::ui::Button>()->onClick.AddListener(settings, &SettingsView::Close);
+    canvas.Find(engine::OBJECT_PATH<n::TOP_INFO, n::SETTINGS>)->GetComponent<engine::ui::Button>()->onClick.AddListener(settings, &SettingsView::Close);
     BuildPurchaseConfirmation(canvas, mainView, sounds, items);
     BuildFeedbackBoard(canvas, mainView, sounds);
     BuildLoadingView(canvas, mainView, sounds);
