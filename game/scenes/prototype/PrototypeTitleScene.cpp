@@ -18,36 +18,77 @@ constexpr std::array<const char*, 3> HOW_TO_PLAY{
     "Melee beats quickshot, quickshot beats ranged, ranged beats melee",
     "Each lost round costs a health point: the first side out of four loses",
 };
+
+namespace n = title_names;
+using engine::Vector2;
+
+// Every place on the canvas: a size and the pivot's offset from the parent's, in reference
+// units (a 1080 x 1920 portrait phone, y up, from its lower-left corner).
+struct Place {
+    Vector2 size;
+    Vector2 pos;
+};
+
+namespace heading_layout {
+constexpr Place BACKGROUND{{1080.0f, 1920.0f}, {540.0f, 960.0f}};
+constexpr Place TITLE{{900.0f, 200.0f}, {540.0f, 1600.0f}};
+constexpr float TITLE_FONT = 96.0f;
+constexpr Place SUBTITLE{{900.0f, 100.0f}, {540.0f, 1460.0f}};
+constexpr float SUBTITLE_FONT = 56.0f;
+constexpr Place START{{480.0f, 160.0f}, {540.0f, 300.0f}};
+} // namespace heading_layout
+
+// The pager's panels lie on each other; its arrows below them.
+namespace pager_layout {
+constexpr Place PAGER{{960.0f, 800.0f}, {540.0f, 900.0f}};
+constexpr Place PANEL{{960.0f, 800.0f}, {0.0f, 0.0f}};
+constexpr Place TEXT{{860.0f, 600.0f}, {0.0f, 0.0f}};
+constexpr float TEXT_FONT = 48.0f;
+constexpr Place PREV{{160.0f, 160.0f}, {-380.0f, -480.0f}};
+constexpr Place NEXT{{160.0f, 160.0f}, {380.0f, -480.0f}};
+} // namespace pager_layout
+
+// The background, the game's name and the way into the arena.
+void BuildHeading(engine::GameObject& canvas)
+{
+    using namespace heading_layout;
+    using namespace widgets;
+    Image("Background", canvas, BACKGROUND.size, BACKGROUND.pos, Sprite("title_background")).raycastTarget = false;
+    Label("Title", canvas, TITLE.size, TITLE.pos, "ZEPHON ARENA", TITLE_FONT);
+    Label("Subtitle", canvas, SUBTITLE.size, SUBTITLE.pos, "Prototype", SUBTITLE_FONT);
+
+    auto& menu = canvas.AddComponent<TitleMenu>();
+    menu.arenaScene = PROTOTYPE_ARENA_SCENE;
+    Button(n::START_BUTTON, canvas, START.size, START.pos, Sprite("button_start"), "START")
+        .onClick.AddListener(menu, &TitleMenu::EnterArena);
+}
+
+// The how-to-play panels, one shown at a time, and the arrows that page through them.
+void BuildPager(engine::GameObject& canvas)
+{
+    using namespace pager_layout;
+    using namespace widgets;
+    engine::GameObject& pager = Rect(n::PAGER, canvas, PAGER.size, PAGER.pos);
+    auto& nav = pager.AddComponent<NavManager>();
+    engine::GameObject& panels = Rect("Panels", pager, PANEL.size, PANEL.pos);
+    for (std::size_t i = 0; i < HOW_TO_PLAY.size(); ++i) {
+        auto& panel = Image("Page" + std::to_string(i), panels, PANEL.size, PANEL.pos, Sprite("panel_" + std::to_string(i)));
+        panel.raycastTarget = false;
+        Label("Text", panel.gameObject(), TEXT.size, TEXT.pos, HOW_TO_PLAY[i], TEXT_FONT);
+        panel.gameObject().SetActive(i == 0);
+        nav.panels.push_back(&panel.gameObject());
+    }
+    Button(n::PREV_BUTTON, pager, PREV.size, PREV.pos, Sprite("arrow_left")).onClick.AddListener(nav, &NavManager::PrevPanel);
+    Button(n::NEXT_BUTTON, pager, NEXT.size, NEXT.pos, Sprite("arrow_right")).onClick.AddListener(nav, &NavManager::NextPanel);
+}
 } // namespace
 
 void BuildPrototypeTitle(engine::Engine&)
 {
-    using namespace widgets;
-    engine::GameObject& canvas = Canvas("Canvas");
-    Image("Background", canvas, {1080.0f, 1920.0f}, {540.0f, 960.0f}, Sprite("title_background")).raycastTarget = false;
-    Label("Title", canvas, {900.0f, 200.0f}, {540.0f, 1600.0f}, "ZEPHON ARENA", 96.0f);
-    Label("Subtitle", canvas, {900.0f, 100.0f}, {540.0f, 1460.0f}, "Prototype", 56.0f);
-
-    auto& menu = canvas.AddComponent<TitleMenu>();
-    menu.arenaScene = PROTOTYPE_ARENA_SCENE;
-    Button("StartButton", canvas, {480.0f, 160.0f}, {540.0f, 300.0f}, Sprite("button_start"), "START")
-        .onClick.AddListener(menu, &TitleMenu::EnterArena);
-
-    engine::GameObject& pager = Rect("Pager", canvas, {960.0f, 800.0f}, {540.0f, 900.0f});
-    auto& nav = pager.AddComponent<NavManager>();
-    engine::GameObject& panels = Rect("Panels", pager, {960.0f, 800.0f}, {0.0f, 0.0f});
-    for (std::size_t i = 0; i < HOW_TO_PLAY.size(); ++i) {
-        auto& panel = Image("Page" + std::to_string(i), panels, {960.0f, 800.0f}, {0.0f, 0.0f}, Sprite("panel_" + std::to_string(i)));
-        panel.raycastTarget = false;
-        Label("Text", panel.gameObject(), {860.0f, 600.0f}, {0.0f, 0.0f}, HOW_TO_PLAY[i], 48.0f);
-        panel.gameObject().SetActive(i == 0);
-        nav.panels.push_back(&panel.gameObject());
-    }
-    Button("PrevButton", pager, {160.0f, 160.0f}, {-380.0f, -480.0f}, Sprite("arrow_left"))
-        .onClick.AddListener(nav, &NavManager::PrevPanel);
-    Button("NextButton", pager, {160.0f, 160.0f}, {380.0f, -480.0f}, Sprite("arrow_right"))
-        .onClick.AddListener(nav, &NavManager::NextPanel);
-    PinToScreen(canvas);
+    engine::GameObject& canvas = widgets::Canvas(n::CANVAS);
+    BuildHeading(canvas);
+    BuildPager(canvas);
+    widgets::PinToScreen(canvas);
 }
 
 } // namespace prototype
