@@ -77,6 +77,12 @@ constexpr engine::Color LINE_COLOR{0.45f, 0.75f, 1.0f, 0.6f};
 constexpr int HEALTH_ICONS = 4;
 constexpr const char* ROUND_CAPTION = "ROUND";
 constexpr float LINE_WIDTH = 0.006f; // of the line between the two sides
+// How far in front of a fighter, in its figure's unit, each move's effect and the hit flash
+// appear at chest height.
+constexpr float MELEE_REACH = 0.5f;
+constexpr float QUICKSHOT_REACH = 0.7f;
+constexpr float RANGED_REACH = 1.3f;
+constexpr float HIT_REACH = 0.2f;
 
 // Every place on the canvas: a size and the pivot's offset from the parent's, in reference
 // units (a 1080 x 1920 portrait phone, y up).
@@ -195,6 +201,22 @@ struct Prop {
     bool upright = false;
 };
 
+// The scenery's colours and the distant hills.
+namespace scenery_look {
+using engine::render::ModelPrimitive;
+constexpr engine::Color TABLE_WOOD{0.55f, 0.38f, 0.24f, 1.0f};
+constexpr engine::Color APRON_WOOD{0.45f, 0.3f, 0.19f, 1.0f};
+constexpr engine::Color LEG_WOOD{0.38f, 0.25f, 0.15f, 1.0f};
+constexpr engine::Color TRUNK{0.4f, 0.27f, 0.16f, 1.0f};
+constexpr engine::Color LEAVES{0.18f, 0.42f, 0.2f, 1.0f};
+// Standing on the meadow, well beyond the trees.
+const std::array<Prop, 3> HILLS{{
+    {ModelPrimitive::Cone, {-70.0f, 14.0f, 170.0f}, {150.0f, 28.0f, 60.0f}, {0.5f, 0.64f, 0.5f, 1.0f}},
+    {ModelPrimitive::Cone, {60.0f, 18.0f, 190.0f}, {170.0f, 36.0f, 60.0f}, {0.55f, 0.66f, 0.6f, 1.0f}},
+    {ModelPrimitive::Cone, {0.0f, 11.0f, 150.0f}, {120.0f, 22.0f, 50.0f}, {0.46f, 0.6f, 0.44f, 1.0f}},
+}};
+} // namespace scenery_look
+
 void BuildScenery(GameObject& scenery, const std::vector<Prop>& props)
 {
     for (const Prop& prop : props) {
@@ -216,26 +238,23 @@ void BuildScenery(GameObject& scenery, const std::vector<Prop>& props)
 std::vector<Prop> IndoorProps()
 {
     using engine::render::ModelPrimitive;
-    const engine::Color wood{0.55f, 0.38f, 0.24f, 1.0f};
-    const engine::Color apron{0.45f, 0.3f, 0.19f, 1.0f};
-    const engine::Color legWood{0.38f, 0.25f, 0.15f, 1.0f};
+    using namespace scenery_look;
     const float frontZ = -TABLE_SIZE.z * 0.5f;
     std::vector<Prop> props{
-        {ModelPrimitive::Plane, {0.0f, -0.002f, 0.0f}, {TABLE_SIZE.x, 0.0f, TABLE_SIZE.z}, wood},
-        {ModelPrimitive::Plane, {0.0f, -TABLE_APRON * 0.5f, frontZ}, {TABLE_SIZE.x, 0.0f, TABLE_APRON}, apron, true},
+        {ModelPrimitive::Plane, {0.0f, -0.002f, 0.0f}, {TABLE_SIZE.x, 0.0f, TABLE_SIZE.z}, TABLE_WOOD},
+        {ModelPrimitive::Plane, {0.0f, -TABLE_APRON * 0.5f, frontZ}, {TABLE_SIZE.x, 0.0f, TABLE_APRON}, APRON_WOOD, true},
     };
     for (float z : {frontZ, -frontZ})
         for (float x : {-1.0f, 1.0f})
             props.push_back({ModelPrimitive::Plane, {x * (TABLE_SIZE.x * 0.5f - TABLE_LEG_WIDTH), -TABLE_LEG * 0.5f, z},
-                {TABLE_LEG_WIDTH, 0.0f, TABLE_LEG}, legWood, true});
+                {TABLE_LEG_WIDTH, 0.0f, TABLE_LEG}, LEG_WOOD, true});
     return props;
 }
 
 std::vector<Prop> OutdoorProps()
 {
     using engine::render::ModelPrimitive;
-    const engine::Color trunk{0.4f, 0.27f, 0.16f, 1.0f};
-    const engine::Color leaves{0.18f, 0.42f, 0.2f, 1.0f};
+    using namespace scenery_look;
     std::vector<Prop> props;
     // The meadow in tiles: one huge plane reaching behind the camera projects so far off the
     // screen that the rasterizer loses slivers of it.
@@ -246,17 +265,12 @@ std::vector<Prop> OutdoorProps()
             const float z = -MEADOW_SIZE * 0.5f + tile * (static_cast<float>(j) + 0.5f);
             props.push_back({ModelPrimitive::Plane, {x, -0.01f, z}, {tile, 0.0f, tile}, MEADOW_COLOR});
         }
-    props.insert(props.end(), {
-        // Hills in the distance, standing on the meadow.
-        {ModelPrimitive::Cone, {-70.0f, 14.0f, 170.0f}, {150.0f, 28.0f, 60.0f}, {0.5f, 0.64f, 0.5f, 1.0f}},
-        {ModelPrimitive::Cone, {60.0f, 18.0f, 190.0f}, {170.0f, 36.0f, 60.0f}, {0.55f, 0.66f, 0.6f, 1.0f}},
-        {ModelPrimitive::Cone, {0.0f, 11.0f, 150.0f}, {120.0f, 22.0f, 50.0f}, {0.46f, 0.6f, 0.44f, 1.0f}},
-    });
+    props.insert(props.end(), HILLS.begin(), HILLS.end());
     for (const engine::Vector3& tree : TREES) {
         props.push_back({ModelPrimitive::Cylinder, tree + engine::Vector3{0.0f, TREE_HEIGHT * 0.2f, 0.0f},
-            {TREE_HEIGHT * 0.08f, TREE_HEIGHT * 0.4f, TREE_HEIGHT * 0.08f}, trunk});
+            {TREE_HEIGHT * 0.08f, TREE_HEIGHT * 0.4f, TREE_HEIGHT * 0.08f}, TRUNK});
         props.push_back({ModelPrimitive::Cone, tree + engine::Vector3{0.0f, TREE_HEIGHT * 0.62f, 0.0f},
-            {TREE_HEIGHT * 0.45f, TREE_HEIGHT * 0.76f, TREE_HEIGHT * 0.45f}, leaves});
+            {TREE_HEIGHT * 0.45f, TREE_HEIGHT * 0.76f, TREE_HEIGHT * 0.45f}, LEAVES});
     }
     return props;
 }
@@ -316,10 +330,10 @@ Controller& Fighter(GameObject& side, const char* name, int character, engine::V
     const float unit = FIGURE_UNITS[static_cast<std::size_t>(character)];
     const float chest = game::looks::ChestHeight(look);
     game::looks::BuildFigure(GameObject::Create("Body", &model), look, unit);
-    game::looks::BuildMeleeSlash(*controller.skill01_VFX, {0.0f, chest, 0.5f}, look, unit);
-    game::looks::BuildBolts(*controller.skill02_VFX, {0.0f, chest, 0.7f}, look, unit);
-    game::looks::BuildOrb(*controller.skill03_VFX, {0.0f, chest, 1.3f}, look, unit);
-    game::looks::BuildHitFlash(*controller.hit_VFX, {0.0f, chest, 0.2f}, look, unit);
+    game::looks::BuildMeleeSlash(*controller.skill01_VFX, {0.0f, chest, MELEE_REACH}, look, unit);
+    game::looks::BuildBolts(*controller.skill02_VFX, {0.0f, chest, QUICKSHOT_REACH}, look, unit);
+    game::looks::BuildOrb(*controller.skill03_VFX, {0.0f, chest, RANGED_REACH}, look, unit);
+    game::looks::BuildHitFlash(*controller.hit_VFX, {0.0f, chest, HIT_REACH}, look, unit);
     controller.skill01_SFX = Clip(key, "melee");
     controller.skill02_SFX = Clip(key, "quickshot");
     controller.skill03_SFX = Clip(key, "ranged");
