@@ -297,7 +297,7 @@ private:
         keepAlive = keepAlive && !draining_ && !core_.draining;
         const auto latency = Clock::now() - started_;
         const std::string_view path = std::string_view(request_.target().data(), request_.target().size());
-        const std::string operation = operation_.empty() ? "none" : operation_;
+        const std::string_view operation = operation_.empty() ? std::string_view("none") : std::string_view(operation_);
         core_.requestLog.Write(RequestLogEntry{context_.requestId, context_.clientAddress,
                                                std::string_view(request_.method_string().data(), request_.method_string().size()),
                                                path.substr(0, path.find('?')), operation, reply.status, reply.errorCode,

@@ -10,11 +10,17 @@ void Metrics::RecordRequest(std::string_view operation, unsigned status, std::st
 {
     const double seconds = std::chrono::duration<double>(latency).count();
     std::lock_guard lock(mutex_);
-    const std::string op(operation);
-    ++requests_[op];
-    ++byStatus_[{op, status}];
-    if (!errorCode.empty()) ++errors_[{op, std::string(errorCode)}];
-    Histogram& h = latency_[op];
+    auto found = operations_.find(operation);
+    if (found == operations_.end()) found = operations_.emplace(std::string(operation), Operation{}).first;
+    Operation& op = found->second;
+    ++op.requests;
+    ++op.byStatus[status];
+    if (!errorCode.empty()) {
+        auto error = op.errors.find(errorCode);
+        if (error == op.errors.end()) error = op.errors.emplace(std::string(errorCode), 0).first;
+        ++error->second;
+    }
+    Histogram& h = op.latency;
     for (std::size_t i = 0; i < kLatencyBuckets.size(); ++i)
         if (seconds <= kLatencyBuckets[i]) ++h.buckets[i];
     ++h.count;
@@ -37,18 +43,21 @@ std::string Metrics::Render(const backend::Service::PoolUse& pool) const
     std::lock_guard lock(mutex_);
     line("# HELP zephon_requests_total Requests answered, by operation.");
     line("# TYPE zephon_requests_total counter");
-    for (const auto& [op, n] : requests_) line(fmt::format("zephon_requests_total{{operation=\"{}\"}} {}", op, n));
+    for (const auto& [op, o] : operations_) line(fmt::format("zephon_requests_total{{operation=\"{}\"}} {}", op, o.requests));
     line("# HELP zephon_responses_total Responses, by operation and HTTP status.");
     line("# TYPE zephon_responses_total counter");
-    for (const auto& [key, n] : byStatus_)
-        line(fmt::format("zephon_responses_total{{operation=\"{}\",status=\"{}\"}} {}", key.first, key.second, n));
+    for (const auto& [op, o] : operations_)
+        for (const auto& [status, n] : o.byStatus)
+            line(fmt::format("zephon_responses_total{{operation=\"{}\",status=\"{}\"}} {}", op, status, n));
     line("# HELP zephon_errors_total Requests refused, by operation and error code.");
     line("# TYPE zephon_errors_total counter");
-    for (const auto& [key, n] : errors_)
-        line(fmt::format("zephon_errors_total{{operation=\"{}\",code=\"{}\"}} {}", key.first, key.second, n));
+    for (const auto& [op, o] : operations_)
+        for (const auto& [code, n] : o.errors)
+            line(fmt::format("zephon_errors_total{{operation=\"{}\",code=\"{}\"}} {}", op, code, n));
     line("# HELP zephon_request_duration_seconds Time from a request's last byte to its answer, by operation.");
     line("# TYPE zephon_request_duration_seconds histogram");
-    for (const auto& [op, h] : latency_) {
+    for (const auto& [op, o] : operations_) {
+        const Histogram& h = o.latency;
         for (std::size_t i = 0; i < kLatencyBuckets.size(); ++i)
             line(fmt::format("zephon_request_duration_seconds_bucket{{operation=\"{}\",le=\"{}\"}} {}", op,
                              kLatencyBuckets[i], h.buckets[i]));

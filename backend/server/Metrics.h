@@ -42,12 +42,16 @@ private:
         std::uint64_t count = 0;
         double sum = 0;
     };
+    // One operation's counters, found by its name once per request.
+    struct Operation {
+        std::uint64_t requests = 0;
+        std::map<unsigned, std::uint64_t> byStatus;
+        std::map<std::string, std::uint64_t, std::less<>> errors; // by code
+        Histogram latency;
+    };
 
     mutable std::mutex mutex_;
-    std::map<std::string, std::uint64_t, std::less<>> requests_;                         // operation
-    std::map<std::pair<std::string, unsigned>, std::uint64_t, std::less<>> byStatus_;   // operation, status
-    std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> errors_;  // operation, code
-    std::map<std::string, Histogram, std::less<>> latency_;                             // operation
+    std::map<std::string, Operation, std::less<>> operations_;
     std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> purchases_; // kind, reason
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> acceptedConnections_{0};
