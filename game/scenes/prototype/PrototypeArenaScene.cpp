@@ -84,12 +84,7 @@ constexpr float QUICKSHOT_REACH = 0.7f;
 constexpr float RANGED_REACH = 1.3f;
 constexpr float HIT_REACH = 0.2f;
 
-// Every place on the canvas: a size and the pivot's offset from the parent's, in reference
-// units (a 1080 x 1920 portrait phone, y up).
-struct Place {
-    Vector2 size;
-    Vector2 pos;
-};
+using widgets::Place;
 
 namespace clock_layout {
 constexpr Place CLOCK{{300.0f, 200.0f}, {540.0f, 1780.0f}};
@@ -356,11 +351,6 @@ engine::ui::Image& Picture(std::string name, GameObject& parent, const Place& pl
     return Picture(std::move(name), parent, place.size, place.pos, sprite);
 }
 
-GameObject& Rect(std::string name, GameObject& parent, const Place& place)
-{
-    return widgets::Rect(std::move(name), parent, place.size, place.pos);
-}
-
 // The same place on the other side of its parent's pivot.
 Place Mirrored(const Place& place) { return {place.size, {-place.pos.x, place.pos.y}}; }
 
@@ -438,13 +428,13 @@ Fighters BuildArena(ArenaFraming& framing)
 RoundTimer& BuildClock(GameObject& canvas)
 {
     using namespace clock_layout;
-    GameObject& clock = Rect(n::CLOCK, canvas, CLOCK);
+    GameObject& clock = widgets::Rect(n::CLOCK, canvas, CLOCK);
     auto& timer = clock.AddComponent<RoundTimer>();
-    timer.roundTimer = &widgets::Label("Time", clock, TIME.size, TIME.pos, RoundTimer::WholeNumber(timer.startingTime), TIME_FONT);
-    GameObject& roundRow = Rect(n::ROUND_ROW, clock, ROUND_ROW);
-    auto& caption = widgets::Label("Caption", roundRow, CAPTION.size, CAPTION.pos, ROUND_CAPTION, ROUND_FONT);
+    timer.roundTimer = &widgets::Label("Time", clock, TIME, RoundTimer::WholeNumber(timer.startingTime), TIME_FONT);
+    GameObject& roundRow = widgets::Rect(n::ROUND_ROW, clock, ROUND_ROW);
+    auto& caption = widgets::Label("Caption", roundRow, CAPTION, ROUND_CAPTION, ROUND_FONT);
     caption.alignment = engine::ui::TextAlignment::Right;
-    timer.roundCounter = &widgets::Label("Round", roundRow, ROUND.size, ROUND.pos, RoundTimer::WholeNumber(timer.roundCount), ROUND_FONT);
+    timer.roundCounter = &widgets::Label("Round", roundRow, ROUND, RoundTimer::WholeNumber(timer.roundCount), ROUND_FONT);
     timer.roundCounter->alignment = engine::ui::TextAlignment::Left;
     return timer;
 }
@@ -459,7 +449,7 @@ engine::ui::Button& MoveButton(const char* name, GameObject& hud, float x)
 PlayerSelection& BuildPlayerHud(GameObject& canvas, PlayerCharSelect& charSelect)
 {
     using namespace hud_layout;
-    GameObject& playerHud = Rect(n::PLAYER_HUD, canvas, PLAYER_HUD);
+    GameObject& playerHud = widgets::Rect(n::PLAYER_HUD, canvas, PLAYER_HUD);
     auto& playerSelection = playerHud.AddComponent<PlayerSelection>();
     playerSelection.playerCharSelect = &charSelect;
     playerSelection.portraitImage = &Picture("Portrait", playerHud, PORTRAIT, nullptr);
@@ -483,7 +473,7 @@ PlayerSelection& BuildPlayerHud(GameObject& canvas, PlayerCharSelect& charSelect
 OpponentSelection& BuildComputerHud(GameObject& canvas, PlayerCharSelect& charSelect)
 {
     using namespace hud_layout;
-    GameObject& computerHud = Rect(n::COMPUTER_HUD, canvas, COMPUTER_HUD);
+    GameObject& computerHud = widgets::Rect(n::COMPUTER_HUD, canvas, COMPUTER_HUD);
     auto& opponentSelection = computerHud.AddComponent<OpponentSelection>();
     opponentSelection.playerCharSelect = &charSelect;
     opponentSelection.portraitImage = &Picture("Portrait", computerHud, Mirrored(PORTRAIT), nullptr);
@@ -500,11 +490,11 @@ GameObject& BuildSetup(GameObject& canvas, Admin& admin, PlayerCharSelect& charS
     using namespace setup_layout;
     using widgets::Button;
     using widgets::Sprite;
-    GameObject& setup = Rect(n::SETUP, canvas, SETUP);
+    GameObject& setup = widgets::Rect(n::SETUP, canvas, SETUP);
     Button(n::INDOOR_BUTTON, setup, WIDE_BUTTON, INDOOR, Sprite("button"), "INDOOR").onClick.AddListener(admin, &Admin::SetIndoor);
     Button(n::OUTDOOR_BUTTON, setup, WIDE_BUTTON, OUTDOOR, Sprite("button"), "OUTDOOR").onClick.AddListener(admin, &Admin::SetOutdoor);
     Button(n::START_BUTTON, setup, WIDE_BUTTON, START, Sprite("button"), "START").onClick.AddListener(admin, &Admin::StartGame);
-    Button(n::ARROW_BUTTON, setup, ARROW.size, ARROW.pos, Sprite("arrow_right")).onClick.AddListener(charSelect, &PlayerCharSelect::Arrow);
+    Button(n::ARROW_BUTTON, setup, ARROW, Sprite("arrow_right")).onClick.AddListener(charSelect, &PlayerCharSelect::Arrow);
     charSelect.imageCharName = &Picture("CharName", setup, CHAR_NAME, nullptr);
     charSelect.charSpirteNameList = PerCharacter("charname");
     charSelect.imageCharName->sprite = charSelect.charSpirteNameList[static_cast<std::size_t>(charSelect.playerChar)];
@@ -533,7 +523,7 @@ GameObject& BuildScale(GameObject& canvas, UIManager& ui)
     using namespace scale_layout;
     using widgets::Button;
     using widgets::Sprite;
-    GameObject& scale = Rect(n::SCALE, canvas, SCALE);
+    GameObject& scale = widgets::Rect(n::SCALE, canvas, SCALE);
     Button(n::LARGE_BUTTON, scale, SMALL_BUTTON, LARGE, Sprite("button"), "LARGE").onClick.AddListener(ui, &UIManager::LargeScale);
     Button(n::SMALL_BUTTON, scale, SMALL_BUTTON, SMALL, Sprite("button"), "SMALL").onClick.AddListener(ui, &UIManager::SmallScale);
     return scale;
@@ -552,8 +542,8 @@ GameObject& BuildTitleButton(GameObject& canvas, UIManager& ui)
 BannerLook& BuildBanner(GameObject& canvas)
 {
     using namespace banner_layout;
-    auto& banner = widgets::Image(n::BANNER, canvas, BANNER.size, BANNER.pos, widgets::Sprite("banner"));
-    auto& bannerText = widgets::Label(n::BANNER_TEXT, banner.gameObject(), TEXT.size, TEXT.pos, "", TEXT_FONT);
+    auto& banner = widgets::Image(n::BANNER, canvas, BANNER, widgets::Sprite("banner"));
+    auto& bannerText = widgets::Label(n::BANNER_TEXT, banner.gameObject(), TEXT, "", TEXT_FONT);
     auto& bannerLook = banner.gameObject().AddComponent<BannerLook>();
     bannerLook.ribbon = &banner;
     bannerLook.text = &bannerText;

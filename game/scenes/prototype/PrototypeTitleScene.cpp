@@ -20,14 +20,7 @@ constexpr std::array<const char*, 3> HOW_TO_PLAY{
 };
 
 namespace n = title_names;
-using engine::Vector2;
-
-// Every place on the canvas: a size and the pivot's offset from the parent's, in reference
-// units (a 1080 x 1920 portrait phone, y up, from its lower-left corner).
-struct Place {
-    Vector2 size;
-    Vector2 pos;
-};
+using widgets::Place;
 
 namespace heading_layout {
 constexpr Place BACKGROUND{{1080.0f, 1920.0f}, {540.0f, 960.0f}};
@@ -53,13 +46,13 @@ void BuildHeading(engine::GameObject& canvas)
 {
     using namespace heading_layout;
     using namespace widgets;
-    Image("Background", canvas, BACKGROUND.size, BACKGROUND.pos, Sprite("title_background")).raycastTarget = false;
-    Label("Title", canvas, TITLE.size, TITLE.pos, "ZEPHON ARENA", TITLE_FONT);
-    Label("Subtitle", canvas, SUBTITLE.size, SUBTITLE.pos, "Prototype", SUBTITLE_FONT);
+    Image("Background", canvas, BACKGROUND, Sprite("title_background")).raycastTarget = false;
+    Label("Title", canvas, TITLE, "ZEPHON ARENA", TITLE_FONT);
+    Label("Subtitle", canvas, SUBTITLE, "Prototype", SUBTITLE_FONT);
 
     auto& menu = canvas.AddComponent<TitleMenu>();
     menu.arenaScene = PROTOTYPE_ARENA_SCENE;
-    Button(n::START_BUTTON, canvas, START.size, START.pos, Sprite("button_start"), "START")
+    Button(n::START_BUTTON, canvas, START, Sprite("button_start"), "START")
         .onClick.AddListener(menu, &TitleMenu::EnterArena);
 }
 
@@ -68,18 +61,18 @@ void BuildPager(engine::GameObject& canvas)
 {
     using namespace pager_layout;
     using namespace widgets;
-    engine::GameObject& pager = Rect(n::PAGER, canvas, PAGER.size, PAGER.pos);
+    engine::GameObject& pager = Rect(n::PAGER, canvas, PAGER);
     auto& nav = pager.AddComponent<NavManager>();
-    engine::GameObject& panels = Rect("Panels", pager, PANEL.size, PANEL.pos);
+    engine::GameObject& panels = Rect("Panels", pager, PANEL);
     for (std::size_t i = 0; i < HOW_TO_PLAY.size(); ++i) {
-        auto& panel = Image("Page" + std::to_string(i), panels, PANEL.size, PANEL.pos, Sprite("panel_" + std::to_string(i)));
+        auto& panel = Image("Page" + std::to_string(i), panels, PANEL, Sprite("panel_" + std::to_string(i)));
         panel.raycastTarget = false;
-        Label("Text", panel.gameObject(), TEXT.size, TEXT.pos, HOW_TO_PLAY[i], TEXT_FONT);
+        Label("Text", panel.gameObject(), TEXT, HOW_TO_PLAY[i], TEXT_FONT);
         panel.gameObject().SetActive(i == 0);
         nav.panels.push_back(&panel.gameObject());
     }
-    Button(n::PREV_BUTTON, pager, PREV.size, PREV.pos, Sprite("arrow_left")).onClick.AddListener(nav, &NavManager::PrevPanel);
-    Button(n::NEXT_BUTTON, pager, NEXT.size, NEXT.pos, Sprite("arrow_right")).onClick.AddListener(nav, &NavManager::NextPanel);
+    Button(n::PREV_BUTTON, pager, PREV, Sprite("arrow_left")).onClick.AddListener(nav, &NavManager::PrevPanel);
+    Button(n::NEXT_BUTTON, pager, NEXT, Sprite("arrow_right")).onClick.AddListener(nav, &NavManager::NextPanel);
 }
 } // namespace
 

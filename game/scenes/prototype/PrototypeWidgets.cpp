@@ -98,4 +98,24 @@ const engine::Sprite* Sprite(std::string_view name)
     return engine::Resources::LoadSprite("prototype/" + std::string(name));
 }
 
+engine::GameObject& Rect(std::string name, engine::GameObject& parent, const Place& place)
+{
+    return Rect(std::move(name), parent, place.size, place.pos);
+}
+
+engine::ui::Image& Image(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite)
+{
+    return Image(std::move(name), parent, place.size, place.pos, sprite);
+}
+
+engine::ui::Label& Label(std::string name, engine::GameObject& parent, const Place& place, std::string text, float fontSize)
+{
+    return Label(std::move(name), parent, place.size, place.pos, std::move(text), fontSize);
+}
+
+engine::ui::Button& Button(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite, std::string text)
+{
+    return Button(std::move(name), parent, place.size, place.pos, sprite, std::move(text));
+}
+
 } // namespace prototype::widgets

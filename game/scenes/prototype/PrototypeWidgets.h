@@ -13,6 +13,14 @@
 
 namespace prototype::widgets {
 
+// A place on the canvas: a size and the pivot's offset from the parent's pivot, in reference
+// units (the 1080 x 1920 portrait screen, y up; the canvas's own children count from its
+// lower-left corner). Scenes keep their places in a layout table per panel.
+struct Place {
+    engine::Vector2 size;
+    engine::Vector2 pos;
+};
+
 // A screen-space canvas laid out for a portrait phone.
 engine::GameObject& Canvas(std::string name);
 // An object with a rect of size, its pivot at pos from the parent's pivot.
@@ -21,6 +29,11 @@ engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::V
 engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, std::string text, float fontSize);
 // A button drawn by its own image, with a caption when text is not empty.
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, const engine::Sprite* sprite, std::string text = {});
+// The same builders at a place of a layout table.
+engine::GameObject& Rect(std::string name, engine::GameObject& parent, const Place& place);
+engine::ui::Image& Image(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite);
+engine::ui::Label& Label(std::string name, engine::GameObject& parent, const Place& place, std::string text, float fontSize);
+engine::ui::Button& Button(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite, std::string text = {});
 // Hangs every child of the canvas, placed on the 1080 x 1920 reference screen, from the real
 // screen's middle column and from the third it lies in: the top, the middle or the bottom. On
 // a screen of another shape the controls stay by the edges they were put at, centred across.
