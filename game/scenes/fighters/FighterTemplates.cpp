@@ -40,6 +40,10 @@ constexpr std::array<FighterLook, 6> LOOKS{{
 // other fighter stands.
 constexpr engine::Vector3 BUZZSAW_START{0.0f, 1.1f, 0.5f};
 constexpr engine::Vector3 BUZZSAW_END{0.0f, 1.1f, 2.5f};
+// How far in front of the fighter, at chest height, the other effects appear.
+constexpr float MELEE_REACH = 0.5f;
+constexpr float SPECIAL_REACH = 0.8f;
+constexpr float HIT_REACH = 0.2f;
 
 engine::GameObject& Mark(engine::GameObject& parent, const char* name, engine::Vector3 position)
 {
@@ -54,6 +58,21 @@ engine::GameObject& Effect(engine::GameObject& root, const char* name, engine::V
     effect.transform().SetLocalPosition(position);
     effect.SetActive(false); // shown by the presenter for a moment each round
     return effect;
+}
+
+// The projectile and its flight's two ends, under the ranged effect: hidden at its start until
+// the effect is shown.
+void BuildBuzzsawSkill(engine::GameObject& ranged, const looks::CharacterLook& figure)
+{
+    engine::GameObject& buzzsaw = Mark(ranged, "Buzzsaw", BUZZSAW_START);
+    looks::BuildBuzzsaw(buzzsaw, figure);
+    buzzsaw.SetActive(false);
+    engine::GameObject& startMark = Mark(ranged, "StartMark", BUZZSAW_START);
+    engine::GameObject& endMark = Mark(ranged, "EndMark", BUZZSAW_END);
+    auto& skill = ranged.AddComponent<ZephonBuzzsawSkill>();
+    skill.buzzsaw = &buzzsaw;
+    skill.startPos = &startMark;
+    skill.endPos = &endMark;
 }
 
 engine::AnimatorController FighterController()
@@ -71,6 +90,26 @@ engine::AnimatorController FighterController()
         }};
 }
 
+// The moves' effects and the hit flash, each hidden until the presenter shows it, the ranged
+// one carrying the projectile skill.
+void BuildEffects(engine::GameObject& root, CombatCharControl& presenter, const looks::CharacterLook& figure)
+{
+    const float chest = looks::ChestHeight(figure);
+    engine::GameObject& melee = Effect(root, "MeleeVFX", {0.0f, chest, MELEE_REACH});
+    looks::BuildMeleeSlash(melee, engine::Vector3::Zero(), figure);
+    presenter.skill01_VFX = &melee;
+    engine::GameObject& ranged = Effect(root, "RangedVFX", engine::Vector3::Zero());
+    looks::BuildMuzzleGlow(ranged, BUZZSAW_START, figure);
+    presenter.skill02_VFX = &ranged;
+    engine::GameObject& special = Effect(root, "SpecialVFX", {0.0f, chest, SPECIAL_REACH});
+    looks::BuildSpecialBurst(special, engine::Vector3::Zero(), figure);
+    presenter.skill03_VFX = &special;
+    engine::GameObject& hit = Effect(root, "HitVFX", {0.0f, chest, HIT_REACH});
+    looks::BuildHitFlash(hit, engine::Vector3::Zero(), figure);
+    presenter.hit_VFX = &hit;
+    BuildBuzzsawSkill(ranged, figure);
+}
+
 std::unique_ptr<engine::GameObject> BuildFighter(engine::AssetStore& assets, const FighterLook& look)
 {
     auto root = engine::GameObject::CreateDetached(std::string(look.templateName));
@@ -81,31 +120,7 @@ std::unique_ptr<engine::GameObject> BuildFighter(engine::AssetStore& assets, con
 
     const looks::CharacterLook& figure = looks::LookOf(look.charID);
     looks::BuildFigure(engine::GameObject::Create("Body", root.get()), figure);
-
-    const float chest = looks::ChestHeight(figure);
-    engine::GameObject& melee = Effect(*root, "MeleeVFX", {0.0f, chest, 0.5f});
-    looks::BuildMeleeSlash(melee, engine::Vector3::Zero(), figure);
-    presenter.skill01_VFX = &melee;
-    engine::GameObject& ranged = Effect(*root, "RangedVFX", {0.0f, 0.0f, 0.0f});
-    looks::BuildMuzzleGlow(ranged, BUZZSAW_START, figure);
-    presenter.skill02_VFX = &ranged;
-    engine::GameObject& special = Effect(*root, "SpecialVFX", {0.0f, chest, 0.8f});
-    looks::BuildSpecialBurst(special, engine::Vector3::Zero(), figure);
-    presenter.skill03_VFX = &special;
-    engine::GameObject& hit = Effect(*root, "HitVFX", {0.0f, chest, 0.2f});
-    looks::BuildHitFlash(hit, engine::Vector3::Zero(), figure);
-    presenter.hit_VFX = &hit;
-
-    // Ready for the projectile skill: hidden at its start until the effect is shown.
-    engine::GameObject& buzzsaw = Mark(ranged, "Buzzsaw", BUZZSAW_START);
-    looks::BuildBuzzsaw(buzzsaw, figure);
-    buzzsaw.SetActive(false);
-    engine::GameObject& startMark = Mark(ranged, "StartMark", BUZZSAW_START);
-    engine::GameObject& endMark = Mark(ranged, "EndMark", BUZZSAW_END);
-    auto& skill = ranged.AddComponent<ZephonBuzzsawSkill>();
-    skill.buzzsaw = &buzzsaw;
-    skill.startPos = &startMark;
-    skill.endPos = &endMark;
+    BuildEffects(*root, presenter, figure);
 
     const auto clip = [&](const char* what) { return assets.LoadClip(fmt::format("sfx/{0}_{1}", look.clipId, what)); };
     presenter.skill01_SFX = clip("melee");
