@@ -67,6 +67,137 @@ ui::Label& LabelNode(const std::string& name, GameObject& parent, Vector2 size)
     return Node(name, parent, size).AddComponent<ui::Label>();
 }
 
+// A label that lets taps through, centred at pos on its parent.
+ui::Label& CaptionNode(const std::string& name, GameObject& parent, Vector2 size, Vector2 pos, float fontSize)
+{
+    ui::Label& label = LabelNode(name, parent, size);
+    label.raycastTarget = false;
+    label.alignment = ui::TextAlignment::Center;
+    label.fontSize = fontSize;
+    label.transform().SetLocalPosition({pos.x, pos.y, 0.0f});
+    return label;
+}
+
+// An image that lets taps through, centred at pos on its parent.
+ui::Image& PictureNode(const std::string& name, GameObject& parent, Vector2 size, Vector2 pos)
+{
+    auto& image = Node(name, parent, size).AddComponent<ui::Image>();
+    image.raycastTarget = false;
+    image.transform().SetLocalPosition({pos.x, pos.y, 0.0f});
+    return image;
+}
+
+// The character's purchase panel: a button per way to buy, one shown at a time.
+namespace purchase_layout {
+constexpr Vector2 PANEL{600.0f, 140.0f};
+constexpr Vector2 BUTTON{400.0f, 120.0f};
+constexpr engine::Color BUTTON_COLOR{0.16f, 0.45f, 0.85f, 1.0f}; // white labels read on it
+constexpr engine::Color COMING_SOON_COLOR{0.35f, 0.38f, 0.5f, 1.0f};
+constexpr float PRICE_FONT = 48.0f;
+constexpr float COMING_SOON_FONT = 44.0f;
+// The currency's symbol before the price, the pair centred on the button.
+constexpr Vector2 SYMBOL{64.0f, 64.0f};
+constexpr float SYMBOL_X = -90.0f;
+constexpr float PRICE_X = 40.0f;
+} // namespace purchase_layout
+
+// A shop's card per slot: the item's name, picture and value, and its buy button with the
+// price in the item's currency.
+namespace shop_layout {
+// Narrow enough that the screen's side arrows stay clear of the outer cards.
+constexpr Vector2 SLOT{280.0f, 420.0f};
+constexpr float GAP = 16.0f;
+constexpr engine::Color CARD_COLOR{0.14f, 0.17f, 0.3f, 0.95f}; // a dark card under the white name
+constexpr float TEXT_MARGIN = 20.0f; // across the card
+constexpr float NAME_HEIGHT = 60.0f;
+constexpr float NAME_Y = 175.0f;
+constexpr float NAME_FONT = 32.0f;
+constexpr float VALUE_HEIGHT = 56.0f;
+constexpr float VALUE_Y = -85.0f;
+constexpr float VALUE_FONT = 44.0f;
+constexpr Vector2 ICON{200.0f, 200.0f};
+constexpr Vector2 ICON_POS{0.0f, 40.0f};
+constexpr Vector2 BUY{240.0f, 80.0f};
+constexpr float BUY_Y = -160.0f;
+constexpr engine::Color BUY_COLOR{0.16f, 0.62f, 0.3f, 1.0f};
+constexpr Vector2 CURRENCY{60.0f, 60.0f};
+constexpr Vector2 CURRENCY_POS{-85.0f, 0.0f};
+constexpr Vector2 PRICE{170.0f, 60.0f};
+constexpr Vector2 PRICE_POS{25.0f, 0.0f};
+constexpr float PRICE_FONT = 38.0f;
+} // namespace shop_layout
+
+// One of the purchase panel's buttons, hidden until the card shows that way to buy; a tappable
+// one buys the character.
+GameObject& PurchaseButton(GameObject& root, PurchaseCharacterUI& panel, const std::string& name, bool tappable)
+{
+    using namespace purchase_layout;
+    GameObject& object = Node(name, root, BUTTON);
+    auto& image = object.AddComponent<ui::Image>();
+    image.color = BUTTON_COLOR;
+    if (tappable) {
+        auto& tap = object.AddComponent<ui::Button>();
+        tap.targetGraphic = &image;
+        tap.onClick.AddListener(panel, &PurchaseCharacterUI::BuyWithCurrencyButton_Click);
+    }
+    object.SetActive(false);
+    return object;
+}
+
+ui::Label& Price(GameObject& button)
+{
+    using namespace purchase_layout;
+    return CaptionNode("Price", button, BUTTON, {0.0f, 0.0f}, PRICE_FONT);
+}
+
+// The price after the currency's symbol.
+ui::Label& PricedIn(GameObject& button, const engine::Sprite* symbol)
+{
+    using namespace purchase_layout;
+    PictureNode("Currency", button, SYMBOL, {SYMBOL_X, 0.0f}).sprite = symbol;
+    ui::Label& label = Price(button);
+    label.transform().SetLocalPosition({PRICE_X, 0.0f, 0.0f});
+    label.GetComponent<ui::RectTransform>()->size.x = BUTTON.x - SYMBOL.x - 2.0f * PRICE_X;
+    return label;
+}
+
+// A slot's buy button: its face, the currency's symbol and the price.
+void BuildSlotBuyButton(GameObject& slotObject, ShopItemUI& slot)
+{
+    using namespace shop_layout;
+    GameObject& buy = Node(n::SHOP_BUY, slotObject, BUY);
+    buy.transform().SetLocalPosition({0.0f, BUY_Y, 0.0f});
+    auto& face = buy.AddComponent<ui::Image>();
+    face.color = BUY_COLOR;
+    auto& tap = buy.AddComponent<ui::Button>();
+    tap.targetGraphic = &face;
+    tap.onClick.AddListener(slot, &ShopItemUI::BuyButton_Click);
+    slot.buyButtonIcon = &PictureNode("Currency", buy, CURRENCY, CURRENCY_POS);
+    // An empty slot shows no blank currency square; an entry's price shows it again.
+    slot.buyButtonIcon->gameObject().SetActive(false);
+    slot.buyButtonLabel = &CaptionNode("Price", buy, PRICE, PRICE_POS, PRICE_FONT);
+}
+
+// A shop's card, hidden until the menu puts a catalog entry in it: an empty slot is no card at
+// all.
+ShopItemUI& BuildShopSlot(GameObject& root, int index, const engine::Sprite* coinSprite, const engine::Sprite* gemSprite)
+{
+    using namespace shop_layout;
+    GameObject& slotObject = Node("Slot" + std::to_string(index), root, SLOT);
+    auto& card = slotObject.AddComponent<ui::Image>();
+    card.raycastTarget = false;
+    card.color = CARD_COLOR;
+    auto& slot = slotObject.AddComponent<ShopItemUI>();
+    slot.coinSprite = coinSprite;
+    slot.gemSprite = gemSprite;
+    slot.itemNameTxt = &CaptionNode("Name", slotObject, {SLOT.x - TEXT_MARGIN, NAME_HEIGHT}, {0.0f, NAME_Y}, NAME_FONT);
+    slot.itemValueTxt = &CaptionNode("Value", slotObject, {SLOT.x - TEXT_MARGIN, VALUE_HEIGHT}, {0.0f, VALUE_Y}, VALUE_FONT);
+    slot.icon = &PictureNode("Icon", slotObject, ICON, ICON_POS);
+    BuildSlotBuyButton(slotObject, slot);
+    slotObject.SetActive(false);
+    return slot;
+}
+
 } // namespace
 
 CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing)
@@ -136,116 +267,33 @@ ModelContainerUI& BuildModelShowcase(GameObject& parent)
 PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent, const engine::Sprite* coinSprite,
     const engine::Sprite* gemSprite)
 {
-    constexpr Vector2 kPanel{600.0f, 140.0f};
-    constexpr Vector2 kButton{400.0f, 120.0f};
-    GameObject& root = Node(n::PURCHASE_PANEL, parent, kPanel);
+    using namespace purchase_layout;
+    GameObject& root = Node(n::PURCHASE_PANEL, parent, PANEL);
     auto& panel = root.AddComponent<PurchaseCharacterUI>();
-
-    auto button = [&](const std::string& name, bool tappable) -> GameObject& {
-        GameObject& object = Node(name, root, kButton);
-        auto& image = object.AddComponent<ui::Image>();
-        image.color = {0.16f, 0.45f, 0.85f, 1.0f}; // white labels read on it
-        if (tappable) {
-            auto& tap = object.AddComponent<ui::Button>();
-            tap.targetGraphic = &image;
-            tap.onClick.AddListener(panel, &PurchaseCharacterUI::BuyWithCurrencyButton_Click);
-        }
-        object.SetActive(false);
-        return object;
-    };
-    auto price = [&](GameObject& on) -> ui::Label& {
-        auto& label = LabelNode("Price", on, kButton);
-        label.raycastTarget = false;
-        label.alignment = ui::TextAlignment::Center;
-        label.fontSize = 48.0f;
-        return label;
-    };
-    // The currency's symbol before the price, the pair centred on the button.
-    constexpr Vector2 kSymbol{64.0f, 64.0f};
-    constexpr float kSymbolX = -90.0f;
-    constexpr float kPriceX = 40.0f;
-    auto pricedIn = [&](GameObject& on, const engine::Sprite* symbol) -> ui::Label& {
-        auto& icon = Node("Currency", on, kSymbol).AddComponent<ui::Image>();
-        icon.sprite = symbol;
-        icon.raycastTarget = false;
-        icon.transform().SetLocalPosition({kSymbolX, 0.0f, 0.0f});
-        ui::Label& label = price(on);
-        label.transform().SetLocalPosition({kPriceX, 0.0f, 0.0f});
-        label.GetComponent<ui::RectTransform>()->size.x = kButton.x - kSymbol.x - 2.0f * kPriceX;
-        return label;
-    };
-    panel.buyWithCoinButton = &button(n::BUY_WITH_COIN, true);
-    panel.buyWithCoinText = &pricedIn(*panel.buyWithCoinButton, coinSprite);
-    panel.buyWithGemButton = &button(n::BUY_WITH_GEM, true);
-    panel.buyWithGemText = &pricedIn(*panel.buyWithGemButton, gemSprite);
-    panel.buyForFreeButton = &button(n::BUY_FOR_FREE, true);
-    price(*panel.buyForFreeButton).text = "FREE";
-    panel.comingSoonButton = &button("ComingSoon", false);
+    panel.buyWithCoinButton = &PurchaseButton(root, panel, n::BUY_WITH_COIN, true);
+    panel.buyWithCoinText = &PricedIn(*panel.buyWithCoinButton, coinSprite);
+    panel.buyWithGemButton = &PurchaseButton(root, panel, n::BUY_WITH_GEM, true);
+    panel.buyWithGemText = &PricedIn(*panel.buyWithGemButton, gemSprite);
+    panel.buyForFreeButton = &PurchaseButton(root, panel, n::BUY_FOR_FREE, true);
+    Price(*panel.buyForFreeButton).text = "FREE";
+    panel.comingSoonButton = &PurchaseButton(root, panel, "ComingSoon", false);
     // The marker says what it is rather than showing a blank face.
-    auto& soon = LabelNode("Text", *panel.comingSoonButton, kButton);
-    soon.raycastTarget = false;
-    soon.alignment = ui::TextAlignment::Center;
-    soon.fontSize = 44.0f;
-    soon.text = "COMING SOON";
-    panel.comingSoonButton->GetComponent<ui::Image>()->color = {0.35f, 0.38f, 0.5f, 1.0f};
+    CaptionNode("Text", *panel.comingSoonButton, BUTTON, {0.0f, 0.0f}, COMING_SOON_FONT).text = "COMING SOON";
+    panel.comingSoonButton->GetComponent<ui::Image>()->color = COMING_SOON_COLOR;
     return panel;
 }
 
 ShopMenuUI& BuildShopMenu(GameObject& parent, const std::string& name, int slotCount, const engine::Sprite* coinSprite,
     const engine::Sprite* gemSprite, std::vector<const Item_SO*> items)
 {
-    // Narrow enough that the screen's side arrows stay clear of the outer cards.
-    constexpr Vector2 kSlot{280.0f, 420.0f};
-    constexpr float kGap = 16.0f;
+    using namespace shop_layout;
     const int slots = slotCount < 0 ? 0 : slotCount;
-    GameObject& root = Node(name, parent, {slots * kSlot.x + (slots > 1 ? (slots - 1) * kGap : 0.0f), kSlot.y});
+    GameObject& root = Node(name, parent, {slots * SLOT.x + (slots > 1 ? (slots - 1) * GAP : 0.0f), SLOT.y});
     auto& menu = root.AddComponent<ShopMenuUI>();
     menu.shopDataItems = std::move(items);
     auto& row = root.AddComponent<ui::HorizontalLayoutGroup>();
-    row.spacing = kGap;
-
-    for (int i = 0; i < slots; ++i) {
-        GameObject& slotObject = Node("Slot" + std::to_string(i), root, kSlot);
-        auto& card = slotObject.AddComponent<ui::Image>();
-        card.raycastTarget = false;
-        card.color = {0.14f, 0.17f, 0.3f, 0.95f}; // a dark card under the white name
-        auto& slot = slotObject.AddComponent<ShopItemUI>();
-        slot.coinSprite = coinSprite;
-        slot.gemSprite = gemSprite;
-        slot.itemNameTxt = &LabelNode("Name", slotObject, {kSlot.x - 20.0f, 60.0f});
-        slot.itemNameTxt->transform().SetLocalPosition({0.0f, 175.0f, 0.0f});
-        slot.itemNameTxt->alignment = ui::TextAlignment::Center;
-        slot.itemNameTxt->fontSize = 32.0f;
-        slot.itemValueTxt = &LabelNode("Value", slotObject, {kSlot.x - 20.0f, 56.0f});
-        slot.itemValueTxt->transform().SetLocalPosition({0.0f, -85.0f, 0.0f});
-        slot.itemValueTxt->alignment = ui::TextAlignment::Center;
-        slot.itemValueTxt->fontSize = 44.0f;
-        slot.icon = &Node("Icon", slotObject, {200.0f, 200.0f}).AddComponent<ui::Image>();
-        slot.icon->transform().SetLocalPosition({0.0f, 40.0f, 0.0f});
-        for (ui::Graphic* g : std::initializer_list<ui::Graphic*>{slot.itemNameTxt, slot.itemValueTxt, slot.icon})
-            g->raycastTarget = false;
-
-        GameObject& buy = Node(n::SHOP_BUY, slotObject, {240.0f, 80.0f});
-        buy.transform().SetLocalPosition({0.0f, -160.0f, 0.0f});
-        auto& face = buy.AddComponent<ui::Image>();
-        face.color = {0.16f, 0.62f, 0.3f, 1.0f};
-        auto& tap = buy.AddComponent<ui::Button>();
-        tap.targetGraphic = &face;
-        tap.onClick.AddListener(slot, &ShopItemUI::BuyButton_Click);
-        slot.buyButtonIcon = &Node("Currency", buy, {60.0f, 60.0f}).AddComponent<ui::Image>();
-        slot.buyButtonIcon->raycastTarget = false;
-        slot.buyButtonIcon->transform().SetLocalPosition({-85.0f, 0.0f, 0.0f});
-        // An empty slot shows no blank currency square; an entry's price shows it again.
-        slot.buyButtonIcon->gameObject().SetActive(false);
-        slot.buyButtonLabel = &LabelNode("Price", buy, {170.0f, 60.0f});
-        slot.buyButtonLabel->raycastTarget = false;
-        slot.buyButtonLabel->alignment = ui::TextAlignment::Center;
-        slot.buyButtonLabel->fontSize = 38.0f;
-        slot.buyButtonLabel->transform().SetLocalPosition({25.0f, 0.0f, 0.0f});
-        // Shown once the menu puts a catalog entry in it: an empty slot is no card at all.
-        slotObject.SetActive(false);
-        menu.shopItems.push_back(&slot);
-    }
+    row.spacing = GAP;
+    for (int i = 0; i < slots; ++i) menu.shopItems.push_back(&BuildShopSlot(root, i, coinSprite, gemSprite));
     return menu;
 }
 
