@@ -8,12 +8,12 @@
 namespace engine {
 
 Component::Component()
-    : id_(liveness::Register())
+    : id_(NextObjectId())
 {
 }
 
 Component::Component(const Component& other)
-    : id_(liveness::Register())
+    : id_(NextObjectId())
     , enabled_(other.enabled_)
 {
 }
@@ -25,7 +25,6 @@ Component::~Component()
         destroyed_ = true;
         owner_->engine()->SyncPhases(*this);
     }
-    liveness::Unregister(id_);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }

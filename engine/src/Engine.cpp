@@ -202,7 +202,7 @@ GameObject* Engine::Find(std::string_view path) const
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent)
 {
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name), this));
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name), this, slots_));
     GameObject& ref = *object;
     object->parent_ = parent;
     object->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
@@ -229,7 +229,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
         std::vector<Component*>& clones;
         std::unique_ptr<GameObject> Copy(const GameObject& source, GameObject* parent)
         {
-            std::unique_ptr<GameObject> copy(new GameObject(source.name(), engine));
+            std::unique_ptr<GameObject> copy(new GameObject(source.name(), engine, engine->slots_));
             copy->parent_ = parent;
             copy->activeSelf_ = source.activeSelf();
             copy->activeInHierarchy_ = copy->activeSelf_ && (!parent || parent->activeInHierarchy_);
@@ -238,6 +238,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
             for (const auto& component : source.components()) {
                 std::unique_ptr<Component> clone = component->Clone();
                 clone->owner_ = copy.get();
+                clone->slot_ = SlotLease(engine->slots_);
                 map.Add(component.get(), clone.get());
                 clones.push_back(clone.get());
                 if (auto* t = dynamic_cast<Transform*>(clone.get()); t && !copy->transform_) copy->transform_ = t;

@@ -8,9 +8,10 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name, Engine* engine)
+GameObject::GameObject(std::string name, Engine* engine, std::shared_ptr<SlotTable> slots)
     : name_(std::move(name))
-    , id_(liveness::Register())
+    , id_(NextObjectId())
+    , slot_(std::move(slots))
     , engine_(engine)
 {
 }
@@ -20,12 +21,12 @@ GameObject::~GameObject()
     // Children first, so that no child outlives the parent it points at.
     children_.clear();
     components_.clear();
-    liveness::Unregister(id_);
 }
 
 std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name)
 {
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name), nullptr));
+    // A template of its own: its handles stay good for as long as it lives, whatever engine.
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name), nullptr, std::make_shared<SlotTable>()));
     object->AddComponent<Transform>();
     return object;
 }
@@ -34,7 +35,7 @@ GameObject& GameObject::Create(std::string name, GameObject* parent)
 {
     if (parent && parent->detached()) {
         // A child of a template is part of the template.
-        std::unique_ptr<GameObject> child(new GameObject(std::move(name), nullptr));
+        std::unique_ptr<GameObject> child(new GameObject(std::move(name), nullptr, parent->slot_.table()));
         child->parent_ = parent;
         child->activeInHierarchy_ = parent->activeInHierarchy_;
         child->AddComponent<Transform>();
@@ -118,6 +119,7 @@ void GameObject::DeactivateComponents()
 void GameObject::Attach(std::unique_ptr<Component> component)
 {
     component->owner_ = this;
+    component->slot_ = SlotLease(slot_.table());
     Component* c = component.get();
     components_.push_back(std::move(component));
     if (auto* t = dynamic_cast<Transform*>(c); t && !transform_) transform_ = t;

@@ -47,7 +47,7 @@ bool SequenceScheduler::Resume(Entry& entry)
 void SequenceScheduler::StopAllOwnedBy(const Component& owner)
 {
     for (auto& e : entries_)
-        if (e->owner.id() == owner.instanceId()) e->stopped = true;
+        if (e->owner.Get() == &owner) e->stopped = true;
 }
 
 void SequenceScheduler::StopAll()

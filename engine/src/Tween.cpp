@@ -51,7 +51,7 @@ void TweenRunner::Kill(const Transform& target)
 {
     // Marked, not erased: Step may be holding pointers to them while it calls back.
     for (auto& t : tweens_) {
-        if (t->target_.id() != target.instanceId()) continue;
+        if (t->target_.Get() != &target) continue;
         t->completed_ = true;
         t->onComplete_ = nullptr;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Handle.h"
+#include "engine/scene/ObjectId.h"
 
 namespace engine {
 

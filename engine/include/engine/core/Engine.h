@@ -21,6 +21,7 @@
 #include "engine/platform/HostSettings.h"
 #include "engine/resources/AssetStore.h"
 #include "engine/scene/BuildProfile.h"
+#include "engine/scene/SlotTable.h"
 #include "engine/sequence/SequenceScheduler.h"
 #include "engine/tween/Tween.h"
 
@@ -128,6 +129,8 @@ private:
     Log log_;
     RandomSource random_;
     std::shared_ptr<MainThreadQueue> mainThread_;
+    // Its objects' and components' slots; shared with the handles to them.
+    std::shared_ptr<SlotTable> slots_ = std::make_shared<SlotTable>();
     std::unique_ptr<AudioOutput> audio_;
     AudioMixer mixer_;
     AssetStore assets_;

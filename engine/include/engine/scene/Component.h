@@ -12,6 +12,8 @@
 #include <typeinfo>
 
 #include "engine/scene/Handle.h"
+#include "engine/scene/ObjectId.h"
+#include "engine/scene/SlotTable.h"
 #include "engine/sequence/Sequence.h"
 
 namespace engine {
@@ -29,6 +31,8 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     ObjectId instanceId() const { return id_; }
+    // Its slot in its object's slot table, for handles; empty until attached.
+    const SlotLease& slotLease() const { return slot_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -79,6 +83,7 @@ private:
 
     GameObject* owner_ = nullptr;
     ObjectId id_ = 0;
+    SlotLease slot_;
     std::uint64_t wakeOrder_ = 0; // the engine's frame phases call components in this order
     std::uint8_t emptyHooks_ = 0;
     bool inUpdates_ = false;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/scene/Handle.h"
+#include "engine/scene/ObjectId.h"
+#include "engine/scene/SlotTable.h"
 
 namespace engine {
 
@@ -32,6 +34,8 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     ObjectId instanceId() const { return id_; }
+    // Its slot in the slot table of its engine (of its template when detached), for handles.
+    const SlotLease& slotLease() const { return slot_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -100,7 +104,7 @@ private:
     friend class Engine;
     friend class Component;
 
-    GameObject(std::string name, Engine* engine);
+    GameObject(std::string name, Engine* engine, std::shared_ptr<SlotTable> slots);
 
     void Attach(std::unique_ptr<Component> component);
     // Delivers Awake/OnEnable or OnDisable to this subtree after an activity change.
@@ -114,6 +118,7 @@ private:
 
     std::string name_;
     ObjectId id_ = 0;
+    SlotLease slot_;
     Engine* engine_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;

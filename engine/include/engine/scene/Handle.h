@@ -1,39 +1,37 @@
 // A reference kept across frames: it resolves to null once its object or component is gone.
 //
-// Every object and component gets a process-wide id that is never reused, so a handle can
-// not mistake a new object at the same address for the one it was made from.
+// It remembers the slot its target held in its engine's slot table (see SlotTable.h), so a
+// new object in the same slot, or at the same address, is never mistaken for the old one, and
+// it stays safe to ask after the engine itself is gone. A component has its slot from the
+// moment it is attached to an object; a handle to one not attached yet is null.
 #pragma once
 
-#include <cstdint>
+#include <memory>
+
+#include "engine/scene/SlotTable.h"
 
 namespace engine {
-
-using ObjectId = std::uint64_t;
-
-namespace liveness {
-ObjectId Register();
-void Unregister(ObjectId id);
-bool IsAlive(ObjectId id);
-} // namespace liveness
 
 template <class T>
 class Handle {
 public:
     Handle() = default;
     explicit Handle(T* target)
-        : target_(target)
-        , id_(target ? target->instanceId() : 0)
     {
+        if (!target || !target->slotLease().table()) return;
+        target_ = target;
+        table_ = target->slotLease().table();
+        slot_ = target->slotLease().slot();
     }
 
-    T* Get() const { return (target_ && liveness::IsAlive(id_)) ? target_ : nullptr; }
+    T* Get() const { return (table_ && table_->Holds(slot_)) ? target_ : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return Get(); }
-    ObjectId id() const { return id_; }
 
 private:
     T* target_ = nullptr;
-    ObjectId id_ = 0;
+    std::shared_ptr<const SlotTable> table_;
+    SlotTable::Slot slot_;
 };
 
 } // namespace engine

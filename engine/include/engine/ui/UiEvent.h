@@ -27,7 +27,7 @@ public:
     UiEvent(const UiEvent& other)
     {
         for (const Entry& e : other.entries_)
-            if (e.target) entries_.push_back(e);
+            if (e.bound) entries_.push_back(e);
         nextId_ = other.nextId_;
     }
     UiEvent& operator=(const UiEvent& other)
@@ -75,8 +75,9 @@ public:
     {
         const std::vector<Entry> snapshot = entries_;
         for (const Entry& e : snapshot) {
-            if (e.target && !liveness::IsAlive(e.targetId)) continue;
-            e.call(e.target, args...);
+            Component* target = nullptr;
+            if (e.bound && !(target = e.target.Get())) continue;
+            e.call(target, args...);
         }
     }
 
@@ -84,17 +85,18 @@ public:
     void RemapTargets(const ReferenceMap& map)
     {
         for (Entry& e : entries_) {
-            if (!e.target) continue;
-            map.Remap(e.target);
-            e.targetId = e.target->instanceId();
+            Component* target = e.bound ? e.target.Get() : nullptr;
+            if (!target) continue; // a plain function, or a listener whose component is gone
+            map.Remap(target);
+            e.target = Handle<Component>(target);
         }
     }
 
 private:
     struct Entry {
         ListenerId id = 0;
-        Component* target = nullptr; // non-owning; checked by id before each call
-        ObjectId targetId = 0;
+        bool bound = false; // to a component, and called only while it lives
+        Handle<Component> target;
         std::function<void(Component*, Args...)> call;
     };
 
@@ -102,8 +104,8 @@ private:
     {
         Entry e;
         e.id = ++nextId_;
-        e.target = &target;
-        e.targetId = target.instanceId();
+        e.bound = true;
+        e.target = Handle<Component>(&target);
         e.call = std::move(call);
         entries_.push_back(std::move(e));
         return nextId_;
