@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -79,10 +80,15 @@ MenuPlayer::MenuPlayer(engine::Engine& engine, Options options)
 bool MenuPlayer::RunUntil(const std::function<bool()>& condition)
 {
     engine::HeadlessDriver driver(engine_, FRAME_STEP);
-    return driver.RunUntil([&] {
+    auto check = [&] {
         if (options_.settle) options_.settle();
         return condition();
-    }, options_.maxStepSeconds);
+    };
+    if (options_.settle) return driver.RunUntil(check, options_.maxStepSeconds);
+    const auto wallEnd = std::chrono::steady_clock::now() + options_.maxStepWallTime;
+    while (!driver.RunUntil(check, options_.maxStepSeconds))
+        if (std::chrono::steady_clock::now() >= wallEnd) return false;
+    return true;
 }
 
 bool MenuPlayer::Shown(std::string_view path) const { return autoplay::Shown(engine_, path); }

@@ -5,6 +5,7 @@
 // whole-game run.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,10 @@ public:
         // Game time a step may take before it counts as stuck. Without `settle` the backend
         // answers in real time while the frames run, so the default leaves it ample room.
         double maxStepSeconds = 600.0;
+        // Without `settle`, a step gives up only once this much wall time has passed too: a
+        // backend in another thread or process answers in real time, however fast the frames
+        // run on an idle machine or slowly on a busy one.
+        std::chrono::milliseconds maxStepWallTime{30000};
     };
 
     MenuPlayer(engine::Engine& engine, Options options);
