@@ -21,10 +21,16 @@ std::unique_ptr<BackendClient>& Installed()
     return client;
 }
 
-std::unique_ptr<BackendClient>& StandIn()
+// Made for one engine's main thread: its refusals would never arrive in another engine.
+struct StandIn {
+    std::unique_ptr<BackendClient> client;
+    engine::MainThreadPoster mainThread;
+};
+
+StandIn& CurrentStandIn()
 {
-    static std::unique_ptr<BackendClient> client;
-    return client;
+    static StandIn standIn;
+    return standIn;
 }
 
 } // namespace
@@ -32,20 +38,21 @@ std::unique_ptr<BackendClient>& StandIn()
 BackendClient& Client()
 {
     if (auto& client = Installed()) return *client;
-    auto& standIn = StandIn();
-    if (!standIn) {
-        auto poster = engine::Engine::HasCurrent() ? engine::Engine::Current().mainThreadPoster() : engine::MainThreadPoster{};
-        standIn = std::make_unique<BackendClient>(std::make_unique<UnavailableTransport>(), std::move(poster));
+    StandIn& standIn = CurrentStandIn();
+    const bool otherEngine = engine::Engine::HasCurrent() && !standIn.mainThread.Reaches(engine::Engine::Current().mainThread());
+    if (!standIn.client || otherEngine) {
+        standIn.mainThread = engine::Engine::HasCurrent() ? engine::Engine::Current().mainThreadPoster() : engine::MainThreadPoster{};
+        standIn.client = std::make_unique<BackendClient>(std::make_unique<UnavailableTransport>(), standIn.mainThread);
     }
-    return *standIn;
+    return *standIn.client;
 }
 
 std::unique_ptr<BackendClient> InstallClient(std::unique_ptr<BackendClient> client)
 {
     auto previous = std::move(Installed());
     Installed() = std::move(client);
-    // The stand-in is bound to the engine it was first used with; start afresh next time.
-    StandIn().reset();
+    // The next stand-in starts afresh.
+    CurrentStandIn() = {};
     return previous;
 }
 

@@ -223,5 +223,19 @@ TEST(InstalledClient, TheStandInRefusesUntilAClientIsInstalled)
     EXPECT_EQ(InstallClient(nullptr).get(), raw);
 }
 
+TEST(InstalledClient, TheStandInAnswersOnTheEngineThatIsRunningNow)
+{
+    InstallClient(nullptr);
+    for (int run = 0; run < 2; ++run) {
+        engine::Engine engine({}, {});
+        Client().SetTitleId("ZA01");
+        std::optional<BackendError> error;
+        Client().GetUserInventory({}, {}, [&](const BackendError& e) { error = e; });
+        engine.Step(kFrame);
+        ASSERT_TRUE(error) << "engine " << run;
+        EXPECT_EQ(error->ErrorName(), "ServiceUnavailable");
+    }
+}
+
 } // namespace
 } // namespace backend_client

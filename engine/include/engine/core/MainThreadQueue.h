@@ -39,6 +39,8 @@ public:
         }
         return false;
     }
+    // Whether posts land in this queue (never in one that is gone).
+    bool Reaches(const MainThreadQueue& queue) const { return queue_.lock().get() == &queue; }
 
 private:
     std::weak_ptr<MainThreadQueue> queue_;
