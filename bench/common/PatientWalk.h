@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "player/autoplay/MenuPlayer.h"
+#include "autoplay/MenuPlayer.h"
 
 namespace bench {
 

@@ -6,7 +6,7 @@
 
 #include "bench/game/BootedGame.h"
 #include "engine/core/Engine.h"
-#include "player/autoplay/HeadlessMatch.h"
+#include "autoplay/HeadlessMatch.h"
 #include "game/managers/UserManager.h"
 
 int main()

@@ -18,7 +18,7 @@
 #include "bench/game/BootedGame.h"
 #include "engine/scene/GameObject.h"
 #include "game/components/ui/CharSelectBarUI.h"
-#include "player/autoplay/MenuPlayer.h"
+#include "autoplay/MenuPlayer.h"
 
 namespace {
 

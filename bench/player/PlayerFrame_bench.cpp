@@ -23,7 +23,7 @@
 #include "engine/core/Engine.h"
 #include "game/scenes/combat/CombatScene.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
-#include "player/autoplay/MenuPlayer.h"
+#include "autoplay/MenuPlayer.h"
 #include "player/app/GameWiring.h"
 #include "player/app/HostSetup.h"
 #include "player/render/CanvasSpace.h"

@@ -6,7 +6,7 @@
 namespace layers {
 namespace {
 
-enum class Part { Engine, Platform, Backend, Game, Player, Other };
+enum class Part { Engine, Platform, Backend, Looks, Prototype, Game, Player, Other };
 
 // The part a path from the repository's root lies in.
 Part PartOfFile(std::string_view file)
@@ -15,6 +15,8 @@ Part PartOfFile(std::string_view file)
     if (top == "engine") return Part::Engine;
     if (top == "platform") return Part::Platform;
     if (top == "backend") return Part::Backend;
+    if (file.starts_with("game/looks/")) return Part::Looks;
+    if (file.starts_with("game/prototype/")) return Part::Prototype;
     if (top == "game") return Part::Game;
     if (top == "player") return Part::Player;
     return Part::Other;
@@ -29,14 +31,17 @@ Part PartOfInclude(std::string_view include)
     if (root == "engine") return Part::Engine;
     if (root == "backend_client" || root == "store" || root == "ar") return Part::Platform;
     if (root == "backend") return Part::Backend;
+    if (root == "looks") return Part::Looks;
+    if (root == "prototype") return Part::Prototype;
     if (root == "game") return Part::Game;
-    if (root == "player") return Part::Player;
+    if (root == "player" || root == "autoplay") return Part::Player;
     return Part::Other;
 }
 
 const char* Name(Part part)
 {
-    constexpr std::array<const char*, 6> names{"engine", "platform", "backend", "game", "player", "other"};
+    constexpr std::array<const char*, 8> names{
+        "engine", "platform", "backend", "the looks", "the prototype", "game", "player", "other"};
     return names[static_cast<std::size_t>(part)];
 }
 
@@ -47,7 +52,10 @@ bool MayInclude(Part from, Part to)
     // The in-process transport runs the backend's service core inside the game.
     case Part::Platform: return to == Part::Engine || to == Part::Platform || to == Part::Backend;
     case Part::Backend: return to == Part::Backend;
-    case Part::Game: return to == Part::Engine || to == Part::Platform || to == Part::Game;
+    case Part::Looks: return to == Part::Engine || to == Part::Looks;
+    // The prototype arena stands beside the game and shares only the looks with it.
+    case Part::Prototype: return to == Part::Engine || to == Part::Looks || to == Part::Prototype;
+    case Part::Game: return to == Part::Engine || to == Part::Platform || to == Part::Looks || to == Part::Game;
     case Part::Player: return to != Part::Backend;
     case Part::Other: return true;
     }

@@ -1,6 +1,7 @@
 // Which include may stand where: the layers point down (engine under platform under game
-// under player, the backend apart and reached only by the platform's in-process transport),
-// and no library reaches into another's private sources.
+// under player, the backend apart and reached only by the platform's in-process transport; the
+// prototype arena beside the game, both over the characters' looks), and no library reaches
+// into another's private sources.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 namespace layers {
 
 // Why `include` (as written between the quotes) may not stand in the file at `file` (a path
-// from the repository's root, "game/views/menu/MainView.cpp"); nothing when it may. Files
+// from the repository's root, "game/src/views/menu/MainView.cpp"); nothing when it may. Files
 // outside the shipped code (tests, benchmarks, tools) may include anything.
 std::optional<std::string> IncludeProblem(std::string_view file, std::string_view include);
 

@@ -1,6 +1,6 @@
 // The headless match: it plays to a result, the same seed plays the same match, and the arena
 // leaves no trace.
-#include "player/autoplay/HeadlessMatch.h"
+#include "autoplay/HeadlessMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "fixtures/GameOnPhone.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
-#include "player/autoplay/MenuPlayer.h"
+#include "autoplay/MenuPlayer.h"
 #include "game/views/menu/AccountSettingsUI.h"
 
 namespace {

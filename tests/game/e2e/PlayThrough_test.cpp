@@ -6,7 +6,7 @@
 #include "game/common/CommonData.h"
 #include "game/managers/UserManager.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
-#include "player/autoplay/MenuPlayer.h"
+#include "autoplay/MenuPlayer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The match driver: placement, the rounds' table and timing, and the end of a match.
-#include "game/prototype/Admin.h"
+#include "prototype/Admin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The two fighter controllers: which effect and sound each animation brings, and the hiding
 // of effects 1.5 seconds after each call.
-#include "game/prototype/FighterAnimController.h"
+#include "prototype/FighterAnimController.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessDriver.h"
-#include "game/prototype/GrommekAnimController.h"
-#include "game/prototype/ZephonAnimController.h"
+#include "prototype/GrommekAnimController.h"
+#include "prototype/ZephonAnimController.h"
 
 using engine::GameObject;
 using prototype::FighterAnimController;

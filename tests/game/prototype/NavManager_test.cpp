@@ -1,5 +1,5 @@
 // The panel pager: wrap-around at both ends, with a step counter that never wraps.
-#include "game/prototype/NavManager.h"
+#include "prototype/NavManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/log/Log.h"
-#include "game/scenes/prototype/PrototypeBuildProfile.h"
-#include "game/scenes/prototype/PrototypeTitleScene.h"
+#include "prototype/scenes/PrototypeBuildProfile.h"
+#include "prototype/scenes/PrototypeTitleScene.h"
 #include "engine/ui/Button.h"
 
 using engine::GameObject;

@@ -1,5 +1,5 @@
 // The character swap: the computer always plays the character the player does not.
-#include "game/prototype/PlayerCharSelect.h"
+#include "prototype/PlayerCharSelect.h"
 
 #include <gtest/gtest.h>
 

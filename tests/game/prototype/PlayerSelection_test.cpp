@@ -1,5 +1,5 @@
 // The player's side: which move buttons can be tapped, the pictures and the health icons.
-#include "game/prototype/PlayerSelection.h"
+#include "prototype/PlayerSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The round table: melee beats quickshot, quickshot beats ranged, ranged beats melee.
-#include "game/prototype/RoundOutcome.h"
+#include "prototype/RoundOutcome.h"
 
 #include <gtest/gtest.h>
 

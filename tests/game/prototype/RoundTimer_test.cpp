@@ -1,5 +1,5 @@
 // The round clock: counts down to 0 and stops there, showing whole seconds.
-#include "game/prototype/RoundTimer.h"
+#include "prototype/RoundTimer.h"
 
 #include <gtest/gtest.h>
 

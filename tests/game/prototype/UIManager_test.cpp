@@ -1,5 +1,5 @@
 // The scale toggle and the way back to the title screen.
-#include "game/prototype/UIManager.h"
+#include "prototype/UIManager.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "game/scenes/menu/MainMenuScenePaths.h"
 #include "player/app/HostSetup.h"
 #include "player/audio/MixerAudioOutput.h"
-#include "player/autoplay/UiProbe.h"
+#include "autoplay/UiProbe.h"
 #include "player/store/DialogLayer.h"
 #include "store/StorePurchasing.h"
 #include "tests/support/TempDirectory.h"

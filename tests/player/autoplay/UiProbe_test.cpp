@@ -1,4 +1,4 @@
-#include "player/autoplay/UiProbe.h"
+#include "autoplay/UiProbe.h"
 
 #include <functional>
 #include <string>

@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
-#include "player/autoplay/UiProbe.h"
+#include "autoplay/UiProbe.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The headless play-through: title screen, one whole match, back to the title screen.
-#include "player/autoplay/PrototypeAutoplay.h"
+#include "autoplay/PrototypeAutoplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The prototype's build and scenes: the title screen first, and every button reachable by a
 // tap on its centre, inside the screen, with the end banner shown or not.
-#include "game/scenes/prototype/PrototypeBuildProfile.h"
+#include "prototype/scenes/PrototypeBuildProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
-#include "game/scenes/prototype/PrototypeArenaScene.h"
-#include "game/scenes/prototype/PrototypeTitleScene.h"
+#include "prototype/scenes/PrototypeArenaScene.h"
+#include "prototype/scenes/PrototypeTitleScene.h"
 
 using engine::GameObject;
 

@@ -15,7 +15,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "fixtures/CombatSceneFixture.h"
-#include "player/autoplay/CombatSceneAutoplay.h"
+#include "autoplay/CombatSceneAutoplay.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
 
 using namespace combat_scene_test;

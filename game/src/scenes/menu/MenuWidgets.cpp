@@ -1,0 +1,119 @@
+// The menu scenes' UI builders.
+#include "game/scenes/menu/MenuWidgets.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "components/ui/ToastUI.h"
+#include "game/views/menu/SoundButton.h"
+
+namespace game::menu_widgets {
+
+namespace {
+const engine::Sprite* ButtonSprite() { return engine::Resources::LoadSprite("ui/button"); }
+} // namespace
+
+engine::GameObject& Canvas(std::string name, int sortingOrder)
+{
+    engine::GameObject& canvas = engine::GameObject::Create(std::move(name));
+    canvas.AddComponent<engine::ui::RectTransform>(REFERENCE_RESOLUTION, engine::Vector2{0.0f, 0.0f});
+    canvas.AddComponent<engine::ui::Canvas>().sortingOrder = sortingOrder;
+    auto& scaler = canvas.AddComponent<engine::ui::CanvasScaler>();
+    scaler.referenceResolution = REFERENCE_RESOLUTION;
+    scaler.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
+    canvas.AddComponent<engine::ui::GraphicRaycaster>();
+    return canvas;
+}
+
+engine::GameObject& Panel(std::string name, engine::GameObject& canvas)
+{
+    engine::GameObject& panel = Rect(std::move(name), canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f});
+    panel.GetComponent<engine::ui::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    return panel;
+}
+
+engine::GameObject& AnchorAt(engine::GameObject& object, engine::Vector2 point)
+{
+    if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) rect->SetAnchors(point, point);
+    return object;
+}
+
+engine::GameObject& StretchAcross(engine::GameObject& object, float y)
+{
+    if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) {
+        const float height = rect->size.y;
+        rect->SetAnchors({0.0f, y}, {1.0f, y}, {0.0f, height});
+    }
+    return object;
+}
+
+engine::GameObject& ViewFrame(std::string name, engine::GameObject& canvas)
+{
+    return AnchorAt(Rect(std::move(name), canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}), {0.5f, 0.5f});
+}
+
+engine::GameObject& Toast(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
+    float fontSize)
+{
+    engine::GameObject& plate = Image(std::move(name), parent, size, pos, engine::Resources::LoadSprite("ui/panel")).gameObject();
+    plate.GetComponent<engine::ui::Image>()->raycastTarget = false;
+    auto& toast = plate.AddComponent<ToastUI>();
+    const float iconSide = size.y * 0.7f;
+    const float margin = (size.y - iconSide) * 0.5f;
+    auto& icon = Image(TOAST_ICON, plate, {iconSide, iconSide}, {-size.x * 0.5f + margin + iconSide * 0.5f, 0.0f}, nullptr);
+    icon.raycastTarget = false;
+    toast.icon = &icon;
+    toast.messageText = &Label(TOAST_TEXT, plate, {size.x - iconSide - 3.0f * margin, size.y}, {(iconSide + margin) * 0.5f, 0.0f}, "", fontSize);
+    plate.SetActive(false);
+    return plate;
+}
+
+engine::GameObject& Rect(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos)
+{
+    engine::GameObject& object = engine::GameObject::Create(std::move(name), &parent);
+    object.AddComponent<engine::ui::RectTransform>(size);
+    object.transform().SetLocalPosition({pos.x, pos.y, 0.0f});
+    return object;
+}
+
+engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
+    const engine::Sprite* sprite, engine::Color color)
+{
+    auto& image = Rect(std::move(name), parent, size, pos).AddComponent<engine::ui::Image>();
+    image.sprite = sprite;
+    image.color = color;
+    return image;
+}
+
+engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
+    std::string text, float fontSize)
+{
+    auto& label = Rect(std::move(name), parent, size, pos).AddComponent<engine::ui::Label>();
+    label.text = std::move(text);
+    label.fontSize = fontSize;
+    label.alignment = engine::ui::TextAlignment::Center;
+    label.raycastTarget = false;
+    return label;
+}
+
+engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
+    std::string text, engine::AudioSource* clickSound, const engine::Sprite* sprite)
+{
+    auto& image = Image(std::move(name), parent, size, pos, sprite ? sprite : ButtonSprite());
+    auto& button = image.gameObject().AddComponent<engine::ui::Button>();
+    button.targetGraphic = &image;
+    if (!text.empty()) Label(CAPTION, image.gameObject(), size, {0.0f, 0.0f}, std::move(text), size.y * 0.4f);
+    AddClickSound(image.gameObject(), clickSound);
+    return button;
+}
+
+void AddClickSound(engine::GameObject& buttonObject, engine::AudioSource* clickSound)
+{
+    if (buttonObject.GetComponent<SoundButton>()) return;
+    buttonObject.AddComponent<SoundButton>().audio = clickSound;
+}
+
+} // namespace game::menu_widgets
