@@ -64,7 +64,6 @@ game::CharSelectBarUI* FindCarousel(engine::Engine& engine)
 // the selection screen, then stepped ten seconds more so that every opening move is over.
 struct SignedInMenu {
     testsupport::TempDirectory data{"zephon-bench-data"};
-    std::unique_ptr<backend_client::BackendClient> previous;
     std::unique_ptr<engine::Engine> engine;
     game::CharSelectBarUI* carousel = nullptr;
 
@@ -77,11 +76,9 @@ struct SignedInMenu {
     ~SignedInMenu()
     {
         engine.reset();
-        if (installed) backend_client::InstallClient(std::move(previous));
     }
 
     bool booted = false;
-    bool installed = false;
 
 private:
     bool Boot(const std::filesystem::path& content, std::string& error)
@@ -94,8 +91,7 @@ private:
         auto e = std::make_unique<engine::Engine>(settings, game::MakeGameBuildProfile());
         auto client = backend_client::MakeEmbeddedClient(e->settings(), data.path(), e->mainThreadPoster(), &error);
         if (!client) return false;
-        previous = backend_client::InstallClient(std::move(client));
-        installed = true;
+        e->services().Install(std::move(client));
         game::InstallGame(*e);
         e->Boot();
         engine = std::move(e);

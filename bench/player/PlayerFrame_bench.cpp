@@ -108,7 +108,7 @@ public:
         game_ = player::MakeGame(dialog_);
         engine = std::make_unique<engine::Engine>(std::move(settings), std::move(game_.profile));
         engine->random().Seed(*options.seed);
-        game_.install(*engine);
+        game_.install(*engine, engine->services());
         std::string error;
         target = player::RenderTarget::Offscreen(kWidth, kHeight, &error);
         renderer = std::make_unique<player::SceneRenderer>(target->renderer(), ZEPHON_CONTENT_DIR);
@@ -121,7 +121,6 @@ public:
     }
     ~Rig()
     {
-        game_.uninstall();
         engine.reset();
     }
     Rig(const Rig&) = delete;

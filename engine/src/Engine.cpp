@@ -31,6 +31,8 @@ Engine::Engine(HostSettings settings, BuildProfile profile)
 
 Engine::~Engine()
 {
+    // Services first: a backend client's worker stops, and what it still posts is never delivered.
+    services_.Clear();
     sequences_.StopAll();
     sequences_.Collect();
     // Every object gets its OnDisable and OnDestroy before anything is freed. By index: a hook

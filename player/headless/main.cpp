@@ -170,16 +170,17 @@ int PlayWholeGame(const Options& options, engine::Engine& engine)
     }
     client->SetCallTimeout(backend_client::BackendClient::CallTimeoutSetting(engine.settings()));
     // Store purchases are approved, as a player tapping Buy in the store's dialog would.
-    auto previousClient = backend_client::InstallClient(std::move(client));
-    auto previousStore = store::StorePurchasing::Install(
-        store::SandboxStore::ForEngine(engine, std::make_unique<store::ScriptedPurchasePolicy>()));
+    engine.services().Install(std::move(client));
+    engine.services().Install(store::SandboxStore::ForEngine(engine, std::make_unique<store::ScriptedPurchasePolicy>()));
 
     game::InstallGame(engine);
     engine.Boot();
     const int code = autoplay::PlayWholeGameHeadless(engine, options.seed);
 
-    backend_client::InstallClient(std::move(previousClient));
-    store::StorePurchasing::Install(std::move(previousStore));
+    // Taken out while the data folder is still there, the client first: its worker finishes,
+    // and what it still posts is never delivered.
+    engine.services().Take<backend_client::BackendClient>();
+    engine.services().Take<store::SandboxStore>();
     std::cout << (code == 0 ? "Result: the whole game was played, back in the menu and still signed in\n"
                             : "Result: the play-through stopped before its end\n");
     return code;

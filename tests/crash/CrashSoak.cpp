@@ -143,8 +143,8 @@ int RunWorker(const fs::path& dataDir, unsigned seed, bool settle)
         std::cerr << "worker: " << error << '\n';
         return 2;
     }
-    auto previousClient = backend_client::InstallClient(std::move(client));
-    auto previousStore = store::StorePurchasing::Install(std::make_unique<store::SandboxStore>(
+    engine.services().Install(std::move(client));
+    engine.services().Install(std::make_unique<store::SandboxStore>(
         store::StoreSettings::FromHost(engine.settings()), std::make_unique<LoggedApprovalPolicy>(dataDir / kApprovals),
         engine.mainThreadPoster()));
 
@@ -185,8 +185,6 @@ int RunWorker(const fs::path& dataDir, unsigned seed, bool settle)
             frameUntil([&] { return outcomes.buyDone && (!outcomes.buyOk || outcomes.refreshed); }, std::chrono::seconds(30));
         }
     }
-    backend_client::InstallClient(std::move(previousClient));
-    store::StorePurchasing::Install(std::move(previousStore));
     return code;
 }
 

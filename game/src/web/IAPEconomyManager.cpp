@@ -80,7 +80,7 @@ void IAPEconomyManager::InitializePurchasing(const std::vector<std::shared_ptr<C
     for (const auto& item : _items)
         if (item) builder.AddProduct(item->itemID, store::ProductType::Consumable);
     starting_ = true;
-    store::StorePurchasing::Initialize(*this, builder);
+    store::StorePurchasing::Initialize(*gameObject().engine(), *this, builder);
 }
 
 void IAPEconomyManager::OnInitialized(store::IStoreController& controller, store::IExtensionProvider& extensions)
@@ -168,7 +168,7 @@ store::PurchaseProcessingResult IAPEconomyManager::ProcessPurchase(store::Purcha
             engine::Debug::LogError(why);
             return Refuse(why);
         }
-        backend_client::Client().ValidateGooglePlayPurchase(*request, onSuccess, onError);
+        backend_client::Client(*gameObject().engine()).ValidateGooglePlayPurchase(*request, onSuccess, onError);
     } else {
         const auto receipt = IOSPurchase::FromJson(product->receipt, &why);
         if (!receipt) {
@@ -180,7 +180,7 @@ store::PurchaseProcessingResult IAPEconomyManager::ProcessPurchase(store::Purcha
         request.ReceiptData = receipt->Payload;
         request.CurrencyCode = product->metadata.isoCurrencyCode;
         request.PurchasePrice = static_cast<std::int32_t>(*price);
-        backend_client::Client().ValidateIOSReceipt(request, onSuccess, onError);
+        backend_client::Client(*gameObject().engine()).ValidateIOSReceipt(request, onSuccess, onError);
     }
     // Finished when the backend answers: a paid purchase whose validation is lost on the way
     // stays with the store, which offers it again at the next start.
@@ -275,7 +275,7 @@ void IAPEconomyManager::OnPurchaseDeferred(store::Product& product)
         engine::Debug::LogWarning("The pending payment of " + id + " can't be recorded: " + (why.empty() ? "its price does not fit" : why));
         return;
     }
-    backend_client::Client().ValidateGooglePlayPurchase(
+    backend_client::Client(*gameObject().engine()).ValidateGooglePlayPurchase(
         *request, [id](const auto&) { engine::Debug::Log("Pending payment recorded: " + id); },
         [id](const backend_client::BackendError& error) {
             engine::Debug::LogWarning("Pending payment not recorded: " + id + ": " + error.GenerateErrorReport());

@@ -45,7 +45,7 @@ void UserWebManager::OnDestroy()
 void UserWebManager::SetupBackend()
 {
     using Setup = CommonData::BackendSetup;
-    backend_client::BackendClient& client = backend_client::Client();
+    backend_client::BackendClient& client = backend_client::Client(*gameObject().engine());
     if (client.TitleId().empty()) client.SetTitleId(Setup::IS_PROD ? Setup::BACKEND_PROD_ID() : Setup::BACKEND_STAGE_ID());
     engine::Debug::Log(
         fmt::format("UserWebManager:SetupBackend {0} {1}", Setup::IS_PROD ? "True" : "False", client.TitleId()));
@@ -59,7 +59,7 @@ void UserWebManager::OnLoginAndroidID()
     backend_client::LoginWithAndroidDeviceIDRequest request;
     request.AndroidDeviceId = engine::SystemInfo::deviceUniqueIdentifier();
     request.CreateAccount = true;
-    backend_client::Client().LoginWithAndroidDeviceID(request, Bound(&UserWebManager::OnLoginSuccess),
+    backend_client::Client(*gameObject().engine()).LoginWithAndroidDeviceID(request, Bound(&UserWebManager::OnLoginSuccess),
                                                       Bound(&UserWebManager::OnLoginFailure));
 }
 
@@ -69,7 +69,7 @@ void UserWebManager::OnLoginIOSID()
     backend_client::LoginWithIOSDeviceIDRequest request;
     request.DeviceId = engine::SystemInfo::deviceUniqueIdentifier();
     request.CreateAccount = true;
-    backend_client::Client().LoginWithIOSDeviceID(request, Bound(&UserWebManager::OnLoginSuccess),
+    backend_client::Client(*gameObject().engine()).LoginWithIOSDeviceID(request, Bound(&UserWebManager::OnLoginSuccess),
                                                   Bound(&UserWebManager::OnLoginFailure));
 }
 
@@ -108,7 +108,7 @@ void UserWebManager::LoginComplete(bool _success)
 
 void UserWebManager::GetPlayerInventory()
 {
-    backend_client::Client().GetUserInventory({}, Bound(&UserWebManager::GetPlayerInventorySuccess),
+    backend_client::Client(*gameObject().engine()).GetUserInventory({}, Bound(&UserWebManager::GetPlayerInventorySuccess),
                                               Bound(&UserWebManager::GetPlayerInventoryFailure));
 }
 
@@ -143,7 +143,7 @@ void UserWebManager::GetCatalog()
 {
     // No version named: the title's default catalog. A failure reads like a failed purchase, so
     // the loading overlay comes down with the message.
-    backend_client::Client().GetCatalogItems({}, Bound(&UserWebManager::GetCatalogSuccess),
+    backend_client::Client(*gameObject().engine()).GetCatalogItems({}, Bound(&UserWebManager::GetCatalogSuccess),
                                              Bound(&UserWebManager::AddPlayerInventoryFailure));
 }
 
@@ -192,7 +192,7 @@ void UserWebManager::PurchaseItemWithVirtualCurrency(const std::string& _itemID,
     request.VirtualCurrency = _virtualCurrency;
     request.Price = _price;
     request.CatalogVersion = CommonData::BackendSetup::CATALOG;
-    backend_client::Client().PurchaseItem(request, Bound(&UserWebManager::AddPlayerInventorySuccess),
+    backend_client::Client(*gameObject().engine()).PurchaseItem(request, Bound(&UserWebManager::AddPlayerInventorySuccess),
                                           Bound(&UserWebManager::AddPlayerInventoryFailure));
 }
 
@@ -247,7 +247,7 @@ void UserWebManager::PurchaseItemWithRealMoneyError(const Payload* obj)
 
 void UserWebManager::ShowRecoveryCode()
 {
-    backend_client::Client().CreateRecoveryCode({}, Bound(&UserWebManager::RecoveryCodeSuccess),
+    backend_client::Client(*gameObject().engine()).CreateRecoveryCode({}, Bound(&UserWebManager::RecoveryCodeSuccess),
                                                 Bound(&UserWebManager::RecoveryCodeFailure));
 }
 
@@ -274,7 +274,7 @@ void UserWebManager::RecoverAccount(const std::string& _code, bool _keepOtherDev
     else
         request.AndroidDeviceId = engine::SystemInfo::deviceUniqueIdentifier();
     request.KeepOtherDevices = _keepOtherDevices;
-    backend_client::Client().RecoverAccount(request, Bound(&UserWebManager::RecoverAccountSuccess),
+    backend_client::Client(*gameObject().engine()).RecoverAccount(request, Bound(&UserWebManager::RecoverAccountSuccess),
                                             Bound(&UserWebManager::RecoverAccountFailure));
 }
 
@@ -295,7 +295,7 @@ void UserWebManager::RecoverAccountFailure(const backend_client::BackendError& e
 
 void UserWebManager::DeleteAccount()
 {
-    backend_client::Client().DeleteAccount({}, Bound(&UserWebManager::DeleteAccountSuccess),
+    backend_client::Client(*gameObject().engine()).DeleteAccount({}, Bound(&UserWebManager::DeleteAccountSuccess),
                                            Bound(&UserWebManager::DeleteAccountFailure));
 }
 

@@ -1,7 +1,6 @@
-// The process-wide client, with a stand-in that refuses politely until a host installs one.
+// The engine's client, with a stand-in that refuses politely until a host installs one.
 #include "backend_client/InstalledClient.h"
 
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 
 namespace backend_client {
@@ -15,51 +14,30 @@ public:
     }
 };
 
-std::unique_ptr<BackendClient>& Installed()
-{
-    static std::unique_ptr<BackendClient> client;
-    return client;
-}
-
-// Made for one engine's main thread: its refusals would never arrive in another engine.
-struct StandIn {
-    std::unique_ptr<BackendClient> client;
-    engine::MainThreadPoster mainThread;
+// A service type of its own, so it never passes for an installed client.
+struct StandInClient {
+    explicit StandInClient(engine::Engine& engine)
+        : client(std::make_unique<UnavailableTransport>(), engine.mainThreadPoster())
+    {
+    }
+    BackendClient client;
 };
-
-StandIn& CurrentStandIn()
-{
-    static StandIn standIn;
-    return standIn;
-}
 
 } // namespace
 
-BackendClient& Client()
+BackendClient& Client(engine::Engine& engine)
 {
-    if (auto& client = Installed()) return *client;
-    StandIn& standIn = CurrentStandIn();
-    const bool otherEngine = engine::Engine::HasCurrent() && !standIn.mainThread.Reaches(engine::Engine::Current().mainThread());
-    if (!standIn.client || otherEngine) {
-        standIn.mainThread = engine::Engine::HasCurrent() ? engine::Engine::Current().mainThreadPoster() : engine::MainThreadPoster{};
-        standIn.client = std::make_unique<BackendClient>(std::make_unique<UnavailableTransport>(), standIn.mainThread);
-    }
-    return *standIn.client;
+    engine::Services& services = engine.services();
+    if (BackendClient* installed = services.Find<BackendClient>()) return *installed;
+    if (StandInClient* standIn = services.Find<StandInClient>()) return standIn->client;
+    services.Install(std::make_unique<StandInClient>(engine));
+    return services.Find<StandInClient>()->client;
 }
 
-std::unique_ptr<BackendClient> InstallClient(std::unique_ptr<BackendClient> client)
+std::function<void(std::string operation, std::string requestJson)> StoreMessageRelay(engine::Engine& engine)
 {
-    auto previous = std::move(Installed());
-    Installed() = std::move(client);
-    // The next stand-in starts afresh.
-    CurrentStandIn() = {};
-    return previous;
-}
-
-std::function<void(std::string operation, std::string requestJson)> StoreMessageRelay()
-{
-    return [](std::string operation, std::string requestJson) {
-        Client().RelayStoreMessage(operation, std::move(requestJson), [operation](bool ok, const std::string& body) {
+    return [&engine](std::string operation, std::string requestJson) {
+        Client(engine).RelayStoreMessage(operation, std::move(requestJson), [operation](bool ok, const std::string& body) {
             if (ok)
                 engine::Debug::Log("Store message " + operation + " taken");
             else

@@ -16,23 +16,12 @@
 #include "store/StorePurchasing.h"
 
 namespace player {
-namespace {
-
-// What the game's installation put in place for the process, to be put back in reverse order.
-struct InstalledServices {
-    std::unique_ptr<backend_client::BackendClient> previousClient;
-    std::unique_ptr<store::SandboxStore> previousStore;
-    bool installed = false;
-};
-
-} // namespace
 
 HostGame MakeGame(PurchaseDialog& dialog)
 {
-    auto services = std::make_shared<InstalledServices>();
     HostGame game;
     game.profile = game::MakeGameBuildProfile();
-    game.install = [services, &dialog](engine::Engine& engine) {
+    game.install = [&dialog](engine::Engine& engine, engine::Services& services) {
         const std::filesystem::path dataDir = engine.settings().Get(kDataDirSetting);
         std::string error;
         const std::string backend = engine.settings().Get(kBackendSetting);
@@ -43,7 +32,7 @@ HostGame MakeGame(PurchaseDialog& dialog)
             client->SetCallTimeout(backend_client::BackendClient::CallTimeoutSetting(engine.settings()));
             // A title id from the command line wins over the game's own choice.
             if (const std::string titleId = engine.settings().Get(kTitleIdSetting); !titleId.empty()) client->SetTitleId(titleId);
-            services->previousClient = backend_client::InstallClient(std::move(client));
+            services.Install(std::move(client));
         } else {
             engine.log().Write(engine::LogLevel::Error, "Backend: " + error);
         }
@@ -52,17 +41,9 @@ HostGame MakeGame(PurchaseDialog& dialog)
         auto sandbox = store::SandboxStore::ForEngine(engine, std::move(policy));
         // The sandbox stands in for the store's servers too: their notices reach the backend the
         // way the game does.
-        sandbox->SetBackendMessenger(backend_client::StoreMessageRelay());
-        services->previousStore = store::StorePurchasing::Install(std::move(sandbox));
-        services->installed = true;
+        sandbox->SetBackendMessenger(backend_client::StoreMessageRelay(engine));
+        services.Install(std::move(sandbox));
         game::InstallGame(engine);
-    };
-    game.uninstall = [services] {
-        if (!services->installed) return;
-        // The client first: its worker finishes, and what it still posts is never delivered.
-        backend_client::InstallClient(std::move(services->previousClient));
-        store::StorePurchasing::Install(std::move(services->previousStore));
-        services->installed = false;
     };
     return game;
 }

@@ -174,7 +174,7 @@ engine::Engine& Sitting::StartGame(const std::string& deviceId)
         else if (!offscreen_ || engine.frameCount() % kOffscreenDrawEvery == 0) renderer_.Render(engine);
     });
     input_ = std::make_unique<PointerInput>(engine, &dialog_);
-    if (game_.install) game_.install(engine);
+    if (game_.install) game_.install(engine, engine.services());
     FitScreen();
     engine.Boot();
     return engine;
@@ -184,7 +184,6 @@ void Sitting::StopGame()
 {
     running_->SetRenderer({});
     running_->frameCapture().SetSaver({});
-    if (game_.uninstall) game_.uninstall();
     running_->log().RemoveSink(console_);
     input_.reset();
     speakers_ = nullptr;

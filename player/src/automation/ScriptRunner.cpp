@@ -335,16 +335,16 @@ Failure ScriptPlay::StoreNext(const ScriptStep& step)
 
 // Runs `act` on the sandbox store the game runs on; a failure when it has none.
 template <class Act>
-Failure OnSandbox(Act&& act)
+Failure OnSandbox(engine::Engine& running, Act&& act)
 {
-    store::SandboxStore* sandbox = store::StorePurchasing::installed();
+    store::SandboxStore* sandbox = store::StorePurchasing::installed(running);
     if (!sandbox) return Failure("this game has no sandbox store");
     return act(*sandbox);
 }
 
 Failure ScriptPlay::StorePending(const ScriptStep& step)
 {
-    return OnSandbox([&](store::SandboxStore& sandbox) -> Failure {
+    return OnSandbox(*current_, [&](store::SandboxStore& sandbox) -> Failure {
         if (!sandbox.ResolvePending(DialogPurchasePolicy::ToOutcome(step.answer))) return "no payment is pending";
         return std::nullopt;
     });
@@ -352,7 +352,7 @@ Failure ScriptPlay::StorePending(const ScriptStep& step)
 
 Failure ScriptPlay::StoreRefund(const ScriptStep&)
 {
-    return OnSandbox([](store::SandboxStore& sandbox) -> Failure {
+    return OnSandbox(*current_, [](store::SandboxStore& sandbox) -> Failure {
         if (!sandbox.Refund()) return "the store has no purchase to refund";
         return std::nullopt;
     });
@@ -360,7 +360,7 @@ Failure ScriptPlay::StoreRefund(const ScriptStep&)
 
 Failure ScriptPlay::StoreSweep(const ScriptStep&)
 {
-    return OnSandbox([](store::SandboxStore& sandbox) -> Failure {
+    return OnSandbox(*current_, [](store::SandboxStore& sandbox) -> Failure {
         sandbox.SendVoidedPurchases();
         return std::nullopt;
     });
@@ -368,7 +368,7 @@ Failure ScriptPlay::StoreSweep(const ScriptStep&)
 
 Failure ScriptPlay::StoreClock(const ScriptStep& step)
 {
-    return OnSandbox([&](store::SandboxStore& sandbox) -> Failure {
+    return OnSandbox(*current_, [&](store::SandboxStore& sandbox) -> Failure {
         sandbox.AdvanceClock(std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000)));
         return std::nullopt;
     });

@@ -102,7 +102,7 @@ TEST(UserWebManager, ATitleIdConfiguredBeforeStartUpIsKept)
     RigOptions options;
     options.presetTitleId = "ZA99";
     WebRig rig(data.path(), options);
-    EXPECT_EQ(backend_client::Client().TitleId(), "ZA99");
+    EXPECT_EQ(rig.client().TitleId(), "ZA99");
     EXPECT_GE(LineIndex(rig.log, "UserWebManager:SetupBackend False ZA99"), 0);
 }
 

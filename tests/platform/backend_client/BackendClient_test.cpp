@@ -208,33 +208,78 @@ TEST_F(ClientTest, CatalogMapsKeepTheOrderTheBackendSent)
 TEST(InstalledClient, TheStandInRefusesUntilAClientIsInstalled)
 {
     engine::Engine engine({}, {});
-    InstallClient(nullptr);
-    Client().SetTitleId("ZA01");
+    Client(engine).SetTitleId("ZA01");
     std::optional<BackendError> error;
-    Client().GetUserInventory({}, {}, [&](const BackendError& e) { error = e; });
+    Client(engine).GetUserInventory({}, {}, [&](const BackendError& e) { error = e; });
     engine.Step(kFrame);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->ErrorName(), "ServiceUnavailable");
 
     auto mine = std::make_unique<BackendClient>(std::make_unique<CannedTransport>(), engine.mainThreadPoster());
     BackendClient* raw = mine.get();
-    EXPECT_EQ(InstallClient(std::move(mine)), nullptr);
-    EXPECT_EQ(&Client(), raw);
-    EXPECT_EQ(InstallClient(nullptr).get(), raw);
+    EXPECT_EQ(engine.services().Install(std::move(mine)), nullptr);
+    EXPECT_EQ(&Client(engine), raw);
+    EXPECT_EQ(engine.services().Take<BackendClient>().get(), raw);
+    EXPECT_NE(&Client(engine), raw);
 }
 
-TEST(InstalledClient, TheStandInAnswersOnTheEngineThatIsRunningNow)
+TEST(InstalledClient, TwoEnginesEachReachTheirOwnClientAndStandIn)
 {
-    InstallClient(nullptr);
-    for (int run = 0; run < 2; ++run) {
+    engine::Engine first({}, {});
+    engine::Engine second({}, {});
+    auto transport = std::make_unique<CannedTransport>();
+    transport->reply = {true, R"({"Inventory":[],"VirtualCurrency":{"GM":7}})"};
+    auto mine = std::make_unique<BackendClient>(std::move(transport), first.mainThreadPoster());
+    BackendClient* raw = mine.get();
+    first.services().Install(std::move(mine));
+    ASSERT_EQ(&Client(first), raw);
+    ASSERT_NE(&Client(second), raw);
+    Client(first).SetTitleId("ZA01");
+    Client(second).SetTitleId("ZA01");
+
+    // The second engine is the current one, yet each answer comes in its own engine's frame.
+    std::optional<GetUserInventoryResult> firstResult;
+    std::optional<BackendError> secondError;
+    Client(first).GetUserInventory({}, [&](const GetUserInventoryResult& r) { firstResult = r; }, {});
+    Client(second).GetUserInventory({}, {}, [&](const BackendError& e) { secondError = e; });
+    second.Step(kFrame);
+    EXPECT_FALSE(firstResult);
+    ASSERT_TRUE(secondError);
+    EXPECT_EQ(secondError->ErrorName(), "ServiceUnavailable");
+    first.Step(kFrame);
+    ASSERT_TRUE(firstResult);
+    EXPECT_EQ(firstResult->VirtualCurrency.at("GM"), 7);
+}
+
+// Keeps each call's completion for the test to answer from a thread of its own.
+class HeldTransport final : public Transport {
+public:
+    explicit HeldTransport(std::vector<Completion>& held) : held_(held) {}
+    void Send(std::string, std::string, std::string, Completion completion) override { held_.push_back(std::move(completion)); }
+
+private:
+    std::vector<Completion>& held_;
+};
+
+TEST(InstalledClient, AnEngineDestroyedWithCallsInFlightHearsNoneOfTheirAnswers)
+{
+    std::vector<Transport::Completion> held;
+    int delivered = 0;
+    auto answer = [&](std::size_t call) {
+        std::thread([&, call] { held[call](TransportReply{true, R"({"Inventory":[],"VirtualCurrency":{}})"}); }).join();
+    };
+    {
         engine::Engine engine({}, {});
-        Client().SetTitleId("ZA01");
-        std::optional<BackendError> error;
-        Client().GetUserInventory({}, {}, [&](const BackendError& e) { error = e; });
-        engine.Step(kFrame);
-        ASSERT_TRUE(error) << "engine " << run;
-        EXPECT_EQ(error->ErrorName(), "ServiceUnavailable");
+        engine.services().Install(std::make_unique<BackendClient>(std::make_unique<HeldTransport>(held), engine.mainThreadPoster()));
+        Client(engine).SetTitleId("ZA01");
+        for (int i = 0; i < 2; ++i) Client(engine).GetUserInventory({}, [&](const GetUserInventoryResult&) { ++delivered; }, {});
+        ASSERT_EQ(held.size(), 2u);
+        answer(0); // answered, but its frame never comes
     }
+    answer(1); // answered after the engine and its client are gone
+    engine::Engine next({}, {});
+    next.Step(kFrame);
+    EXPECT_EQ(delivered, 0);
 }
 
 } // namespace

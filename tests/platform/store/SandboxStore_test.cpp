@@ -531,23 +531,38 @@ TEST_F(SandboxStoreTest, AnswersPostedBeforeTheStoreEndedAreDropped)
 TEST_F(SandboxStoreTest, InstalledStoreIsWhatTheGameStarts)
 {
     RecordingListener without;
-    auto previous = StorePurchasing::Install(nullptr);
-    StorePurchasing::Initialize(without, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    StorePurchasing::Initialize(*engine_, without, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
     EXPECT_TRUE(without.calls.empty());
     Steps();
     EXPECT_EQ(without.whats(), std::vector<std::string>{"initFailed:PurchasingUnavailable"});
 
-    StorePurchasing::Install(SandboxStore::ForEngine(*engine_, std::make_unique<ScriptedPurchasePolicy>()));
-    auto installed = StorePurchasing::installed();
+    engine_->services().Install(SandboxStore::ForEngine(*engine_, std::make_unique<ScriptedPurchasePolicy>()));
+    auto installed = StorePurchasing::installed(*engine_);
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(installed->settings().productsFile, kContent / "store/sandbox_products.json");
     StoreSettings settings = Settings();
-    StorePurchasing::Install(std::make_unique<SandboxStore>(settings, std::make_unique<ScriptedPurchasePolicy>(), engine_->mainThreadPoster()));
+    engine_->services().Install(std::make_unique<SandboxStore>(settings, std::make_unique<ScriptedPurchasePolicy>(), engine_->mainThreadPoster()));
     RecordingListener with;
-    StorePurchasing::Initialize(with, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    StorePurchasing::Initialize(*engine_, with, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
     Steps();
     EXPECT_EQ(with.whats(), std::vector<std::string>{"initialized"});
-    StorePurchasing::Install(std::move(previous));
+}
+
+TEST_F(SandboxStoreTest, EachEngineStartsItsOwnStore)
+{
+    engine_->services().Install(std::make_unique<SandboxStore>(Settings(), std::make_unique<ScriptedPurchasePolicy>(), engine_->mainThreadPoster()));
+    engine::Engine other({}, {});
+    EXPECT_EQ(StorePurchasing::installed(other), nullptr);
+
+    RecordingListener here;
+    RecordingListener there;
+    StorePurchasing::Initialize(*engine_, here, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    StorePurchasing::Initialize(other, there, Builder(AppStore::GooglePlay, {"GEM_PACK_S"}));
+    other.Step(kFrame);
+    EXPECT_TRUE(here.calls.empty());
+    EXPECT_EQ(there.whats(), std::vector<std::string>{"initFailed:PurchasingUnavailable"});
+    Steps();
+    EXPECT_EQ(here.whats(), std::vector<std::string>{"initialized"});
 }
 
 namespace {

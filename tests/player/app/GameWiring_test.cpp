@@ -49,12 +49,11 @@ struct GameOnAPhone {
         auto output = std::make_unique<MixerAudioOutput>(ZEPHON_CONTENT_DIR);
         mixer = output.get();
         engine->SetAudioOutput(std::move(output));
-        game.install(*engine);
+        game.install(*engine, engine->services());
         engine->Boot();
     }
     ~GameOnAPhone()
     {
-        game.uninstall();
         engine.reset();
         SDL_Quit();
     }
@@ -99,12 +98,12 @@ struct GameOnAPhone {
 TEST(GameWiring, TheGameSignsInThroughTheEmbeddedBackendKeptInTheDataDirectory)
 {
     GameOnAPhone phone;
-    EXPECT_NE(store::StorePurchasing::installed(), nullptr);
+    EXPECT_NE(store::StorePurchasing::installed(*phone.engine), nullptr);
     ASSERT_TRUE(phone.RunUntil([&] { return phone.Shown(paths::ANDROID_LOGIN); }));
     ASSERT_TRUE(phone.Click(paths::ANDROID_LOGIN));
     EXPECT_TRUE(phone.RunUntil([&] { return phone.Shown(paths::PLAY) && !phone.Shown(paths::LOADING); }));
     EXPECT_TRUE(std::filesystem::exists(phone.dir.path() / "zephon-backend.sqlite3"));
-    EXPECT_EQ(store::StorePurchasing::installed()->settings().dataDirectory, phone.dir.path() / "store");
+    EXPECT_EQ(store::StorePurchasing::installed(*phone.engine)->settings().dataDirectory, phone.dir.path() / "store");
 }
 
 TEST(GameWiring, ATitleIdFromTheCommandLineIsTheOneTheGameSignsInWith)
@@ -112,11 +111,11 @@ TEST(GameWiring, ATitleIdFromTheCommandLineIsTheOneTheGameSignsInWith)
     {
         GameOnAPhone phone;
         phone.StepFrames(2);
-        EXPECT_EQ(backend_client::Client().TitleId(), "ZA01S"); // the game's own, for a build that is not production
+        EXPECT_EQ(backend_client::Client(*phone.engine).TitleId(), "ZA01S"); // the game's own, for a build that is not production
     }
     GameOnAPhone phone("ZA01");
     phone.StepFrames(2);
-    EXPECT_EQ(backend_client::Client().TitleId(), "ZA01");
+    EXPECT_EQ(backend_client::Client(*phone.engine).TitleId(), "ZA01");
 }
 
 TEST(GameWiring, AButtonsClickSoundReachesTheMixer)
@@ -133,14 +132,8 @@ TEST(GameWiring, AButtonsClickSoundReachesTheMixer)
     }
 }
 
-TEST(GameWiring, LeavingTakesTheStoreBackAndThePrototypeInstallsNothing)
+TEST(GameWiring, ThePrototypeInstallsNothing)
 {
-    {
-        GameOnAPhone phone;
-        ASSERT_NE(store::StorePurchasing::installed(), nullptr);
-    }
-    EXPECT_EQ(store::StorePurchasing::installed(), nullptr);
-
     HostOptions options;
     options.profile = "prototype";
     DialogLayer dialog;

@@ -17,6 +17,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/PhaseList.h"
 #include "engine/core/Random.h"
+#include "engine/core/Services.h"
 #include "engine/log/Log.h"
 #include "engine/platform/HostSettings.h"
 #include "engine/resources/AssetStore.h"
@@ -108,6 +109,8 @@ public:
     void SetAudioOutput(std::unique_ptr<AudioOutput> output);
     void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
     render::FrameCapture& frameCapture() { return frameCapture_; }
+    // What the game reaches outside the engine; they go first when the engine does.
+    Services& services() { return services_; }
 
 private:
     friend class GameObject;
@@ -140,6 +143,7 @@ private:
     render::FrameCapture frameCapture_{MainThreadPoster(mainThread_)};
     std::vector<std::function<void()>> startupHooks_;
     bool booted_ = false;
+    Services services_;
 
     std::vector<std::unique_ptr<GameObject>> sceneRoots_;
     std::vector<std::unique_ptr<GameObject>> persistentRoots_;

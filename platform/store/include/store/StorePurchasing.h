@@ -1,8 +1,8 @@
-// The process's store purchase service: the host installs a store once, the game starts it.
+// An engine's store purchase service: the host installs a store in the engine's services, the
+// game starts it.
 #pragma once
 
-#include <memory>
-
+#include "engine/core/Engine.h"
 #include "store/ConfigurationBuilder.h"
 #include "store/IStoreListener.h"
 #include "store/SandboxStore.h"
@@ -11,14 +11,13 @@ namespace store {
 
 class StorePurchasing final {
 public:
-    // Starts the installed store (SandboxStore::Initialize). With none installed the listener
+    // Starts the engine's store (SandboxStore::Initialize). With none installed the listener
     // hears OnInitializeFailed(PurchasingUnavailable) in the next frame.
-    static void Initialize(IStoreListener& listener, const ConfigurationBuilder& builder);
+    static void Initialize(engine::Engine& engine, IStoreListener& listener, const ConfigurationBuilder& builder);
 
-    // Installs the store the game will reach; returns the one it replaces (null if none), which
-    // the caller keeps alive for as long as anything still holds its controllers. Main thread only.
-    static std::unique_ptr<SandboxStore> Install(std::unique_ptr<SandboxStore> store);
-    static SandboxStore* installed();
+    // The store installed in the engine's services (`engine.services().Install(std::move(store))`),
+    // or null.
+    static SandboxStore* installed(engine::Engine& engine);
 };
 
 } // namespace store

@@ -1,8 +1,8 @@
 // What the host runs: a build profile and the game's installation into a fresh engine.
 //
 // The host makes the engine with the profile, calls install (start-up hooks, model templates,
-// the backend client and the store) and boots it; from there it only steps, draws and feeds
-// input. Before the engine goes, uninstall takes back what install put in place for the process.
+// the backend client and the store in the engine's services) and boots it; from there it only
+// steps, draws and feeds input. The services go with the engine.
 #pragma once
 
 #include <functional>
@@ -14,10 +14,8 @@ namespace player {
 
 struct HostGame {
     engine::BuildProfile profile;
-    // Called once on the new engine before Boot; may be empty.
-    std::function<void(engine::Engine&)> install;
-    // Called once while the engine still lives, after its last frame; may be empty.
-    std::function<void()> uninstall;
+    // Called once on the new engine, with its services, before Boot; may be empty.
+    std::function<void(engine::Engine&, engine::Services&)> install;
 };
 
 } // namespace player
