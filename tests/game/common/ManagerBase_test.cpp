@@ -61,6 +61,20 @@ TEST(ManagerBase, AFreshEngineGetsAFreshInstance)
     EXPECT_EQ(SampleManager::initializedCalls, 2);
 }
 
+TEST(ManagerBase, TwoEnginesAliveAtOnceEachHaveTheirOwnInstance)
+{
+    engine::Engine first({}, {});
+    SampleManager& mine = SampleManager::Get(first);
+    engine::Engine second({}, {});
+    SampleManager& theirs = SampleManager::Get(); // the current engine: the second
+    EXPECT_NE(&mine, &theirs);
+    EXPECT_EQ(mine.gameObject().engine(), &first);
+    EXPECT_EQ(theirs.gameObject().engine(), &second);
+    EXPECT_EQ(&SampleManager::Get(first), &mine);
+    EXPECT_NE(first.Find("SampleManager"), nullptr);
+    EXPECT_NE(second.Find("SampleManager"), nullptr);
+}
+
 TEST(ManagerBase, SetupTurnsTheObjectIntoAFullScreenLayer)
 {
     engine::Engine e({}, {});

@@ -2,6 +2,7 @@
 // survives scene loads, created before the first scene through the engine's start-up hooks.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,32 +19,41 @@ void SetupManagerCanvas(engine::GameObject& object, engine::Vector2 canvasRef);
 template <class T>
 class ManagerBase : public engine::ComponentBase<T> {
 public:
-    // The single instance, made first if there is none (or the last one went with its engine).
-    static T& Get()
+    // The single instance in the running engine, made first if there is none (or the last one
+    // went with its object).
+    static T& Get() { return Get(engine::Engine::Current()); }
+    // The single instance in this engine: each engine keeps its own managers in its services.
+    // A manager made here starts up through the static faces, so pass the current engine.
+    static T& Get(engine::Engine& engine)
     {
-        if (!instance) instance = engine::Handle<T>(&CreateSingleton());
-        return *instance.Get();
+        Slot& slot = SlotIn(engine);
+        if (T* live = slot.manager.Get()) return *live;
+        engine::GameObject& object = engine.CreateObject(std::string(T::kObjectName));
+        T& manager = object.AddComponent<T>();
+        slot.manager = engine::Handle<T>(&manager);
+        engine.DontDestroyOnLoad(object);
+        return manager;
     }
 
     virtual void Initialized() {}
     virtual void Setup(engine::Vector2 _canvasRef) { SetupManagerCanvas(this->gameObject(), _canvasRef); }
 
 protected:
-    // The creation hook: runs when the component is attached, before `instance` is set, so
-    // Initialized() must not call Get() of its own class.
+    // The creation hook: runs when the component is attached, before the engine's slot knows the
+    // manager, so Initialized() must not call Get() of its own class.
     void Awake() override { Initialized(); }
 
-    static inline engine::Handle<T> instance;
-
 private:
-    static T& CreateSingleton()
+    // Where an engine keeps its manager of this class; the object holds the manager itself.
+    struct Slot {
+        engine::Handle<T> manager;
+    };
+    static Slot& SlotIn(engine::Engine& engine)
     {
-        if (T* live = instance.Get()) return *live;
-        engine::GameObject& object = engine::GameObject::Create(std::string(T::kObjectName));
-        T& manager = object.AddComponent<T>();
-        instance = engine::Handle<T>(&manager);
-        engine::Object::DontDestroyOnLoad(object);
-        return manager;
+        engine::Services& services = engine.services();
+        if (Slot* slot = services.Find<Slot>()) return *slot;
+        services.Install(std::make_unique<Slot>());
+        return *services.Find<Slot>();
     }
 };
 
