@@ -1,4 +1,9 @@
 // The schema's steps and how they are applied at start-up.
+//
+// Each step is written out once per engine, on purpose: SQLite and PostgreSQL differ in their
+// column types (INTEGER against BIGINT, AUTOINCREMENT against identity columns) and in what ALTER
+// TABLE can do, and a step that has shipped never changes, so the two texts are not generated
+// from one.
 #include "storage/Migrations.h"
 
 #include <chrono>
