@@ -55,9 +55,11 @@ void SequenceScheduler::StopAll()
     for (auto& e : entries_) e->stopped = true;
 }
 
-void SequenceScheduler::ResumeTimed(double now)
+template <typename IsDue>
+void SequenceScheduler::ResumeDue(IsDue isDue)
 {
-    // A snapshot: sequences started while resuming wait for their own due frame.
+    // A snapshot: sequences started while resuming wait for their own due frame. Each entry is
+    // checked when its turn comes, since resuming an earlier one may stop it.
     std::vector<Entry*> snapshot;
     snapshot.reserve(entries_.size());
     for (auto& e : entries_) snapshot.push_back(e.get());
@@ -67,31 +69,25 @@ void SequenceScheduler::ResumeTimed(double now)
             e->stopped = true; // its owner went without saying so
             continue;
         }
-        const auto& promise = e->handle.promise();
-        // A wait begun during this frame's Update (or earlier in the frame) is not over yet,
-        // however short it is.
-        const bool laterFrame = promise.waitFrame < SequenceFrameNow();
-        const bool due = laterFrame
-            && ((promise.wait == WaitKind::Seconds && now + kDueEpsilon >= promise.resumeAt) || promise.wait == WaitKind::NextFrame);
-        if (due) Resume(*e);
+        if (isDue(e->handle.promise())) Resume(*e);
     }
     Collect();
 }
 
+void SequenceScheduler::ResumeTimed(double now)
+{
+    ResumeDue([now](const Sequence::promise_type& promise) {
+        // A wait begun during this frame's Update (or earlier in the frame) is not over yet,
+        // however short it is.
+        const bool laterFrame = promise.waitFrame < SequenceFrameNow();
+        return laterFrame
+            && ((promise.wait == WaitKind::Seconds && now + kDueEpsilon >= promise.resumeAt) || promise.wait == WaitKind::NextFrame);
+    });
+}
+
 void SequenceScheduler::ResumeEndOfFrame()
 {
-    std::vector<Entry*> snapshot;
-    snapshot.reserve(entries_.size());
-    for (auto& e : entries_) snapshot.push_back(e.get());
-    for (Entry* e : snapshot) {
-        if (e->stopped || e->resuming) continue;
-        if (!e->owner.Get()) {
-            e->stopped = true;
-            continue;
-        }
-        if (e->handle.promise().wait == WaitKind::EndOfFrame) Resume(*e);
-    }
-    Collect();
+    ResumeDue([](const Sequence::promise_type& promise) { return promise.wait == WaitKind::EndOfFrame; });
 }
 
 void SequenceScheduler::Collect()

@@ -42,6 +42,10 @@ private:
 
     // Resumes one entry; returns false when it has finished or was stopped.
     bool Resume(Entry& entry);
+    // Resumes every live entry whose promise isDue accepts, stops those whose owner is gone,
+    // then frees what has ended.
+    template <typename IsDue>
+    void ResumeDue(IsDue isDue);
     std::vector<std::unique_ptr<Entry>> entries_;
 };
 
