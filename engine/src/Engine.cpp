@@ -115,14 +115,19 @@ void Engine::Step(float deltaTime)
     }
 }
 
+namespace {
+// The scene of that name, or null with an error in the log.
+const SceneEntry* FindSceneOrReport(const BuildProfile& profile, std::string_view name)
+{
+    const SceneEntry* entry = profile.Find(name);
+    if (!entry) Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build profile");
+    return entry;
+}
+} // namespace
+
 void Engine::LoadScene(std::string_view name)
 {
-    const SceneEntry* entry = profile_.Find(name);
-    if (!entry) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build profile");
-        return;
-    }
-    pendingLoad_ = entry;
+    if (const SceneEntry* entry = FindSceneOrReport(profile_, name)) pendingLoad_ = entry;
 }
 
 void Engine::LoadScene(int buildIndex)
@@ -137,11 +142,8 @@ void Engine::LoadScene(int buildIndex)
 
 void Engine::LoadSceneNow(std::string_view name)
 {
-    const SceneEntry* entry = profile_.Find(name);
-    if (!entry) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build profile");
-        return;
-    }
+    const SceneEntry* entry = FindSceneOrReport(profile_, name);
+    if (!entry) return;
     pendingLoad_ = nullptr;
     UnloadScene();
     BuildScene(*entry);
