@@ -2,16 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "../Probe.h"
+#include "../VectorNear.h"
 
 using namespace engine;
+using enginetest::ExpectNear;
 
 namespace {
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << actual << " vs " << expected;
-}
+// How far a point placed through a few parents may land from the exact answer.
+constexpr float kPlaced = 1e-4f;
 } // namespace
 
 TEST(Transform, WorldPositionComposesTheParentsPlacement)
@@ -24,7 +22,7 @@ TEST(Transform, WorldPositionComposesTheParentsPlacement)
     auto& child = GameObject::Create("child", &parent);
     child.transform().SetLocalPosition({1, 0, 0});
     // Turned 90 degrees about y, local +x points along world -z; scaled twice.
-    ExpectNear(child.transform().position(), {10, 0, -2});
+    ExpectNear(child.transform().position(), {10, 0, -2}, kPlaced);
     EXPECT_EQ(child.transform().localPosition(), (Vector3{1, 0, 0}));
     EXPECT_EQ(child.transform().parent(), &parent.transform());
     EXPECT_EQ(parent.transform().parent(), nullptr);
@@ -45,7 +43,7 @@ TEST(Transform, SetPositionUnderAScaledTurnedParentLandsOnTheWorldPoint)
 
     for (const Vector3 target : {Vector3{4, -2, 7}, Vector3{0, 0, 0}, Vector3{-1.5f, 3, 0.25f}}) {
         child.transform().SetPosition(target);
-        ExpectNear(child.transform().position(), target);
+        ExpectNear(child.transform().position(), target, kPlaced);
     }
     auto& root = GameObject::Create("root");
     root.transform().SetPosition({1, 2, 3});
@@ -60,8 +58,8 @@ TEST(Transform, SetPositionUnderANonUniformScaleWithoutTurns)
     parent.transform().SetLocalScale({2, 4, 0.5f});
     auto& child = GameObject::Create("child", &parent);
     child.transform().SetPosition({3, 5, 2});
-    ExpectNear(child.transform().localPosition(), {1, 1, 2});
-    ExpectNear(child.transform().position(), {3, 5, 2});
+    ExpectNear(child.transform().localPosition(), {1, 1, 2}, kPlaced);
+    ExpectNear(child.transform().position(), {3, 5, 2}, kPlaced);
 }
 
 TEST(Transform, RotateTurnsAboutTheObjectsOwnAxes)
@@ -72,7 +70,7 @@ TEST(Transform, RotateTurnsAboutTheObjectsOwnAxes)
     o.transform().Rotate({30, 0, 0});
     // Pitching about the own x axis (world -z after the yaw) tips forward down along world +x;
     // about the world x axis it would have stayed level at +x.
-    ExpectNear(o.transform().rotation() * Vector3{0, 0, 1}, {0.8660254f, -0.5f, 0});
+    ExpectNear(o.transform().rotation() * Vector3{0, 0, 1}, {0.8660254f, -0.5f, 0}, kPlaced);
     ExpectNear(o.transform().localEulerAngles(), {30, 90, 0}, 0.01f);
 
     auto& spinner = GameObject::Create("spinner");
@@ -87,5 +85,5 @@ TEST(Transform, TransformPointAppliesScaleThenTurnThenOffset)
     o.transform().SetLocalPosition({1, 0, 0});
     o.transform().SetLocalScale({2, 2, 2});
     o.transform().SetLocalEulerAngles({0, 0, 90});
-    ExpectNear(o.transform().TransformPoint({1, 0, 0}), {1, 2, 0});
+    ExpectNear(o.transform().TransformPoint({1, 0, 0}), {1, 2, 0}, kPlaced);
 }
