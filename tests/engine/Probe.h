@@ -51,6 +51,14 @@ protected:
     }
 };
 
+// A new object (under parent, when given) with a probe that writes under the object's name.
+inline engine::GameObject& ProbedObject(Journal& journal, const std::string& name, engine::GameObject* parent = nullptr)
+{
+    auto& object = engine::GameObject::Create(name, parent);
+    object.AddComponent<Probe>(journal, name);
+    return object;
+}
+
 // The journal's entries that start with prefix, in order.
 inline Journal Only(const Journal& journal, const std::string& prefix)
 {

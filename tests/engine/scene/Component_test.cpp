@@ -9,21 +9,24 @@ using enginetest::Probe;
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
+
+// Each test's world: an engine and the journal its probes write to.
+class ComponentLifecycle : public ::testing::Test {
+protected:
+    Journal j;
+    Engine e{{}, {}};
+};
 } // namespace
 
-TEST(ComponentLifecycle, AwakeAndOnEnableRunAtOnceWhenAttachedToAnActiveObject)
+TEST_F(ComponentLifecycle, AwakeAndOnEnableRunAtOnceWhenAttachedToAnActiveObject)
 {
-    Journal j;
-    Engine e({}, {});
     auto& o = GameObject::Create("hero");
     o.AddComponent<Probe>(j, "p");
     EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable"}));
 }
 
-TEST(ComponentLifecycle, AwakeWaitsUntilAHiddenObjectIsFirstShown)
+TEST_F(ComponentLifecycle, AwakeWaitsUntilAHiddenObjectIsFirstShown)
 {
-    Journal j;
-    Engine e({}, {});
     auto& parent = GameObject::Create("parent");
     auto& child = GameObject::Create("child", &parent);
     parent.SetActive(false);
@@ -37,10 +40,8 @@ TEST(ComponentLifecycle, AwakeWaitsUntilAHiddenObjectIsFirstShown)
     EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable"}));
 }
 
-TEST(ComponentLifecycle, HidingAnAncestorDisablesAndShowingItEnablesAgainWithoutASecondAwake)
+TEST_F(ComponentLifecycle, HidingAnAncestorDisablesAndShowingItEnablesAgainWithoutASecondAwake)
 {
-    Journal j;
-    Engine e({}, {});
     auto& root = GameObject::Create("root");
     auto& mid = GameObject::Create("mid", &root);
     auto& leaf = GameObject::Create("leaf", &mid);
@@ -61,10 +62,8 @@ TEST(ComponentLifecycle, HidingAnAncestorDisablesAndShowingItEnablesAgainWithout
     EXPECT_EQ(j, (Journal{"p.OnDisable", "p.OnEnable"}));
 }
 
-TEST(ComponentLifecycle, StartRunsOnceBeforeTheFirstUpdateAndUpdateGetsTheFrameStep)
+TEST_F(ComponentLifecycle, StartRunsOnceBeforeTheFirstUpdateAndUpdateGetsTheFrameStep)
 {
-    Journal j;
-    Engine e({}, {});
     auto& p = GameObject::Create("o").AddComponent<Probe>(j, "p");
     e.Step(0.25f);
     e.Step(0.5f);
@@ -72,10 +71,8 @@ TEST(ComponentLifecycle, StartRunsOnceBeforeTheFirstUpdateAndUpdateGetsTheFrameS
     EXPECT_EQ(p.lastDeltaTime, 0.5f);
 }
 
-TEST(ComponentLifecycle, StartWaitsWhileTheObjectIsHiddenAndRunsOnceShown)
+TEST_F(ComponentLifecycle, StartWaitsWhileTheObjectIsHiddenAndRunsOnceShown)
 {
-    Journal j;
-    Engine e({}, {});
     auto& o = GameObject::Create("o");
     auto& p = o.AddComponent<Probe>(j, "p");
     o.SetActive(false);
@@ -90,10 +87,8 @@ TEST(ComponentLifecycle, StartWaitsWhileTheObjectIsHiddenAndRunsOnceShown)
     EXPECT_EQ(p.updates, 2);
 }
 
-TEST(ComponentLifecycle, HiddenAndDisabledComponentsGetNoUpdate)
+TEST_F(ComponentLifecycle, HiddenAndDisabledComponentsGetNoUpdate)
 {
-    Journal j;
-    Engine e({}, {});
     auto& o = GameObject::Create("o");
     auto& p = o.AddComponent<Probe>(j, "p");
     e.Step(kStep);
@@ -124,10 +119,8 @@ protected:
 };
 } // namespace
 
-TEST(ComponentLifecycle, AComponentAddedDuringUpdateStartsAndUpdatesFromTheNextFrame)
+TEST_F(ComponentLifecycle, AComponentAddedDuringUpdateStartsAndUpdatesFromTheNextFrame)
 {
-    Journal j;
-    Engine e({}, {});
     auto& s = GameObject::Create("o").AddComponent<Spawner>();
     s.journal = &j;
     e.Step(kStep);
@@ -137,10 +130,8 @@ TEST(ComponentLifecycle, AComponentAddedDuringUpdateStartsAndUpdatesFromTheNextF
     EXPECT_EQ(j, (Journal{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
 }
 
-TEST(ComponentLifecycle, FixedUpdateRunsEveryFiftiethOfASecondOfGameTime)
+TEST_F(ComponentLifecycle, FixedUpdateRunsEveryFiftiethOfASecondOfGameTime)
 {
-    Journal j;
-    Engine e({}, {});
     auto& p = GameObject::Create("o").AddComponent<Probe>(j, "p");
     e.Step(kStep); // Start happens after the fixed steps of the first frame
     const int before = p.fixedUpdates;
@@ -149,9 +140,8 @@ TEST(ComponentLifecycle, FixedUpdateRunsEveryFiftiethOfASecondOfGameTime)
     EXPECT_EQ(Engine::kFixedDeltaTime, 0.02f);
 }
 
-TEST(ComponentLifecycle, GetComponentFindsAComponentOnTheSameObject)
+TEST_F(ComponentLifecycle, GetComponentFindsAComponentOnTheSameObject)
 {
-    Engine e({}, {});
     auto& o = GameObject::Create("o");
     auto& p = o.AddComponent<Probe>();
     auto& other = GameObject::Create("other");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include "../Probe.h"
 #include "engine/scene/Handle.h"
@@ -9,6 +11,7 @@
 using namespace engine;
 using enginetest::Journal;
 using enginetest::Probe;
+using enginetest::ProbedObject;
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
@@ -40,16 +43,20 @@ protected:
         target = nullptr;
     }
 };
+
+// Each of the probes named by tag saw OnDestroy exactly once.
+void ExpectEachDestroyedOnce(const Journal& j, std::initializer_list<const char*> tags)
+{
+    for (const char* tag : tags) EXPECT_EQ(enginetest::Only(j, std::string(tag) + ".OnDestroy").size(), 1u) << tag;
+}
 } // namespace
 
 TEST(Destroy, TakesEffectAtTheEndOfTheFrameWithTheChildren)
 {
     Journal j;
     Engine e({}, {});
-    auto& parent = GameObject::Create("parent");
-    parent.AddComponent<Probe>(j, "parent");
-    auto& child = GameObject::Create("child", &parent);
-    child.AddComponent<Probe>(j, "child");
+    auto& parent = ProbedObject(j, "parent");
+    auto& child = ProbedObject(j, "child", &parent);
     Handle<GameObject> childHandle(&child);
     auto& d = GameObject::Create("d").AddComponent<Destroyer>();
     d.target = &parent;
@@ -67,10 +74,8 @@ TEST(Destroy, HooksRunDisableThenDestroyForEveryObjectOfTheTree)
 {
     Journal j;
     Engine e({}, {});
-    auto& parent = GameObject::Create("parent");
-    parent.AddComponent<Probe>(j, "parent");
-    auto& child = GameObject::Create("child", &parent);
-    child.AddComponent<Probe>(j, "child");
+    auto& parent = ProbedObject(j, "parent");
+    auto& child = ProbedObject(j, "child", &parent);
     auto& hidden = GameObject::Create("hidden", &parent);
     hidden.SetActive(false);
     hidden.AddComponent<Probe>(j, "hidden"); // never awoke: no hooks
@@ -88,10 +93,8 @@ TEST(Destroy, AParentAndItsChildInTheSameFrameAreEachDestroyedOnce)
         SCOPED_TRACE(childFirst ? "child first" : "parent first");
         Journal j;
         Engine e({}, {});
-        auto& parent = GameObject::Create("parent");
-        parent.AddComponent<Probe>(j, "parent");
-        auto& child = GameObject::Create("child", &parent);
-        child.AddComponent<Probe>(j, "child");
+        auto& parent = ProbedObject(j, "parent");
+        auto& child = ProbedObject(j, "child", &parent);
         e.Step(kStep);
         j.clear();
         if (childFirst) Object::Destroy(child);
@@ -99,8 +102,7 @@ TEST(Destroy, AParentAndItsChildInTheSameFrameAreEachDestroyedOnce)
         Object::Destroy(parent);
         if (!childFirst) Object::Destroy(child);
         e.Step(kStep);
-        EXPECT_EQ(enginetest::Only(j, "parent.OnDestroy").size(), 1u);
-        EXPECT_EQ(enginetest::Only(j, "child.OnDestroy").size(), 1u);
+        ExpectEachDestroyedOnce(j, {"parent", "child"});
         EXPECT_TRUE(e.RootObjects().empty());
     }
 }
@@ -110,10 +112,8 @@ TEST(Destroy, OnDestroyMayDestroyOtherObjectsInTheSameFlush)
     Journal j;
     Engine e({}, {});
     auto& first = GameObject::Create("first");
-    auto& second = GameObject::Create("second");
-    second.AddComponent<Probe>(j, "second");
-    auto& child = GameObject::Create("child", &first);
-    child.AddComponent<Probe>(j, "child");
+    auto& second = ProbedObject(j, "second");
+    auto& child = ProbedObject(j, "child", &first);
     auto& hook = first.AddComponent<OnDestroyHook>();
     hook.hook = [&] {
         Object::Destroy(second);
@@ -125,8 +125,7 @@ TEST(Destroy, OnDestroyMayDestroyOtherObjectsInTheSameFlush)
 
     Object::Destroy(first);
     e.Step(kStep);
-    EXPECT_EQ(enginetest::Only(j, "child.OnDestroy").size(), 1u);
-    EXPECT_EQ(enginetest::Only(j, "second.OnDestroy").size(), 1u);
+    ExpectEachDestroyedOnce(j, {"child", "second"});
     EXPECT_TRUE(e.RootObjects().empty());
 }
 

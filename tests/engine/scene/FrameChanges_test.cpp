@@ -14,6 +14,13 @@ using enginetest::Probe;
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
+// Each test's world: an engine and the journal its actors write to.
+class FrameChanges : public ::testing::Test {
+protected:
+    Journal j;
+    Engine e{{}, {}};
+};
+
 // Writes its updates to the journal and runs what a test gives it from its hooks.
 class Actor final : public ComponentBase<Actor> {
 public:
@@ -69,10 +76,8 @@ Journal UpdatesOfAFrame(Engine& e, Journal& j)
 }
 } // namespace
 
-TEST(FrameChanges, AComponentEnabledByAnotherUpdatesThisFrameOnlyIfItWokeLater)
+TEST_F(FrameChanges, AComponentEnabledByAnotherUpdatesThisFrameOnlyIfItWokeLater)
 {
-    Journal j;
-    Engine e({}, {});
     auto& early = MakeActor(j, "early");
     auto& mid = MakeActor(j, "mid");
     auto& late = MakeActor(j, "late");
@@ -87,10 +92,8 @@ TEST(FrameChanges, AComponentEnabledByAnotherUpdatesThisFrameOnlyIfItWokeLater)
     EXPECT_EQ(UpdatesOfAFrame(e, j), (Journal{"early.Update", "mid.Update", "late.Update"}));
 }
 
-TEST(FrameChanges, AComponentDisabledOrHiddenByAnotherIsNotUpdatedThatFrame)
+TEST_F(FrameChanges, AComponentDisabledOrHiddenByAnotherIsNotUpdatedThatFrame)
 {
-    Journal j;
-    Engine e({}, {});
     auto& first = MakeActor(j, "first");
     auto& disabled = MakeActor(j, "disabled");
     auto& hidden = MakeActor(j, "hidden");
@@ -107,10 +110,8 @@ TEST(FrameChanges, AComponentDisabledOrHiddenByAnotherIsNotUpdatedThatFrame)
     EXPECT_EQ(UpdatesOfAFrame(e, j), (Journal{"first.Update", "disabled.Update", "hidden.Update", "last.Update"}));
 }
 
-TEST(FrameChanges, AComponentThatTurnsItselfOffAndOnIsUpdatedOnce)
+TEST_F(FrameChanges, AComponentThatTurnsItselfOffAndOnIsUpdatedOnce)
 {
-    Journal j;
-    Engine e({}, {});
     auto& a = MakeActor(j, "a");
     auto& b = MakeActor(j, "b");
     e.Step(kStep);
@@ -123,10 +124,8 @@ TEST(FrameChanges, AComponentThatTurnsItselfOffAndOnIsUpdatedOnce)
     EXPECT_EQ(UpdatesOfAFrame(e, j), (Journal{"a.Update", "b.Update"}));
 }
 
-TEST(FrameChanges, AnObjectDestroyedByAnotherStillUpdatesThatFrameAndGoesAtItsEnd)
+TEST_F(FrameChanges, AnObjectDestroyedByAnotherStillUpdatesThatFrameAndGoesAtItsEnd)
 {
-    Journal j;
-    Engine e({}, {});
     auto& killer = MakeActor(j, "killer");
     auto& victim = MakeActor(j, "victim");
     MakeActor(j, "child", &victim.gameObject());
@@ -141,10 +140,8 @@ TEST(FrameChanges, AnObjectDestroyedByAnotherStillUpdatesThatFrameAndGoesAtItsEn
     EXPECT_EQ(e.Find("victim"), nullptr);
 }
 
-TEST(FrameChanges, ComponentsCreatedByAnotherUpdateStartFromTheNextFrame)
+TEST_F(FrameChanges, ComponentsCreatedByAnotherUpdateStartFromTheNextFrame)
 {
-    Journal j;
-    Engine e({}, {});
     auto& maker = MakeActor(j, "maker");
     MakeActor(j, "other");
     e.Step(kStep);
@@ -155,10 +152,8 @@ TEST(FrameChanges, ComponentsCreatedByAnotherUpdateStartFromTheNextFrame)
     EXPECT_EQ(UpdatesOfAFrame(e, j), (Journal{"maker.Update", "other.Update", "made.Update"}));
 }
 
-TEST(FrameChanges, AChildHidingItsParentStopsTheWholeSubtree)
+TEST_F(FrameChanges, AChildHidingItsParentStopsTheWholeSubtree)
 {
-    Journal j;
-    Engine e({}, {});
     auto& parent = GameObject::Create("parent");
     auto& before = MakeActor(j, "before", &parent);
     auto& hider = MakeActor(j, "hider", &parent);
@@ -185,10 +180,8 @@ TEST(FrameChanges, AChildHidingItsParentStopsTheWholeSubtree)
     EXPECT_EQ(UpdatesOfAFrame(e, j), (Journal{"before.Update", "hider.Update", "after.Update", "outside.Update"}));
 }
 
-TEST(FrameChanges, FixedStepsFollowTheSameRules)
+TEST_F(FrameChanges, FixedStepsFollowTheSameRules)
 {
-    Journal j;
-    Engine e({}, {});
     auto& a = MakeActor(j, "a");
     auto& b = MakeActor(j, "b");
     auto& c = MakeActor(j, "c");
@@ -224,9 +217,8 @@ protected:
 };
 } // namespace
 
-TEST(FrameChanges, ComponentsGetTheHooksTheyHaveAndNoOthers)
+TEST_F(FrameChanges, ComponentsGetTheHooksTheyHaveAndNoOthers)
 {
-    Engine e({}, {});
     auto& o = GameObject::Create("o");
     auto& derived = o.AddComponent<Derived>();
     auto& fixedOnly = o.AddComponent<FixedOnly>();

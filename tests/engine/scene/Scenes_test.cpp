@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "../Probe.h"
 #include "engine/log/Log.h"
@@ -9,6 +10,7 @@
 using namespace engine;
 using enginetest::Journal;
 using enginetest::Probe;
+using enginetest::ProbedObject;
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
@@ -27,6 +29,14 @@ protected:
         if (persist) Object::DontDestroyOnLoad(gameObject());
     }
 };
+
+// A title scene that the test builds and an empty arena to leave it for.
+BuildProfile TitleThenEmptyArena(SceneBuilder buildTitle)
+{
+    BuildProfile profile;
+    profile.Add("Title", std::move(buildTitle)).Add("Arena", [](Engine&) {});
+    return profile;
+}
 } // namespace
 
 TEST(Scenes, BuildProfileFindsScenesByNameAndBuildIndex)
@@ -122,15 +132,11 @@ TEST(Scenes, AnUnknownSceneIsReportedAndTheCurrentOneStays)
 TEST(Scenes, PersistentObjectsSurviveLoadsAndKeepRunning)
 {
     Journal j;
-    BuildProfile profile;
-    profile.Add("Title", [&](Engine&) {
-        auto& keeper = GameObject::Create("keeper");
-        keeper.AddComponent<Probe>(j, "keeper");
+    Engine e({}, TitleThenEmptyArena([&](Engine&) {
+        auto& keeper = ProbedObject(j, "keeper");
         GameObject::Create("child", &keeper);
         Object::DontDestroyOnLoad(keeper);
-    });
-    profile.Add("Arena", [&](Engine&) {});
-    Engine e({}, std::move(profile));
+    }));
     e.Boot();
     EXPECT_EQ(j, (Journal{"keeper.Awake", "keeper.OnEnable"}));
     SceneManager::LoadScene("Arena");
@@ -144,14 +150,11 @@ TEST(Scenes, AnObjectMadePersistentInAwakeDoesNotMakeTheNextRootMissItsWake)
 {
     Journal j;
     Configured* keeper = nullptr;
-    BuildProfile profile;
-    profile.Add("Title", [&](Engine&) {
+    Engine e({}, TitleThenEmptyArena([&](Engine&) {
         keeper = &GameObject::Create("keeper").AddComponent<Configured>();
         keeper->persist = true;
         GameObject::Create("next").AddComponent<Probe>(j, "next");
-    });
-    profile.Add("Arena", [&](Engine&) {});
-    Engine e({}, std::move(profile));
+    }));
     e.Boot();
     EXPECT_EQ(j, (Journal{"next.Awake", "next.OnEnable"}));
     SceneManager::LoadScene("Arena");
@@ -185,10 +188,8 @@ TEST(Scenes, APersistentObjectDestroyedByALeavingSceneIsStillDestroyed)
 {
     Journal j;
     GameObject* music = nullptr;
-    BuildProfile profile;
-    profile.Add("Title", [&](Engine&) {
-        music = &GameObject::Create("music");
-        music->AddComponent<Probe>(j, "music");
+    Engine e({}, TitleThenEmptyArena([&](Engine&) {
+        music = &ProbedObject(j, "music");
         Object::DontDestroyOnLoad(*music);
         struct StopsMusic final : ComponentBase<StopsMusic> {
             GameObject* target = nullptr;
@@ -197,12 +198,10 @@ TEST(Scenes, APersistentObjectDestroyedByALeavingSceneIsStillDestroyed)
             void OnDestroy() override { Object::Destroy(*target); }
         };
         GameObject::Create("menu").AddComponent<StopsMusic>().target = music;
-    });
-    profile.Add("Arena", [&](Engine&) {});
-    Engine e({}, std::move(profile));
+    }));
     e.Boot();
     SceneManager::LoadScene("Arena");
-    e.Step(1.0f / 60.0f);
+    e.Step(kStep);
     EXPECT_EQ(enginetest::Only(j, "music.OnDestroy").size(), 1u);
     EXPECT_EQ(e.Find("music"), nullptr);
     EXPECT_TRUE(e.RootObjects().empty());
