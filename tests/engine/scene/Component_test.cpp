@@ -1,6 +1,7 @@
 // The lifecycle calls a component receives as its object is made, shown, hidden and stepped.
 #include <gtest/gtest.h>
 
+#include "../EngineWithJournal.h"
 #include "../Probe.h"
 
 using namespace engine;
@@ -10,12 +11,7 @@ using enginetest::Probe;
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
-// Each test's world: an engine and the journal its probes write to.
-class ComponentLifecycle : public ::testing::Test {
-protected:
-    Journal j;
-    Engine e{{}, {}};
-};
+class ComponentLifecycle : public enginetest::EngineWithJournal {};
 } // namespace
 
 TEST_F(ComponentLifecycle, AwakeAndOnEnableRunAtOnceWhenAttachedToAnActiveObject)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EngineWithJournal.h"
 #include "../Probe.h"
 
 using namespace engine;
@@ -14,12 +15,7 @@ using enginetest::Probe;
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
-// Each test's world: an engine and the journal its actors write to.
-class FrameChanges : public ::testing::Test {
-protected:
-    Journal j;
-    Engine e{{}, {}};
-};
+class FrameChanges : public enginetest::EngineWithJournal {};
 
 // Writes its updates to the journal and runs what a test gives it from its hooks.
 class Actor final : public ComponentBase<Actor> {
