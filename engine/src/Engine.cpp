@@ -373,25 +373,25 @@ void Engine::FlushDestroys()
 
 void Engine::Register(Component& component) { component.wakeOrder_ = nextWakeOrder_++; }
 
+namespace {
+// Adds the component to the phase or takes it out, when `inPhase` (its note of being there)
+// differs from `wanted`.
+void MatchPhase(PhaseList& phase, bool& inPhase, bool wanted, Component& c, std::uint64_t order)
+{
+    if (wanted == inPhase) return;
+    inPhase = wanted;
+    if (wanted)
+        phase.Add(c, order);
+    else
+        phase.Remove(order);
+}
+} // namespace
+
 void Engine::SyncPhases(Component& c)
 {
     const bool callable = c.started_ && c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy();
-    const bool update = callable && !(c.emptyHooks_ & Component::kEmptyUpdate);
-    const bool fixedUpdate = callable && !(c.emptyHooks_ & Component::kEmptyFixedUpdate);
-    if (update != c.inUpdates_) {
-        c.inUpdates_ = update;
-        if (update)
-            updates_.Add(c, c.wakeOrder_);
-        else
-            updates_.Remove(c.wakeOrder_);
-    }
-    if (fixedUpdate != c.inFixedUpdates_) {
-        c.inFixedUpdates_ = fixedUpdate;
-        if (fixedUpdate)
-            fixedUpdates_.Add(c, c.wakeOrder_);
-        else
-            fixedUpdates_.Remove(c.wakeOrder_);
-    }
+    MatchPhase(updates_, c.inUpdates_, callable && !(c.emptyHooks_ & Component::kEmptyUpdate), c, c.wakeOrder_);
+    MatchPhase(fixedUpdates_, c.inFixedUpdates_, callable && !(c.emptyHooks_ & Component::kEmptyFixedUpdate), c, c.wakeOrder_);
 }
 
 void Engine::ScheduleStart(Component& component) { pendingStart_.push_back(&component); }
