@@ -39,6 +39,28 @@ std::optional<std::string> RandomToken()
     return token;
 }
 
+// The purchase text beside its signature, under the key the store files the text by: the
+// document each store hands back for one purchase.
+std::optional<std::string> SignedDocument(const char* textKey, const std::string& purchaseText, const ReceiptSigner& signer)
+{
+    auto signature = signer.SignBase64(purchaseText);
+    if (!signature) return std::nullopt;
+    Json document;
+    document[textKey] = purchaseText;
+    document["signature"] = *signature;
+    return document.dump();
+}
+
+// The unified receipt JSON around a store's payload.
+std::string UnifiedReceipt(AppStore store, const std::string& transactionId, const std::string& payload)
+{
+    Json unified;
+    unified["Store"] = AppStoreName(store);
+    unified["TransactionID"] = transactionId;
+    unified["Payload"] = payload;
+    return unified.dump();
+}
+
 std::optional<StoreReceipt> GooglePlayReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
 {
     auto digits = RandomDigits(17);
@@ -56,19 +78,9 @@ std::optional<StoreReceipt> GooglePlayReceipt(const ReceiptFacts& facts, const R
     purchase["purchaseState"] = facts.pending ? 2 : 0;
     purchase["purchaseToken"] = *token;
     if (!facts.obfuscatedAccountId.empty()) purchase["obfuscatedAccountId"] = facts.obfuscatedAccountId;
-    const std::string purchaseText = purchase.dump();
-    auto signature = signer.SignBase64(purchaseText);
-    if (!signature) return std::nullopt;
-
-    Json payload;
-    payload["json"] = purchaseText;
-    payload["signature"] = *signature;
-
-    Json unified;
-    unified["Store"] = AppStoreName(AppStore::GooglePlay);
-    unified["TransactionID"] = orderId;
-    unified["Payload"] = payload.dump();
-    return StoreReceipt{orderId, unified.dump(), *token};
+    auto payload = SignedDocument("json", purchase.dump(), signer);
+    if (!payload) return std::nullopt;
+    return StoreReceipt{orderId, UnifiedReceipt(AppStore::GooglePlay, orderId, *payload), *token};
 }
 
 std::optional<StoreReceipt> AppStoreReceipt(const ReceiptFacts& facts, const ReceiptSigner& signer)
@@ -84,19 +96,9 @@ std::optional<StoreReceipt> AppStoreReceipt(const ReceiptFacts& facts, const Rec
     purchase["purchase_date_ms"] = facts.purchaseTimeMs;
     purchase["quantity"] = 1;
     if (!facts.obfuscatedAccountId.empty()) purchase["app_account_token"] = *AppAccountToken(facts.obfuscatedAccountId);
-    const std::string purchaseText = purchase.dump();
-    auto signature = signer.SignBase64(purchaseText);
-    if (!signature) return std::nullopt;
-
-    Json document;
-    document["receipt"] = purchaseText;
-    document["signature"] = *signature;
-
-    Json unified;
-    unified["Store"] = AppStoreName(AppStore::AppleAppStore);
-    unified["TransactionID"] = transactionId;
-    unified["Payload"] = Base64Encode(document.dump());
-    return StoreReceipt{transactionId, unified.dump(), {}};
+    auto document = SignedDocument("receipt", purchase.dump(), signer);
+    if (!document) return std::nullopt;
+    return StoreReceipt{transactionId, UnifiedReceipt(AppStore::AppleAppStore, transactionId, Base64Encode(*document)), {}};
 }
 
 } // namespace
