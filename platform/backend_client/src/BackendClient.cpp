@@ -146,6 +146,14 @@ std::function<void(const TransportReply&)> DeliverLogin(std::shared_ptr<BackendC
     };
 }
 
+// A device sign-in as a renewal sends it: the same device, never creating an account.
+template <class DeviceSignIn>
+std::string RenewalJson(DeviceSignIn request)
+{
+    request.CreateAccount = false;
+    return json::Write(request);
+}
+
 bool RefusedAsExpired(const TransportReply& reply)
 {
     return !reply.ok && json::ReadError(reply.body).Error == BackendErrorCode::SessionExpired;
@@ -267,22 +275,25 @@ void BackendClient::RenewThenRepeat(std::string operation, std::string requestJs
     });
 }
 
+void BackendClient::SignInWithDevice(std::string_view operation, std::string requestJson, std::string renewalJson,
+                                     ResultCallback<LoginResult> onSuccess, ErrorCallback onError)
+{
+    Send(operation, std::move(requestJson),
+         DeliverLogin(session_, std::string(operation), std::move(renewalJson), std::move(onSuccess), std::move(onError)));
+}
+
 void BackendClient::LoginWithAndroidDeviceID(const LoginWithAndroidDeviceIDRequest& request,
                                              ResultCallback<LoginResult> onSuccess, ErrorCallback onError)
 {
-    LoginWithAndroidDeviceIDRequest renewal = request;
-    renewal.CreateAccount = false;
-    Send("LoginWithAndroidDeviceID", json::Write(request),
-         DeliverLogin(session_, "LoginWithAndroidDeviceID", json::Write(renewal), std::move(onSuccess), std::move(onError)));
+    SignInWithDevice("LoginWithAndroidDeviceID", json::Write(request), RenewalJson(request), std::move(onSuccess),
+                     std::move(onError));
 }
 
 void BackendClient::LoginWithIOSDeviceID(const LoginWithIOSDeviceIDRequest& request,
                                          ResultCallback<LoginResult> onSuccess, ErrorCallback onError)
 {
-    LoginWithIOSDeviceIDRequest renewal = request;
-    renewal.CreateAccount = false;
-    Send("LoginWithIOSDeviceID", json::Write(request),
-         DeliverLogin(session_, "LoginWithIOSDeviceID", json::Write(renewal), std::move(onSuccess), std::move(onError)));
+    SignInWithDevice("LoginWithIOSDeviceID", json::Write(request), RenewalJson(request), std::move(onSuccess),
+                     std::move(onError));
 }
 
 void BackendClient::GetUserInventory(const GetUserInventoryRequest& request,

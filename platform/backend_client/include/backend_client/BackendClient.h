@@ -91,6 +91,9 @@ private:
     // session with the last sign-in's device id and is sent once more.
     void SendSigned(std::string_view operation, std::string requestJson,
                     std::function<void(const TransportReply&)> onReply);
+    // Sends a device sign-in whose session renews later with renewalJson.
+    void SignInWithDevice(std::string_view operation, std::string requestJson, std::string renewalJson,
+                          ResultCallback<LoginResult> onSuccess, ErrorCallback onError);
     void RenewThenRepeat(std::string operation, std::string requestJson, const std::string& sentWith,
                          std::function<void(const TransportReply&)> onReply, TransportReply expired);
 
