@@ -7,6 +7,8 @@
 namespace backend_client {
 namespace {
 
+// The wire names, repeating the backend's own table on purpose (ErrorCodeTables_test pins the
+// two equal): the client is built without the backend.
 constexpr std::pair<BackendErrorCode, std::string_view> kNames[] = {
     {BackendErrorCode::InvalidRequest, "InvalidRequest"},
     {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},

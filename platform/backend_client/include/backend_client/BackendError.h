@@ -9,7 +9,9 @@
 
 namespace backend_client {
 
-// The backend's codes by the same names, plus the client's own.
+// The backend's codes by the same names, plus the client's own. This list repeats the backend's
+// on purpose: the two sides of one protocol are built apart, and ErrorCodeTables_test pins them
+// equal.
 enum class BackendErrorCode {
     InvalidRequest,
     NotAuthenticated,
