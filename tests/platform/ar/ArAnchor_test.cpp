@@ -2,46 +2,25 @@
 // once the finder and its camera are hidden.
 #include "ar/ArAnchor.h"
 
-#include <gtest/gtest.h>
-
-#include "ar/ArPlaneFinder.h"
-#include "engine/core/Engine.h"
-#include "engine/core/HeadlessDriver.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
+#include "PlaneFinderScene.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using ar::testing::ExpectNear;
 
-struct AnchorScene {
-    engine::Engine engine{{}, {}};
-    engine::HeadlessDriver driver{engine, kFrame};
-    engine::GameObject& camera = engine.CreateObject("Camera");
-    engine::GameObject& finderObject = engine.CreateObject("PlaneFinder");
-    ar::ArPlaneFinder& finder = finderObject.AddComponent<ar::ArPlaneFinder>();
+// The finder's scene with an arena to anchor, a player container standing on its +z side.
+struct AnchorScene : ar::testing::PlaneFinderScene {
     engine::GameObject& arena = engine.CreateObject("Arena");
     engine::GameObject& container = engine.CreateObject("PlayerContainer", &arena);
     ar::ArAnchor& anchor = arena.AddComponent<ar::ArAnchor>();
 
-    AnchorScene()
+    AnchorScene() : PlaneFinderScene(1.0f)
     {
-        camera.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-        camera.transform().SetLocalEulerAngles({45.0f, 0.0f, 0.0f});
-        finder.camera = &camera.transform();
-        finder.scanTime = 1.0f;
         anchor.planeFinder = &finder;
         arena.transform().SetLocalPosition({5.0f, 5.0f, 5.0f});
         container.transform().SetLocalPosition({0.0f, 0.0f, 0.2f});
     }
 };
-
-void ExpectNear(engine::Vector3 actual, engine::Vector3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
 
 TEST(ArAnchor, LeavesTheArenaWhereTheSceneSetItUntilAPlaneIsFound)
 {
@@ -61,26 +40,37 @@ TEST(ArAnchor, PlacesTheArenaOnTheFoundPlaneFacingTheCamera)
     ExpectNear(scene.container.transform().position(), {0.0f, 0.0f, 0.8f});
 }
 
-TEST(ArAnchor, KeepsTheArenaInPlaceOnceTheFinderAndCameraAreHidden)
+// Once the plane is found the phone moves on: the arena follows at once while the finder is
+// shown, and keeps its place for good once the finder and its camera are hidden.
+TEST(ArAnchor, FollowsThePlaneOnlyWhileTheFinderIsShown)
 {
-    AnchorScene scene;
-    scene.driver.RunFor(1.1);
-    ASSERT_TRUE(scene.anchor.anchored());
-    scene.finderObject.SetActive(false);
-    scene.camera.SetActive(false);
-    // The phone moves on; the arena must not.
-    scene.camera.transform().SetLocalEulerAngles({60.0f, 30.0f, 0.0f});
-    scene.driver.RunFor(3.0);
-    ExpectNear(scene.arena.transform().position(), {0.0f, 0.0f, 1.0f});
-}
-
-TEST(ArAnchor, FollowsThePlaneWhileTheFinderIsShown)
-{
-    AnchorScene scene;
-    scene.driver.RunFor(1.1);
-    scene.camera.transform().SetLocalPosition({0.5f, 1.0f, 0.0f});
-    scene.driver.StepFrames(2);
-    ExpectNear(scene.arena.transform().position(), {0.5f, 0.0f, 1.0f});
+    struct Case {
+        const char* what;
+        bool hidden;
+        engine::Vector3 cameraPosition;
+        engine::Vector3 cameraAngles;
+        engine::Vector3 arena;
+    };
+    const Case cases[] = {
+        {"shown, the phone steps aside", false, {0.5f, 1.0f, 0.0f}, {45.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 1.0f}},
+        {"hidden, the phone turns away", true, {0.0f, 1.0f, 0.0f}, {60.0f, 30.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnchorScene scene;
+        scene.driver.RunFor(1.1);
+        ASSERT_TRUE(scene.anchor.anchored());
+        if (c.hidden) {
+            scene.finderObject.SetActive(false);
+            scene.camera.SetActive(false);
+        }
+        scene.camera.transform().SetLocalPosition(c.cameraPosition);
+        scene.camera.transform().SetLocalEulerAngles(c.cameraAngles);
+        scene.driver.StepFrames(2);
+        ExpectNear(scene.arena.transform().position(), c.arena);
+        scene.driver.RunFor(3.0);
+        ExpectNear(scene.arena.transform().position(), c.arena);
+    }
 }
 
 TEST(ArAnchor, ShowsWhatStandsOnItOnlyOnceItIsPlaced)

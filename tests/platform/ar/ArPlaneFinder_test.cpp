@@ -1,41 +1,17 @@
 // The plane finder: found only after its scan time of shown game time, where the camera aims.
 #include "ar/ArPlaneFinder.h"
 
-#include <gtest/gtest.h>
-
-#include "engine/core/Engine.h"
-#include "engine/core/HeadlessDriver.h"
+#include "PlaneFinderScene.h"
 #include "engine/math/Quaternion.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using ar::testing::ExpectNear;
 
-// A camera above the origin looking down at 45 degrees along +z, and a finder aiming with it.
-struct FinderScene {
-    engine::Engine engine{{}, {}};
-    engine::HeadlessDriver driver{engine, kFrame};
-    engine::GameObject& camera = engine.CreateObject("Camera");
-    engine::GameObject& finderObject = engine.CreateObject("PlaneFinder");
-    ar::ArPlaneFinder& finder = finderObject.AddComponent<ar::ArPlaneFinder>();
-
-    FinderScene()
-    {
-        camera.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-        camera.transform().SetLocalEulerAngles({45.0f, 0.0f, 0.0f});
-        finder.camera = &camera.transform();
-        finder.scanTime = 2.0f;
-    }
+// A scan of two seconds of shown game time.
+struct FinderScene : ar::testing::PlaneFinderScene {
+    FinderScene() : PlaneFinderScene(2.0f) {}
 };
-
-void ExpectNear(engine::Vector3 actual, engine::Vector3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
 
 TEST(ArPlaneFinder, FindsThePlaneOnlyAfterItsScanTime)
 {
