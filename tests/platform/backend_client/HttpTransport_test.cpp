@@ -28,6 +28,22 @@ std::string Url(std::uint16_t port, const char* scheme = "http", const char* hos
     return std::string(scheme) + "://" + host + ":" + std::to_string(port);
 }
 
+// A transport to url that waits only a few milliseconds between attempts, so its retries are quick.
+std::unique_ptr<HttpTransport> QuickRetryTransport(const std::string& url)
+{
+    HttpTransportOptions options;
+    options.url = *ParseBackendUrl(url, nullptr);
+    options.backoff = std::chrono::milliseconds(5);
+    return HttpTransport::Create(options, nullptr);
+}
+
+TransportReply SendAndWait(HttpTransport& transport, const std::string& operation, const std::string& body)
+{
+    std::promise<TransportReply> reply;
+    transport.Send(operation, body, "ticket", [&](TransportReply r) { reply.set_value(std::move(r)); });
+    return reply.get_future().get();
+}
+
 struct OnlineTest : ::testing::Test {
     engine::Engine engine{{}, {}};
 
@@ -118,13 +134,7 @@ TEST_F(OnlineTest, AnUnreachableBackendEndsInConnectionErrorAfterItsRetries)
         ServerRig closed;
         port = closed.Start();
     } // nothing listens there any more
-    HttpTransportOptions options;
-    options.url = *ParseBackendUrl(Url(port), nullptr);
-    options.backoff = std::chrono::milliseconds(5);
-    auto transport = HttpTransport::Create(options, nullptr);
-    std::promise<TransportReply> reply;
-    transport->Send("GetUserInventory", "{}", "t", [&](TransportReply r) { reply.set_value(std::move(r)); });
-    const auto r = reply.get_future().get();
+    const auto r = SendAndWait(*QuickRetryTransport(Url(port)), "GetUserInventory", "{}");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.body.find("\"ConnectionError\""), std::string::npos) << r.body;
 }
@@ -143,13 +153,6 @@ struct FlakyRoute {
     }
 };
 
-TransportReply SendAndWait(HttpTransport& transport, const std::string& operation, const std::string& body)
-{
-    std::promise<TransportReply> reply;
-    transport.Send(operation, body, "ticket", [&](TransportReply r) { reply.set_value(std::move(r)); });
-    return reply.get_future().get();
-}
-
 TEST_F(OnlineTest, RepeatsOnlyWhatIsSafeToRepeat)
 {
     ServerRig rig;
@@ -159,12 +162,7 @@ TEST_F(OnlineTest, RepeatsOnlyWhatIsSafeToRepeat)
     rig.router().Add(server::http::verb::post, "/keyed/v1/PurchaseItem", keyed.Route());
     rig.router().Add(server::http::verb::post, "/unkeyed/v1/PurchaseItem", unkeyed.Route());
     const auto port = rig.Start();
-    auto transportAt = [&](const char* prefix) {
-        HttpTransportOptions options;
-        options.url = *ParseBackendUrl(Url(port) + prefix, nullptr);
-        options.backoff = std::chrono::milliseconds(5);
-        return HttpTransport::Create(options, nullptr);
-    };
+    auto transportAt = [&](const char* prefix) { return QuickRetryTransport(Url(port) + prefix); };
 
     EXPECT_TRUE(SendAndWait(*transportAt("/read"), "GetUserInventory", "{}").ok);
     EXPECT_EQ(read.calls, 3);
@@ -195,12 +193,7 @@ TEST_F(OnlineTest, WaitsOutOnlyATooManyRequestsThatSaysHowLong)
                           return server::ErrorReply(429, "TooManyAttempts", "wait a few minutes");
                       }});
     const auto port = rig.Start();
-    auto transportAt = [&](const char* prefix) {
-        HttpTransportOptions options;
-        options.url = *ParseBackendUrl(Url(port) + prefix, nullptr);
-        options.backoff = std::chrono::milliseconds(5);
-        return HttpTransport::Create(options, nullptr);
-    };
+    auto transportAt = [&](const char* prefix) { return QuickRetryTransport(Url(port) + prefix); };
 
     EXPECT_TRUE(SendAndWait(*transportAt("/busy"), "GetUserInventory", "{}").ok);
     EXPECT_EQ(busyCalls, 2);
