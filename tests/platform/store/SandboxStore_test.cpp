@@ -139,6 +139,16 @@ protected:
         return *listener.controller;
     }
 
+    // Starts a fresh store and asks for productId, a payment the policy leaves awaiting approval.
+    IStoreController& StartedWithPurchaseAwaitingApproval(RecordingListener& listener, const std::string& productId)
+    {
+        NewStore();
+        IStoreController& controller = Started(listener);
+        policy_->ThenPurchase(PurchaseOutcome::Pending());
+        controller.InitiatePurchase(productId);
+        return controller;
+    }
+
     testsupport::TempDirectory data_;
     engine::MemoryLogSink log_;
     std::unique_ptr<engine::Engine> engine_;
@@ -408,10 +418,7 @@ TEST_F(SandboxStoreTest, CompletedPurchaseIsNotOfferedAgain)
 TEST_F(SandboxStoreTest, PurchaseAwaitingApprovalReportsNothingUntilApprovedAndBlocksARepeat)
 {
     RecordingListener listener;
-    NewStore();
-    IStoreController& controller = Started(listener);
-    policy_->ThenPurchase(PurchaseOutcome::Pending());
-    controller.InitiatePurchase("BUNDLE_STARTER");
+    IStoreController& controller = StartedWithPurchaseAwaitingApproval(listener, "BUNDLE_STARTER");
     Steps(3);
     EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
 
@@ -445,10 +452,7 @@ nlohmann::json GooglePurchaseData(const Product& product)
 TEST_F(SandboxStoreTest, APendingPaymentCarriesASignedPendingReceiptAndClearsUnderTheSameIds)
 {
     RecordingListener listener;
-    NewStore();
-    IStoreController& controller = Started(listener);
-    policy_->ThenPurchase(PurchaseOutcome::Pending());
-    controller.InitiatePurchase("COIN_PACK_S");
+    StartedWithPurchaseAwaitingApproval(listener, "COIN_PACK_S");
     Steps();
     ASSERT_EQ(listener.deferred.size(), 1u);
     const auto pending = GooglePurchaseData(listener.deferred[0]);
@@ -502,9 +506,7 @@ TEST_F(SandboxStoreTest, PurchaseAwaitingApprovalIsDroppedUnpaidByARestart)
 {
     {
         RecordingListener listener;
-        NewStore();
-        policy_->ThenPurchase(PurchaseOutcome::Pending());
-        Started(listener).InitiatePurchase("BUNDLE_STARTER");
+        StartedWithPurchaseAwaitingApproval(listener, "BUNDLE_STARTER");
         Steps();
     }
     RecordingListener listener;
