@@ -11,15 +11,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "ConsoleRoutes.h"
-#include "HttpServer.h"
-#include "Metrics.h"
-#include "Router.h"
-#include "ServerSettings.h"
-#include "ServiceRoutes.h"
 #include "backend/Service.h"
 #include "backend/ServiceSettings.h"
 #include "backend/console/OperatorConsole.h"
+#include "server/ConsoleRoutes.h"
+#include "server/HttpServer.h"
+#include "server/Metrics.h"
+#include "server/Router.h"
+#include "server/ServerSettings.h"
+#include "server/ServiceRoutes.h"
 
 namespace {
 

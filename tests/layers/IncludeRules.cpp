@@ -6,7 +6,7 @@
 namespace layers {
 namespace {
 
-enum class Part { Engine, Platform, Backend, Looks, Prototype, Game, Player, Other };
+enum class Part { Engine, Platform, Backend, Server, Looks, Prototype, Game, Player, Other };
 
 // The part a path from the repository's root lies in.
 Part PartOfFile(std::string_view file)
@@ -14,6 +14,7 @@ Part PartOfFile(std::string_view file)
     const std::string_view top = file.substr(0, file.find('/'));
     if (top == "engine") return Part::Engine;
     if (top == "platform") return Part::Platform;
+    if (file.starts_with("backend/server/")) return Part::Server;
     if (top == "backend") return Part::Backend;
     if (file.starts_with("game/looks/")) return Part::Looks;
     if (file.starts_with("game/prototype/")) return Part::Prototype;
@@ -31,6 +32,7 @@ Part PartOfInclude(std::string_view include)
     if (root == "engine") return Part::Engine;
     if (root == "backend_client" || root == "store" || root == "ar") return Part::Platform;
     if (root == "backend") return Part::Backend;
+    if (root == "server") return Part::Server;
     if (root == "looks") return Part::Looks;
     if (root == "prototype") return Part::Prototype;
     if (root == "game") return Part::Game;
@@ -40,8 +42,8 @@ Part PartOfInclude(std::string_view include)
 
 const char* Name(Part part)
 {
-    constexpr std::array<const char*, 8> names{
-        "engine", "platform", "backend", "the looks", "the prototype", "game", "player", "other"};
+    constexpr std::array<const char*, 9> names{"engine", "platform", "backend", "the backend's server", "the looks",
+                                               "the prototype", "game", "player", "other"};
     return names[static_cast<std::size_t>(part)];
 }
 
@@ -52,11 +54,13 @@ bool MayInclude(Part from, Part to)
     // The in-process transport runs the backend's service core inside the game.
     case Part::Platform: return to == Part::Engine || to == Part::Platform || to == Part::Backend;
     case Part::Backend: return to == Part::Backend;
+    // The HTTP server stands over the service core; nothing else runs it.
+    case Part::Server: return to == Part::Backend || to == Part::Server;
     case Part::Looks: return to == Part::Engine || to == Part::Looks;
     // The prototype arena stands beside the game and shares only the looks with it.
     case Part::Prototype: return to == Part::Engine || to == Part::Looks || to == Part::Prototype;
     case Part::Game: return to == Part::Engine || to == Part::Platform || to == Part::Looks || to == Part::Game;
-    case Part::Player: return to != Part::Backend;
+    case Part::Player: return to != Part::Backend && to != Part::Server;
     case Part::Other: return true;
     }
     return true;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "RequestLog.h"
+#include "server/RequestLog.h"
 
 namespace server {
 namespace {

@@ -19,12 +19,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "HttpServer.h"
-#include "Metrics.h"
-#include "Router.h"
-#include "ServerSettings.h"
-#include "ServiceRoutes.h"
 #include "fixtures/ServiceFixture.h"
+#include "server/HttpServer.h"
+#include "server/Metrics.h"
+#include "server/Router.h"
+#include "server/ServerSettings.h"
+#include "server/ServiceRoutes.h"
 #include "tests/support/TempDirectory.h"
 
 namespace server::testing {

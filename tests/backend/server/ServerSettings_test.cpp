@@ -1,6 +1,6 @@
 // The server's settings: flags over the --config file over ZEPHON_SERVER_* variables, and the
 // service's own settings file under all of them.
-#include "ServerSettings.h"
+#include "server/ServerSettings.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The server's command line, through CLI11: every flag also reads a ZEPHON_SERVER_* variable
 // and a key of the same name in the --config file.
-#include "ServerSettings.h"
+#include "server/ServerSettings.h"
 
 #include <algorithm>
 #include <cctype>

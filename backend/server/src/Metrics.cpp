@@ -1,5 +1,5 @@
 // Counters behind one lock: a request takes it once, which costs far less than its database call.
-#include "Metrics.h"
+#include "server/Metrics.h"
 
 #include <fmt/format.h>
 

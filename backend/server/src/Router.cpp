@@ -1,6 +1,6 @@
 // Paths match exactly (a query string is ignored); a known path asked with another method is
 // told which methods it takes.
-#include "Router.h"
+#include "server/Router.h"
 
 #include <algorithm>
 

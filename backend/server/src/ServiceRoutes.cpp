@@ -1,6 +1,6 @@
 // Each route checks the title id, holds sign-ins to their rate limits, hands the body and the
 // session ticket to the service and answers its document with the status of its code.
-#include "ServiceRoutes.h"
+#include "server/ServiceRoutes.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 // JSON lines, so that log tools read fields by name; client-chosen text is escaped and cut short.
 // A line is built in one buffer, without a document in between: it is written for every request.
-#include "RequestLog.h"
+#include "server/RequestLog.h"
 
 #include <cmath>
 #include <cstdio>

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "Metrics.h"
-#include "RequestLog.h"
-#include "Router.h"
-#include "ServerSettings.h"
+#include "server/Metrics.h"
+#include "server/RequestLog.h"
+#include "server/Router.h"
+#include "server/ServerSettings.h"
 
 namespace server {
 

@@ -2,7 +2,7 @@
 // writing, and every waiting phase has a deadline of its own. A deadline that passes while a
 // request is half read is answered 408; an idle connection is just closed. Nothing a client
 // does (or fails to do) keeps a worker: workers only ever run route handlers.
-#include "HttpServer.h"
+#include "server/HttpServer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "Metrics.h"
-#include "Router.h"
-#include "ServerSettings.h"
 #include "backend/Service.h"
+#include "server/Metrics.h"
+#include "server/Router.h"
+#include "server/ServerSettings.h"
 
 namespace server {
 

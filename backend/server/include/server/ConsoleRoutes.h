@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "Router.h"
 #include "backend/console/OperatorConsole.h"
+#include "server/Router.h"
 
 namespace server {
 

@@ -1,7 +1,7 @@
 // Pages are files of the built front end, looked up by a name that can only be one of those
 // files (no folders, no dots leading anywhere else); every answer forbids framing, sniffing
 // and scripts from anywhere but the console itself.
-#include "ConsoleRoutes.h"
+#include "server/ConsoleRoutes.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "ServerSettings.h"
+#include "server/ServerSettings.h"
 
 namespace server {
 
