@@ -37,11 +37,6 @@ void UserWebManager::Start()
     SetupBackend();
 }
 
-void UserWebManager::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void UserWebManager::SetupBackend()
 {
     using Setup = CommonData::BackendSetup;

@@ -16,8 +16,9 @@ namespace game {
 // Turns a manager's object into a full-screen UI layer on top of everything else.
 void SetupManagerCanvas(engine::GameObject& object, engine::Vector2 canvasRef);
 
-template <class T>
-class ManagerBase : public engine::ComponentBase<T> {
+// Base is the component class below the manager (a SubscribingComponent for one that listens).
+template <class T, class Base = engine::Component>
+class ManagerBase : public engine::ComponentBase<T, Base> {
 public:
     // The single instance in the running engine, made first if there is none (or the last one
     // went with its object).

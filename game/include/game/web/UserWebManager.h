@@ -11,11 +11,12 @@
 #include "backend_client/BackendModels.h"
 #include "game/common/CustomEvent.h"
 #include "game/common/ManagerBase.h"
+#include "game/common/SubscribingComponent.h"
 #include "game/managers/ManagerStartup.h"
 
 namespace game {
 
-class UserWebManager final : public ManagerBase<UserWebManager> {
+class UserWebManager final : public ManagerBase<UserWebManager, SubscribingComponent> {
 public:
     static constexpr std::string_view kObjectName = "UserWebManager";
 
@@ -59,7 +60,6 @@ public:
 protected:
     void Start() override;
     // The store's channel outlives this engine's managers.
-    void OnDestroy() override;
 
 private:
     void SetupBackend();
@@ -96,7 +96,6 @@ private:
     template <class Arg>
     auto Bound(void (UserWebManager::*handler)(const Arg&));
 
-    Connections connections_; // every subscription, unsubscribed when this goes
 
     friend void RegisterManagerStartupHooks(engine::Engine& engine);
     static void Init();

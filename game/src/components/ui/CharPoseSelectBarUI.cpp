@@ -11,11 +11,6 @@ void CharPoseSelectBarUI::Start()
     connections_.Add(CharPoseButtonUI::Select_Event.Connect<&CharPoseSelectBarUI::CharPoseButtonUI_Select_Event>(this));
 }
 
-void CharPoseSelectBarUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void CharPoseSelectBarUI::Setup(const std::string& _charID)
 {
     if (!HasItsParts("CharPoseSelectBarUI", "charPoseButtonUI")) return;

@@ -12,11 +12,6 @@ void CharSelectBarUI::Start()
     connections_.Add(CharButtonUI::Select_Event.Connect<&CharSelectBarUI::CharButtonUI_Select_Event>(this));
 }
 
-void CharSelectBarUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void CharSelectBarUI::Setup()
 {
     if (!HasItsParts("CharSelectBarUI", "charButtonUI")) return;

@@ -13,11 +13,6 @@ void PhotoPoseChoiceUI::Start()
     connections_.Add(CharPoseSelectBarUI::PoseSelect_Event.Connect<&PhotoPoseChoiceUI::CharPoseSelectBarUI_PoseSelect_Event>(this));
 }
 
-void PhotoPoseChoiceUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void PhotoPoseChoiceUI::CharPoseSelectBarUI_PoseSelect_Event(const Payload* obj)
 {
     if (const auto pose = CharPoseSelectBarUI::PoseSelect_Event.Read(obj)) UserManager::Get().playerCharPoseID = pose.get<0>();

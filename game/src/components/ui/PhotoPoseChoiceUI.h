@@ -4,20 +4,17 @@
 
 #include "engine/scene/Component.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace game {
 
-class PhotoPoseChoiceUI final : public engine::ComponentBase<PhotoPoseChoiceUI> {
+class PhotoPoseChoiceUI final : public engine::ComponentBase<PhotoPoseChoiceUI, SubscribingComponent> {
 public:
     // Payload: element 0 the selected pose's identifier (std::string).
     void CharPoseSelectBarUI_PoseSelect_Event(const Payload* obj);
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

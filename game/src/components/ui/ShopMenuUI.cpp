@@ -20,7 +20,6 @@ using CatalogItemData = UserManagerData::CatalogItemData;
 
 void ShopMenuUI::OnEnable() { AddEvents(); }
 void ShopMenuUI::OnDisable() { RemoveEvents(); }
-void ShopMenuUI::OnDestroy() { RemoveEvents(); }
 
 void ShopMenuUI::AddEvents()
 {

@@ -22,11 +22,6 @@ void CombatView::Start()
     connections_.Add(CombatControl::CombatResult_Event.Connect<&CombatView::CombatControl_CombatResult_Event>(this));
 }
 
-void CombatView::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void CombatView::OpenDeployUI()
 {
     Show(planeFinder, true);

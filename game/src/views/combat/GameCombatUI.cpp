@@ -43,11 +43,6 @@ void GameCombatUI::Start()
         CombatSkillBarUI::SelectMove_Event.Connect<&GameCombatUI::CombatSkillBarUI_SelectMove_Event>(this));
 }
 
-void GameCombatUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void GameCombatUI::Setup()
 {
     RefreshRoundTimer(std::to_string(CombatDataSetup::ROUND_TIME));

@@ -22,11 +22,6 @@ void AccountSettingsUI::Awake()
         UserWebManager::DeleteAccountComplete_Event.Connect<&AccountSettingsUI::UserWebManager_DeleteAccountComplete_Event>(this));
 }
 
-void AccountSettingsUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void AccountSettingsUI::Open()
 {
     // A code is shown once: leaving the page takes it off the screen.

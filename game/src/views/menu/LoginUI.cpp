@@ -30,7 +30,6 @@ void LoginUI::Start()
     connections_.Add(UserWebManager::LoginComplete_Event.Connect<&LoginUI::UserWebManager_LoginComplete_Event>(this));
 }
 
-void LoginUI::OnDestroy() { connections_.DisconnectAll(); }
 
 void LoginUI::Open() { gameObject().SetActive(true); }
 

@@ -37,11 +37,6 @@ void MainView::Start()
     Setup();
 }
 
-void MainView::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void MainView::Setup()
 {
     if (UserManager::Get().IsPlayerLogged())

@@ -23,11 +23,6 @@ void PendingPurchaseUI::Start()
         UserWebManager::BuyItemStart_Event.Connect<&PendingPurchaseUI::UserWebManager_BuyItemStart_Event>(this));
 }
 
-void PendingPurchaseUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void PendingPurchaseUI::IAPEconomyManager_PurchaseDeferred_Event(const Payload* obj)
 {
     (void)obj;

@@ -40,11 +40,6 @@ void PurchaseConfirmationUI::Start()
         UserWebManager::BuyItemComplete_Event.Connect<&PurchaseConfirmationUI::UserWebManager_BuyItemComplete_Event>(this));
 }
 
-void PurchaseConfirmationUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void PurchaseConfirmationUI::Remember(const Payload* obj)
 {
     const CatalogItemData* entry = EntryIn(obj);

@@ -65,7 +65,6 @@ void SelectCharUI::OnEnable()
 
 void SelectCharUI::OnDisable() { RemoveEvents(); }
 
-void SelectCharUI::OnDestroy() { RemoveEvents(); }
 
 void SelectCharUI::Start()
 {

@@ -34,11 +34,6 @@ const Wallet* WalletIn(const Payload* obj)
 
 void TopInfoMenuUI::Start() { connections_.Add(UserManager::UpdatedWallet_Event.Connect<&TopInfoMenuUI::UserManager_UpdateWallet_Event>(this)); }
 
-void TopInfoMenuUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void TopInfoMenuUI::Open()
 {
     RefreshCurrencyUI(UserManager::Get().playerWallet);

@@ -26,12 +26,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 #include "game/components/ui/CarouselGeometry.h"
 
 namespace game {
 
 template <class Bar, class Button>
-class CarouselBar : public engine::Component {
+class CarouselBar : public SubscribingComponent {
 public:
     engine::ui::ScrollRect* scrollRect = nullptr;
     engine::ui::RectTransform* container = nullptr;    // the visible area; only its width counts

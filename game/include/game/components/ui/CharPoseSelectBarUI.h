@@ -31,15 +31,12 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     friend class CarouselBar<CharPoseSelectBarUI, CharPoseButtonUI>;
     CharPoseButtonUI*& TemplateButton() { return charPoseButtonUI; }
     std::vector<CharPoseButtonUI*>& ButtonList() { return charPoseButtonList; }
     void Announce(const std::string& _id);
-
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

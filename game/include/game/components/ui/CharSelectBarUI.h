@@ -33,15 +33,12 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     friend class CarouselBar<CharSelectBarUI, CharButtonUI>;
     CharButtonUI*& TemplateButton() { return charButtonUI; }
     std::vector<CharButtonUI*>& ButtonList() { return charButtonList; }
     void Announce(const std::string& _id);
-
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -8,12 +8,13 @@
 #include "engine/scene/Component.h"
 #include "game/common/CommonData.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 #include "game/components/ui/ShopItemUI.h"
 #include "game/data/Item_SO.h"
 
 namespace game {
 
-class ShopMenuUI final : public engine::ComponentBase<ShopMenuUI> {
+class ShopMenuUI final : public engine::ComponentBase<ShopMenuUI, SubscribingComponent> {
 public:
     std::vector<ShopItemUI*> shopItems;          // the slots, in display order
     std::vector<const Item_SO*> shopDataItems;   // this menu's item assets, named by catalog item id
@@ -34,10 +35,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
-
-private:
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

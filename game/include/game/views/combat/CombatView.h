@@ -8,6 +8,7 @@
 #include "engine/sequence/Sequence.h"
 #include "game/combat/CombatControl.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 #include "game/views/combat/GameCombatUI.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ class ReferenceMap;
 
 namespace game {
 
-class CombatView final : public engine::ComponentBase<CombatView> {
+class CombatView final : public engine::ComponentBase<CombatView, SubscribingComponent> {
 public:
     // Seconds from the match result to the result panel, and from the panel to its return button.
     static constexpr float RESULT_DELAY = 2.0f;
@@ -49,10 +50,8 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_CombatResult_Event(const Payload* obj);
 };
 

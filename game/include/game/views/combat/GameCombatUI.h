@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "game/combat/CombatControl.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 #include "game/components/ui/combat/CharacterInfoUI.h"
 #include "game/components/ui/combat/CombatSkillBarUI.h"
 
@@ -18,7 +19,7 @@ class ReferenceMap;
 
 namespace game {
 
-class GameCombatUI final : public engine::ComponentBase<GameCombatUI> {
+class GameCombatUI final : public engine::ComponentBase<GameCombatUI, SubscribingComponent> {
 public:
     CharacterInfoUI* playerCharacterInfoUI = nullptr;
     CharacterInfoUI* opponentCharacterInfoUI = nullptr;
@@ -34,10 +35,8 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_TimerTic_Event(const Payload* obj);
     void CombatControl_RoundResult_Event(const Payload* obj);
     void CombatControl_CombatResult_Event(const Payload* obj);

@@ -12,12 +12,13 @@
 #include "engine/ui/Label.h"
 #include "game/common/CustomEvent.h"
 #include "game/common/IViewUI.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace game {
 
 class MainView;
 
-class AccountSettingsUI final : public engine::ComponentBase<AccountSettingsUI>, public IViewUI {
+class AccountSettingsUI final : public engine::ComponentBase<AccountSettingsUI, SubscribingComponent>, public IViewUI {
 public:
     // Texts the page shows; plain words for the player.
     static constexpr const char* SHOW_CODE_TEXT = "SHOW RECOVERY CODE";
@@ -74,14 +75,11 @@ protected:
     void Awake() override;
     // Hidden with the settings panel or on its own: the code leaves the screen.
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void Status(const std::string& text);
     void Busy(bool busy);
     void ShowKeepOther();
-
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -10,10 +10,11 @@
 #include "engine/ui/Image.h"
 #include "game/common/CustomEvent.h"
 #include "game/common/IViewUI.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace game {
 
-class LoginUI final : public engine::ComponentBase<LoginUI>, public IViewUI {
+class LoginUI final : public engine::ComponentBase<LoginUI, SubscribingComponent>, public IViewUI {
 public:
     engine::GameObject* androidLoginButton = nullptr;
     engine::GameObject* iOSLoginButton = nullptr;
@@ -42,10 +43,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

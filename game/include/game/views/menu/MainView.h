@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Label.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ class ModelContainerUI;
 class SelectCharUI;
 class TopInfoMenuUI;
 
-class MainView final : public engine::ComponentBase<MainView> {
+class MainView final : public engine::ComponentBase<MainView, SubscribingComponent> {
 public:
     engine::GameObject* loadingView = nullptr;
     LoginUI* loginViewUI = nullptr;
@@ -54,10 +55,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -6,10 +6,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace game {
 
-class PendingPurchaseUI final : public engine::ComponentBase<PendingPurchaseUI> {
+class PendingPurchaseUI final : public engine::ComponentBase<PendingPurchaseUI, SubscribingComponent> {
 public:
     static constexpr const char* MESSAGE =
         "Your purchase is waiting for the store's approval. You can keep playing: it is added as soon as the store approves it.";
@@ -29,10 +30,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -10,13 +10,14 @@
 #include "engine/resources/Sprite.h"
 #include "engine/scene/Component.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 #include "game/data/Item_SO.h"
 
 namespace game {
 
 class ToastUI;
 
-class PurchaseConfirmationUI final : public engine::ComponentBase<PurchaseConfirmationUI> {
+class PurchaseConfirmationUI final : public engine::ComponentBase<PurchaseConfirmationUI, SubscribingComponent> {
 public:
     ToastUI* toast = nullptr;
     engine::AudioSource* purchaseSound = nullptr;
@@ -37,10 +38,8 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    Connections connections_; // every subscription, unsubscribed when this goes
     void Remember(const Payload* obj);
 
     // What the purchase under way grants.

@@ -13,6 +13,7 @@
 #include "game/common/CommonData.h"
 #include "game/common/CustomEvent.h"
 #include "game/common/IViewUI.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ class CharPoseSelectBarUI;
 class PurchaseCharacterUI;
 class ShopMenuUI;
 
-class SelectCharUI final : public engine::ComponentBase<SelectCharUI>, public IViewUI {
+class SelectCharUI final : public engine::ComponentBase<SelectCharUI, SubscribingComponent>, public IViewUI {
 public:
     engine::GameObject* characterInfoCanvas = nullptr;
     engine::GameObject* shopInfoCanvas = nullptr;
@@ -87,10 +88,8 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    Connections connections_; // every subscription, unsubscribed when this goes
     void ShowNoEntry();
     // Puts the strip's centred entry on display when it is not the one shown.
     void FollowStrip();

@@ -10,10 +10,11 @@
 #include "game/common/CustomEvent.h"
 #include "game/common/IViewUI.h"
 #include "game/common/OrderedMap.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace game {
 
-class TopInfoMenuUI final : public engine::ComponentBase<TopInfoMenuUI>, public IViewUI {
+class TopInfoMenuUI final : public engine::ComponentBase<TopInfoMenuUI, SubscribingComponent>, public IViewUI {
 public:
     engine::ui::Label* coinText = nullptr;
     engine::ui::Label* gemText = nullptr;
@@ -30,10 +31,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    Connections connections_; // every subscription, unsubscribed when this goes
 };
 
 } // namespace game

@@ -27,11 +27,6 @@ void CombatSoundCues::Start()
         CombatControl::RoundResult_Event.Connect<&CombatSoundCues::CombatControl_RoundResult_Event>(this));
 }
 
-void CombatSoundCues::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void CombatSoundCues::CombatControl_TimerTic_Event(const Payload* obj)
 {
     // The tick comes every frame; a beep only when the shown second changes to one of the last.

@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/sequence/Sequence.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace engine {
 class ReferenceMap;
@@ -17,7 +18,7 @@ class ReferenceMap;
 
 namespace game {
 
-class CombatSoundCues final : public engine::ComponentBase<CombatSoundCues> {
+class CombatSoundCues final : public engine::ComponentBase<CombatSoundCues, SubscribingComponent> {
 public:
     // Two sources, so that the jingle does not cut the hit off.
     engine::AudioSource* hitSource = nullptr;
@@ -33,10 +34,8 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_TimerTic_Event(const Payload* obj);
     void CombatControl_RoundResult_Event(const Payload* obj);
     engine::Sequence Jingle(bool won);

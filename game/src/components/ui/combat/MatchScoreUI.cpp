@@ -16,11 +16,6 @@ void MatchScoreUI::Start()
     connections_.Add(CombatControl::RoundResult_Event.Connect<&MatchScoreUI::CombatControl_RoundResult_Event>(this));
 }
 
-void MatchScoreUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void MatchScoreUI::CombatControl_RoundResult_Event(const Payload* obj)
 {
     const auto round = CombatControl::RoundResult_Event.Read(obj);

@@ -29,11 +29,6 @@ void RoundVerdictUI::Start()
     connections_.Add(CombatControl::RoundResult_Event.Connect<&RoundVerdictUI::CombatControl_RoundResult_Event>(this));
 }
 
-void RoundVerdictUI::OnDestroy()
-{
-    connections_.DisconnectAll();
-}
-
 void RoundVerdictUI::CombatControl_RoundResult_Event(const Payload* obj)
 {
     const auto round = CombatControl::RoundResult_Event.Read(obj);

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Label.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace engine {
 class ReferenceMap;
@@ -14,7 +15,7 @@ class ReferenceMap;
 
 namespace game {
 
-class MatchScoreUI final : public engine::ComponentBase<MatchScoreUI> {
+class MatchScoreUI final : public engine::ComponentBase<MatchScoreUI, SubscribingComponent> {
 public:
     engine::ui::Label* scoreLabel = nullptr;
 
@@ -27,10 +28,8 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_RoundResult_Event(const Payload* obj);
 
     int won_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "game/common/CommonData.h"
 #include "game/common/CustomEvent.h"
+#include "game/common/SubscribingComponent.h"
 
 namespace engine {
 class ReferenceMap;
@@ -19,7 +20,7 @@ class ReferenceMap;
 
 namespace game {
 
-class RoundVerdictUI final : public engine::ComponentBase<RoundVerdictUI> {
+class RoundVerdictUI final : public engine::ComponentBase<RoundVerdictUI, SubscribingComponent> {
 public:
     static inline const std::string WON_TEXT = "ROUND WON";
     static inline const std::string LOST_TEXT = "ROUND LOST";
@@ -45,10 +46,8 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    Connections connections_; // every subscription, unsubscribed when this goes
     void CombatControl_RoundResult_Event(const Payload* obj);
     engine::Sequence HideLater(int round);
 
