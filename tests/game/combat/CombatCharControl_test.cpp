@@ -58,10 +58,8 @@ const engine::GameObject* SilentTemplate(engine::Engine& e)
 TEST(CombatCharControl, ARoundWonWithRangedPulsesTheWinnerThenTheLoserOneFrameLater)
 {
     CombatArena a(4);
-    CombatControl& c = a.Build();
-    RigRounds(a, SkillType::RANGED, true);
     MatchObserver events;
-    c.StartCombat();
+    StartRiggedMatch(a, SkillType::RANGED, true);
     ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
     const long e = events.rounds[0].frame;
     const double decidedAt = a.engine.time();
@@ -92,10 +90,8 @@ TEST(CombatCharControl, ARoundWonWithRangedPulsesTheWinnerThenTheLoserOneFrameLa
 TEST(CombatCharControl, EffectsHideOneAndAHalfSecondsAfterTheyShow)
 {
     CombatArena a(6);
-    CombatControl& c = a.Build();
-    RigRounds(a, SkillType::MELEE, true);
     MatchObserver events;
-    c.StartCombat();
+    StartRiggedMatch(a, SkillType::MELEE, true);
     ASSERT_TRUE(a.RunUntil([&] { return !events.rounds.empty(); }));
     engine::GameObject* melee = a.PlayerFighter().Find("MeleeVFX");
     engine::GameObject* hit = a.OpponentFighter().Find("HitVFX");
@@ -113,10 +109,8 @@ TEST(CombatCharControl, EffectsHideOneAndAHalfSecondsAfterTheyShow)
 TEST(CombatCharControl, TheMatchLoserLiesDefeatedAndTheWinnerHoldsVictoryForOneSecond)
 {
     CombatArena a(8);
-    CombatControl& c = a.Build();
-    RigRounds(a, SkillType::MELEE, false);
     MatchObserver events;
-    c.StartCombat();
+    StartRiggedMatch(a, SkillType::MELEE, false);
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     const long e = events.rounds.back().frame;
     const double decidedAt = a.engine.time();
@@ -144,10 +138,8 @@ TEST(CombatCharControl, AFighterWithoutAnAudioSourcePresentsSilently)
     CombatArena a(9);
     a.AddCharacter("SILENT", SilentTemplate(a.engine), 1.0f, 1.0f);
     game::UserManager::Get().opponentCharID = "SILENT";
-    CombatControl& c = a.Build();
-    RigRounds(a, SkillType::MELEE, false);
     MatchObserver events;
-    c.StartCombat();
+    StartRiggedMatch(a, SkillType::MELEE, false);
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     a.driver.RunFor(4.0);
 
@@ -201,10 +193,8 @@ TEST(CombatCharControl, EveryFighterTemplateWiresItsPresenterToItsOwnHiddenEffec
 TEST(CombatCharControl, AFighterRemovedWhileTheRoundEngineWaitsOnItIsLeftAlone)
 {
     CombatArena a(10);
-    CombatControl& c = a.Build();
-    RigRounds(a, SkillType::MELEE, false);
     MatchObserver events;
-    c.StartCombat();
+    CombatControl& c = StartRiggedMatch(a, SkillType::MELEE, false);
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     // The round engine's sequences still wait a second before the defeat; the fighter goes now.
     a.engine.Destroy(a.PlayerFighter());

@@ -227,10 +227,8 @@ TEST(CombatControl, AnUntappedMatchIsFoughtWithMeleeUntilOneSideIsOut)
 TEST(CombatControl, TheFourthLostRoundLosesTheMatchAndEndsTheRounds)
 {
     CombatArena a(3);
-    CombatControl& c = a.Build();
-    RigRounds(a, SkillType::MELEE, false);
     MatchObserver events;
-    c.StartCombat();
+    CombatControl& c = StartRiggedMatch(a, SkillType::MELEE, false);
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     a.engine.Step(kFrame);
 
@@ -313,10 +311,8 @@ TEST(CombatControl, APauseBetweenRoundsLetsThePresentationEndButHoldsTheNextCoun
 TEST(CombatControl, AfterTheMatchATapOnlyStoresAndLogsTheMove)
 {
     CombatArena a(11);
-    CombatControl& c = a.Build();
-    RigRounds(a, SkillType::SPECIAL, true);
     MatchObserver events;
-    c.StartCombat();
+    CombatControl& c = StartRiggedMatch(a, SkillType::SPECIAL, true);
     ASSERT_TRUE(a.RunUntil([&] { return !events.results.empty(); }, 120.0));
     EXPECT_EQ(events.results, (std::vector<bool>{true}));
     EXPECT_TRUE(a.log.Contains("<color=green>YOU WIN</color>"));
