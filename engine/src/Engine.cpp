@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/audio/AudioSource.h"
@@ -11,11 +13,49 @@
 
 namespace engine {
 namespace {
-Engine* g_current = nullptr;
+// Every engine alive, oldest first, and the one the static faces speak to. Other threads only
+// read the current one (a log line from a worker), hence the atomic.
+std::mutex g_aliveMutex;
+std::vector<Engine*> g_alive;
+std::atomic<Engine*> g_current{nullptr};
+
+Engine* NewestAlive() { return g_alive.empty() ? nullptr : g_alive.back(); }
+
+// While an engine boots, steps a frame or shuts down, the static faces its components call speak
+// to it, even with a newer engine alive beside it. Afterwards the engine that was current before
+// is again, if it is still alive; otherwise the newest alive.
+class RunningScope {
+public:
+    explicit RunningScope(Engine& engine) : engine_(&engine), previous_(g_current.exchange(&engine)) {}
+    ~RunningScope()
+    {
+        if (previous_ == engine_) {
+            g_current = previous_;
+            return;
+        }
+        std::lock_guard lock(g_aliveMutex);
+        const bool previousAlive = std::find(g_alive.begin(), g_alive.end(), previous_) != g_alive.end();
+        g_current = previousAlive ? previous_ : NewestAlive();
+    }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    Engine* engine_;
+    Engine* previous_;
+};
 } // namespace
 
-double SequenceClockNow() { return g_current ? g_current->time() : 0.0; }
-long SequenceFrameNow() { return g_current ? g_current->frameCount() : 0; }
+double SequenceClockNow()
+{
+    const Engine* current = g_current;
+    return current ? current->time() : 0.0;
+}
+long SequenceFrameNow()
+{
+    const Engine* current = g_current;
+    return current ? current->frameCount() : 0;
+}
 
 Engine::Engine(HostSettings settings, BuildProfile profile)
     : settings_(std::move(settings))
@@ -24,13 +64,23 @@ Engine::Engine(HostSettings settings, BuildProfile profile)
     , audio_(std::make_unique<RecordingAudioOutput>())
     , assets_(settings_.contentRoot)
     , tweens_(&time_)
-    , previous_(g_current)
 {
+    std::lock_guard lock(g_aliveMutex);
+    g_alive.push_back(this);
     g_current = this;
 }
 
 Engine::~Engine()
 {
+    ShutDown();
+    std::lock_guard lock(g_aliveMutex);
+    std::erase(g_alive, this);
+    if (g_current == this) g_current = NewestAlive();
+}
+
+void Engine::ShutDown()
+{
+    const RunningScope running(*this);
     // Services first: a backend client's worker stops, and what it still posts is never delivered.
     services_.Clear();
     sequences_.StopAll();
@@ -44,13 +94,13 @@ Engine::~Engine()
     updates_.Clear();
     sceneRoots_.clear();
     persistentRoots_.clear();
-    if (g_current == this) g_current = previous_;
 }
 
 Engine& Engine::Current()
 {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
+    Engine* current = g_current;
+    if (!current) throw std::logic_error("no engine is running");
+    return *current;
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
@@ -67,12 +117,14 @@ void Engine::Boot(std::string_view firstScene)
 {
     if (booted_) return;
     booted_ = true;
+    const RunningScope running(*this);
     for (auto& hook : startupHooks_) hook();
     if (!firstScene.empty()) LoadSceneNow(firstScene);
 }
 
 void Engine::Step(float deltaTime)
 {
+    const RunningScope running(*this);
     ++frameCount_;
     deltaTime_ = deltaTime;
     time_ += deltaTime;

@@ -136,6 +136,48 @@ TEST(Engine, TheCurrentEngineIsTheNewestAlive)
     EXPECT_FALSE(Engine::HasCurrent());
 }
 
+TEST(Engine, EnginesMayEndInAnyOrder)
+{
+    auto older = std::make_unique<Engine>(HostSettings{}, BuildProfile{});
+    auto newer = std::make_unique<Engine>(HostSettings{}, BuildProfile{});
+    older.reset();
+    EXPECT_EQ(&Engine::Current(), newer.get());
+    newer.reset();
+    EXPECT_FALSE(Engine::HasCurrent());
+}
+
+namespace {
+// Notes the frame and the clock it is told of, through the static faces.
+class ClockReader final : public ComponentBase<ClockReader> {
+public:
+    std::vector<long> frames;
+    std::vector<double>* destroyedAt = nullptr;
+
+protected:
+    void Update(float) override { frames.push_back(Time::frameCount()); }
+    void OnDestroy() override { destroyedAt->push_back(Time::time()); }
+};
+} // namespace
+
+TEST(Engine, AnOlderEngineSteppingBesideANewerOneIsTheOneItsComponentsHear)
+{
+    auto older = std::make_unique<Engine>(HostSettings{}, BuildProfile{});
+    ClockReader& reader = older->CreateObject("reader").AddComponent<ClockReader>();
+    std::vector<double> destroyedAt;
+    reader.destroyedAt = &destroyedAt;
+    Engine newer({}, {});
+    newer.Step(kStep);
+    older->Step(kStep);
+    older->Step(kStep);
+    older->Step(kStep);
+    EXPECT_EQ(reader.frames, (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(&Engine::Current(), &newer);
+    older.reset();
+    ASSERT_EQ(destroyedAt.size(), 1u);
+    EXPECT_DOUBLE_EQ(destroyedAt[0], 3 * double(kStep)); // the older engine's clock, not the newer's
+    EXPECT_EQ(&Engine::Current(), &newer);
+}
+
 TEST(Engine, ShuttingDownGivesEveryObjectItsDisableAndDestroy)
 {
     Journal j;

@@ -1,8 +1,9 @@
 // The headless engine: owns the world's objects, the current scene and every system, and
 // steps them one frame at a time.
 //
-// One engine is current per thread of use (the main thread); the static faces (Debug, Random,
-// Resources, Tweens, SceneManager, Application) speak to it.
+// The static faces (Debug, Random, Resources, Tweens, SceneManager, Application, Time) speak to
+// the current engine: the one booting, stepping a frame or shutting down, and between frames the
+// newest one alive.
 #pragma once
 
 #include <functional>
@@ -41,7 +42,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the static faces speak to: the most recently made one still alive.
+    // The engine the static faces speak to: the one inside Boot, Step or its destructor, and
+    // otherwise the most recently made one still alive.
     static Engine& Current();
     static bool HasCurrent();
 
@@ -116,6 +118,8 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // Stops the services and sequences and gives every object its OnDisable and OnDestroy.
+    void ShutDown();
     void Register(Component& component);
     // Puts the component in or takes it out of the frame phases that should call it now.
     void SyncPhases(Component& component);
@@ -161,8 +165,6 @@ private:
     float deltaTime_ = 0.0f;
     double fixedAccumulator_ = 0.0;
     long frameCount_ = 0;
-
-    Engine* previous_ = nullptr;
 };
 
 struct SceneManager {
