@@ -1,21 +1,13 @@
-// Effects, sounds and the animator parameter shared by both prototype fighter controllers.
+// Which effects and sounds each animation number brings in the prototype arena.
 #include "prototype/FighterAnimController.h"
 
-#include "engine/scene/ReferenceMap.h"
 #include "prototype/PrototypeValues.h"
 
 namespace prototype {
 
-void FighterAnimController::Start()
-{
-    anim = GetComponent<engine::Animator>();
-    audio = GetComponent<engine::AudioSource>();
-}
-
 void FighterAnimController::SetupAnim(int _anim)
 {
-    // A controller asked to animate before its first frame has no animator yet.
-    if (anim) anim->SetInteger(ANIMATION_PARAMETER, _anim);
+    SetAnimation(_anim);
     switch (_anim) {
     case MOVE_MELEE:
         ChangeVFXState(skill01_VFX, true);
@@ -41,38 +33,7 @@ void FighterAnimController::SetupAnim(int _anim)
     default:
         break;
     }
-    StartSequence(DisableVFX());
-}
-
-engine::Sequence FighterAnimController::DisableVFX()
-{
-    co_await engine::WaitForSeconds{VFX_TIME};
-    ChangeVFXState(skill01_VFX, false);
-    if (HasQuickshotVFX()) ChangeVFXState(skill02_VFX, false);
-    ChangeVFXState(skill03_VFX, false);
-    ChangeVFXState(hit_VFX, false);
-}
-
-void FighterAnimController::ChangeVFXState(engine::GameObject* _vfx, bool _enable)
-{
-    if (_vfx) _vfx->SetActive(_enable);
-}
-
-void FighterAnimController::PlaySound(const engine::AudioClip* _sound)
-{
-    if (!audio || !_sound) return;
-    audio->clip = _sound;
-    audio->Play();
-}
-
-void FighterAnimController::RemapReferences(const engine::ReferenceMap& map)
-{
-    map.Remap(skill01_VFX);
-    map.Remap(skill02_VFX);
-    map.Remap(skill03_VFX);
-    map.Remap(hit_VFX);
-    map.Remap(anim);
-    map.Remap(audio);
+    StartSequence(DisableVFX(HasQuickshotVFX()));
 }
 
 } // namespace prototype

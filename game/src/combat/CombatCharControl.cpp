@@ -2,10 +2,7 @@
 // one frame later, and every effect hidden again after a while.
 #include "game/combat/CombatCharControl.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/scene/Handle.h"
-#include "engine/scene/ReferenceMap.h"
 
 namespace game {
 
@@ -23,22 +20,6 @@ std::int32_t AttackValue(CommonData::SkillType move)
 }
 
 } // namespace
-
-void CombatCharControl::Start()
-{
-    anim = GetComponent<engine::Animator>();
-    audio = GetComponent<engine::AudioSource>();
-}
-
-void CombatCharControl::RemapReferences(const engine::ReferenceMap& map)
-{
-    map.Remap(skill01_VFX);
-    map.Remap(skill02_VFX);
-    map.Remap(skill03_VFX);
-    map.Remap(hit_VFX);
-    map.Remap(anim);
-    map.Remap(audio);
-}
 
 engine::Sequence CombatCharControl::SetCharState(
     bool _roundResult, CommonData::SkillType _move, bool _endMatch, bool _matchResult)
@@ -111,34 +92,8 @@ engine::Sequence CombatCharControl::SetupFX(std::int32_t _anim)
     default: break;
     }
 
-    StartSequence(DisableVFX());
-}
-
-engine::Sequence CombatCharControl::DisableVFX()
-{
-    co_await engine::WaitForSeconds{VFX_TIME};
     // All four, whichever pulse showed one: the sequences of one round overlap.
-    ChangeVFXState(skill01_VFX, false);
-    ChangeVFXState(skill02_VFX, false);
-    ChangeVFXState(skill03_VFX, false);
-    ChangeVFXState(hit_VFX, false);
-}
-
-void CombatCharControl::ChangeVFXState(engine::GameObject* _vfx, bool _enable)
-{
-    if (_vfx) _vfx->SetActive(_enable);
-}
-
-void CombatCharControl::PlaySound(const engine::AudioClip* _sound)
-{
-    if (!audio || !_sound) return;
-    audio->clip = _sound;
-    audio->Play();
-}
-
-void CombatCharControl::SetAnimation(std::int32_t _value)
-{
-    if (anim) anim->SetInteger(ANIM, _value);
+    StartSequence(DisableVFX());
 }
 
 } // namespace game
