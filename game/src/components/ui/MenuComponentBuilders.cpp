@@ -198,18 +198,25 @@ ShopItemUI& BuildShopSlot(GameObject& root, int index, const engine::Sprite* coi
     return slot;
 }
 
+// A carousel bar on its strip, following the strip's scroll position.
+template <class Bar, class Button>
+Bar& CarouselOn(const Strip& strip)
+{
+    auto& bar = strip.root->AddComponent<Bar>();
+    bar.scrollRect = strip.scroll;
+    bar.container = strip.viewport;
+    bar.objContainer = strip.content;
+    // The move is the shared carousel's, so the listener is bound to that part of the bar.
+    strip.scroll->onValueChanged.template AddListener<CarouselBar<Bar, Button>>(bar, &Bar::CharacterSelectMove);
+    return bar;
+}
+
 } // namespace
 
 CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing)
 {
     Strip strip = BuildStrip(n::CHAR_SELECT_BAR, parent, visibleSize, buttonSize, spacing);
-    auto& bar = strip.root->AddComponent<CharSelectBarUI>();
-    bar.scrollRect = strip.scroll;
-    bar.container = strip.viewport;
-    bar.objContainer = strip.content;
-    // The move is the shared carousel's, so the listener is bound to that part of the bar.
-    strip.scroll->onValueChanged.AddListener<CarouselBar<CharSelectBarUI, CharButtonUI>>(
-        bar, &CharSelectBarUI::CharacterSelectMove);
+    auto& bar = CarouselOn<CharSelectBarUI, CharButtonUI>(strip);
 
     GameObject& button = TemplateNode(*strip.root, buttonSize);
     auto& image = button.AddComponent<ui::Image>();
@@ -226,12 +233,7 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleS
     std::vector<const engine::Sprite*> backgrounds)
 {
     Strip strip = BuildStrip(n::CHAR_POSE_SELECT_BAR, parent, visibleSize, buttonSize, spacing);
-    auto& bar = strip.root->AddComponent<CharPoseSelectBarUI>();
-    bar.scrollRect = strip.scroll;
-    bar.container = strip.viewport;
-    bar.objContainer = strip.content;
-    strip.scroll->onValueChanged.AddListener<CarouselBar<CharPoseSelectBarUI, CharPoseButtonUI>>(
-        bar, &CharPoseSelectBarUI::CharacterSelectMove);
+    auto& bar = CarouselOn<CharPoseSelectBarUI, CharPoseButtonUI>(strip);
 
     GameObject& button = TemplateNode(*strip.root, buttonSize);
     auto& background = button.AddComponent<ui::Image>();
