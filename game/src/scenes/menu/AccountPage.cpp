@@ -33,10 +33,7 @@ const engine::Color DANGER{0.8f, 0.2f, 0.2f, 1.0f};
 
 // Every place on the page, in reference units from the page's centre: its controls from the
 // top down, then the question that covers them.
-struct Place {
-    Vector2 size;
-    Vector2 pos;
-};
+using w::Place;
 
 namespace page_layout {
 constexpr Vector2 PAGE_SIZE{960.0f, 1500.0f};

@@ -122,10 +122,7 @@ const engine::Color HEADING{0.62f, 0.72f, 1.0f, 1.0f};
 
 // Every place on the menu's screens, in reference units from the parent's centre unless an
 // anchor says otherwise.
-struct Place {
-    Vector2 size;
-    Vector2 pos;
-};
+using w::Place;
 
 namespace login_layout {
 constexpr Place TITLE{{1000.0f, 160.0f}, {0.0f, 600.0f}};

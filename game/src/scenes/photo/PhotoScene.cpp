@@ -28,10 +28,7 @@ constexpr engine::Vector3 LIGHT_DIRECTION{-0.3f, -0.8f, 1.0f};
 
 // Where everything sits, in reference units: the name from the top of the screen, the rest
 // from its bottom, so a taller screen leaves the middle to the model.
-struct Place {
-    Vector2 size;
-    Vector2 pos;
-};
+using w::Place;
 // The character's name hangs from the top of the screen.
 namespace caption_layout {
 constexpr Place NAME{{1000.0f, 120.0f}, {0.0f, -160.0f}};

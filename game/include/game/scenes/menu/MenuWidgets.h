@@ -18,6 +18,13 @@ namespace game::menu_widgets {
 // The reference layout of every menu canvas: a portrait phone, expanded to fit any screen.
 inline constexpr engine::Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 
+// A place in a scene's layout table: a size and the pivot's offset from the parent's pivot, in
+// reference units.
+struct Place {
+    engine::Vector2 size;
+    engine::Vector2 pos;
+};
+
 // A screen-space canvas; its rect's lower-left corner is the canvas origin.
 engine::GameObject& Canvas(std::string name, int sortingOrder = 0);
 // A full-screen panel under the canvas, stretched with it, its pivot at the screen's centre: its
