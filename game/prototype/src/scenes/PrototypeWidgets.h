@@ -1,4 +1,8 @@
 // Small builders for the prototype scenes' UI: rects, images, labels and buttons under a canvas.
+//
+// The menu's builders (game/scenes/menu/MenuWidgets.h) make rects, images and labels the same
+// way. The prototype stands beside the game and shares only the characters' looks with it, so it
+// keeps its own few lines rather than reach into the game or put UI builders in the looks.
 #pragma once
 
 #include <string>
