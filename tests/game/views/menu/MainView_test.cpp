@@ -54,19 +54,37 @@ TEST(MainView, ThePlayButtonOpensTheMenu)
     EXPECT_TRUE(menu.Visible(paths::SELECT_CHAR));
 }
 
-TEST(MainView, APurchaseThatSucceedsHidesTheOverlayAndLeavesTheBoardAlone)
+// A purchase that succeeds, and a sign-in whatever its outcome (a failed one shows no message):
+// the overlay from the start to the end, and no board.
+TEST(MainView, TheOverlayShowsFromTheStartToTheEndOfAPurchaseOrSignInWithNoBoard)
 {
-    MenuScene menu;
-    menu.Boot();
-    game::MainView& view = menu.mainView();
+    using Handler = void (game::MainView::*)(const game::Payload*);
+    struct Case {
+        const char* what;
+        Handler start;
+        Handler complete;
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"a purchase that succeeds", &game::MainView::UserWebManager_BuyItemStart_Event,
+            &game::MainView::UserWebManager_BuyItemComplete_Event, true},
+        {"a sign-in that fails", &game::MainView::UserWebManager_LoginStart_Event,
+            &game::MainView::UserWebManager_LoginComplete_Event, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuScene menu;
+        menu.Boot();
+        game::MainView& view = menu.mainView();
 
-    view.UserWebManager_BuyItemStart_Event(nullptr);
-    EXPECT_TRUE(menu.Visible(paths::LOADING));
-    const game::Payload succeeded{true};
-    view.UserWebManager_BuyItemComplete_Event(&succeeded);
+        (view.*c.start)(nullptr);
+        EXPECT_TRUE(menu.Visible(paths::LOADING));
+        const game::Payload outcome{c.succeeded};
+        (view.*c.complete)(&outcome);
 
-    EXPECT_FALSE(menu.Visible(paths::LOADING));
-    EXPECT_FALSE(menu.Visible(paths::FEEDBACK_BOARD));
+        EXPECT_FALSE(menu.Visible(paths::LOADING));
+        EXPECT_FALSE(menu.Visible(paths::FEEDBACK_BOARD));
+    }
 }
 
 TEST(MainView, APurchaseThatFailsShowsItsMessageExactlyAndHidesTheOverlay)
@@ -90,20 +108,6 @@ TEST(MainView, APurchaseThatFailsShowsItsMessageExactlyAndHidesTheOverlay)
     view.OpenFeedbackBoard("again");
     ASSERT_TRUE(menu.input.TapPath(paths::FEEDBACK_BOARD));
     EXPECT_FALSE(menu.Visible(paths::FEEDBACK_BOARD));
-}
-
-TEST(MainView, ASignInShowsTheOverlayUntilItEndsWhateverTheOutcome)
-{
-    MenuScene menu;
-    menu.Boot();
-    game::MainView& view = menu.mainView();
-
-    view.UserWebManager_LoginStart_Event(nullptr);
-    EXPECT_TRUE(menu.Visible(paths::LOADING));
-    const game::Payload failed{false};
-    view.UserWebManager_LoginComplete_Event(&failed);
-    EXPECT_FALSE(menu.Visible(paths::LOADING));
-    EXPECT_FALSE(menu.Visible(paths::FEEDBACK_BOARD)); // a failed sign-in shows no message
 }
 
 TEST(MainView, TheArenaChoiceHidesTheShowcaseAndBackBringsItAgain)
