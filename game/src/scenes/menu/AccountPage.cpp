@@ -26,8 +26,6 @@ namespace n = menu_names;
 using engine::GameObject;
 using engine::Vector2;
 
-const engine::Color PAGE{0.09f, 0.11f, 0.2f, 1.0f};
-const engine::Color FIELD{0.04f, 0.05f, 0.1f, 1.0f};
 const engine::Color CODE{1.0f, 0.85f, 0.35f, 1.0f};
 const engine::Color DANGER{0.8f, 0.2f, 0.2f, 1.0f};
 
@@ -80,7 +78,7 @@ engine::ui::InputField& CodeField(GameObject& page, engine::AudioSource* click)
 {
     using namespace page_layout;
     auto& box = Button(n::ACCOUNT_CODE_FIELD, page, CODE_FIELD, "", click);
-    box.targetGraphic->color = FIELD;
+    box.targetGraphic->color = w::WELL;
     auto& text = w::Label("Text", box.gameObject(), {CODE_FIELD.size.x - FIELD_MARGIN, CODE_FIELD.size.y}, {0.0f, 0.0f}, "", BODY_FONT);
     auto& field = box.gameObject().AddComponent<engine::ui::InputField>();
     field.textComponent = &text;
@@ -93,7 +91,7 @@ engine::ui::InputField& CodeField(GameObject& page, engine::AudioSource* click)
 GameObject& ConfirmDelete(GameObject& page, AccountSettingsUI& account, engine::AudioSource* click)
 {
     using namespace page_layout;
-    GameObject& ask = w::Image(n::ACCOUNT_CONFIRM, page, PAGE_SIZE, {0.0f, 0.0f}, nullptr, PAGE).gameObject();
+    GameObject& ask = w::Image(n::ACCOUNT_CONFIRM, page, PAGE_SIZE, {0.0f, 0.0f}, nullptr, w::PLATE).gameObject();
     Label("Question", ask, QUESTION, AccountSettingsUI::CONFIRM_TEXT, QUESTION_FONT);
     auto& confirm = Button(n::ACCOUNT_CONFIRM_DELETE, ask, CONFIRM, "DELETE MY ACCOUNT", click);
     confirm.targetGraphic->color = DANGER;
@@ -110,7 +108,7 @@ AccountSettingsUI& BuildAccountBlock(GameObject& block, GameObject& settingsPane
     engine::AudioSource* click)
 {
     using namespace page_layout;
-    GameObject& page = w::Image(n::ACCOUNT_PAGE, settingsPanel, PAGE_SIZE, {0.0f, 0.0f}, nullptr, PAGE).gameObject();
+    GameObject& page = w::Image(n::ACCOUNT_PAGE, settingsPanel, PAGE_SIZE, {0.0f, 0.0f}, nullptr, w::PLATE).gameObject();
     auto& account = page.AddComponent<AccountSettingsUI>();
     account.mainView = &mainView;
 

@@ -115,8 +115,6 @@ constexpr float SHOWCASE_PITCH = 12.0f;
 constexpr engine::Vector3 SHOWCASE_LIGHT{-0.3f, -0.8f, 1.0f};
 
 const engine::Color DIM{0.0f, 0.0f, 0.0f, 0.6f};
-const engine::Color OPAQUE_PLATE{0.09f, 0.11f, 0.2f, 1.0f};
-const engine::Color BAR_TRACK{0.04f, 0.05f, 0.1f, 1.0f};
 const engine::Color BAR_FILL{0.31f, 0.49f, 1.0f, 1.0f};
 const engine::Color HEADING{0.62f, 0.72f, 1.0f, 1.0f};
 
@@ -452,7 +450,7 @@ void BuildVolumeRow(GameObject& block, const char* name, const char* caption, fl
     GameObject& row = w::Rect(name, block, {SOUND_BLOCK.size.x, ROW_DOWN.size.y}, {0.0f, y});
     Label("Label", row, ROW_LABEL, caption, ROW_FONT);
     Button(n::ROW_DOWN, row, ROW_DOWN, "-", click).onClick.AddListener(sound, down);
-    auto& track = Picture("Bar", row, ROW_BAR, nullptr, BAR_TRACK);
+    auto& track = Picture("Bar", row, ROW_BAR, nullptr, w::WELL);
     // The fill grows rightwards from the track's left end.
     auto& level = w::Image("Fill", track.gameObject(), ROW_BAR.size, {-ROW_BAR.size.x * 0.5f, 0.0f}, nullptr, BAR_FILL);
     level.raycastTarget = false;
@@ -469,7 +467,7 @@ SettingsView& BuildSettingsPanel(GameObject& canvas, MainView& mainView, const M
     // The backdrop dims the menu and takes every tap that misses the frame.
     panel.AddComponent<engine::ui::Image>().color = DIM;
     auto& settings = panel.AddComponent<SettingsView>();
-    GameObject& frame = w::Image(n::SETTINGS_FRAME, panel, FRAME.size, FRAME.pos, nullptr, OPAQUE_PLATE).gameObject();
+    GameObject& frame = w::Image(n::SETTINGS_FRAME, panel, FRAME.size, FRAME.pos, nullptr, w::PLATE).gameObject();
     Label("Title", frame, TITLE, "SETTINGS", TITLE_FONT);
 
     GameObject& soundBlock = w::Rect(n::SOUND_BLOCK, frame, SOUND_BLOCK.size, SOUND_BLOCK.pos);
@@ -505,7 +503,7 @@ void BuildFeedbackBoard(GameObject& canvas, MainView& mainView, const MenuSounds
     tapAnywhere.targetGraphic = &shade;
     tapAnywhere.onClick.AddListener(closer, &FeedbackBoardUI::Close_Click);
     w::AddClickSound(board, sounds.back);
-    Picture("Frame", board, BOARD_FRAME, nullptr, OPAQUE_PLATE);
+    Picture("Frame", board, BOARD_FRAME, nullptr, w::PLATE);
     mainView.feedbackText = &Label(n::FEEDBACK_TEXT, board, BOARD_TEXT, "", BOARD_FONT);
     auto& close = Button(n::FEEDBACK_CLOSE, board, BOARD_CLOSE, "OK", sounds.back);
     close.onClick.AddListener(closer, &FeedbackBoardUI::Close_Click);
@@ -524,7 +522,7 @@ void BuildLoadingView(GameObject& canvas, MainView& mainView, const MenuSounds& 
 
     auto& pending = mainView.gameObject().AddComponent<PendingPurchaseUI>();
     pending.loadingView = &overlay;
-    GameObject& notice = Picture(n::PENDING_NOTICE, overlay, NOTICE, nullptr, OPAQUE_PLATE).gameObject();
+    GameObject& notice = Picture(n::PENDING_NOTICE, overlay, NOTICE, nullptr, w::PLATE).gameObject();
     Label(n::PENDING_TEXT, notice, NOTICE_TEXT, PendingPurchaseUI::MESSAGE, NOTICE_FONT);
     Button(n::PENDING_DISMISS, notice, NOTICE_BUTTON, "OK", sounds.back).onClick.AddListener(pending, &PendingPurchaseUI::Dismiss_Click);
     pending.notice = &notice;

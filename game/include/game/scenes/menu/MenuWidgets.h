@@ -18,6 +18,11 @@ namespace game::menu_widgets {
 // The reference layout of every menu canvas: a portrait phone, expanded to fit any screen.
 inline constexpr engine::Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 
+// The menu's two dark colours: an opaque plate (a frame, a page, a notice) and the darker well
+// set into one (a bar's track, a text field).
+inline const engine::Color PLATE{0.09f, 0.11f, 0.2f, 1.0f};
+inline const engine::Color WELL{0.04f, 0.05f, 0.1f, 1.0f};
+
 // A place in a scene's layout table: a size and the pivot's offset from the parent's pivot, in
 // reference units.
 struct Place {
