@@ -211,6 +211,15 @@ Bar& CarouselOn(const Strip& strip)
     return bar;
 }
 
+// The template button's tap, drawn by its face, selecting through its carousel button.
+template <class ButtonUI>
+void SelectOnTap(GameObject& button, ui::Image& face, ButtonUI& selects)
+{
+    auto& tap = button.AddComponent<ui::Button>();
+    tap.targetGraphic = &face;
+    tap.onClick.AddListener(selects, &ButtonUI::SelectClick);
+}
+
 } // namespace
 
 CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing)
@@ -222,9 +231,7 @@ CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vec
     auto& image = button.AddComponent<ui::Image>();
     auto& charButton = button.AddComponent<CharButtonUI>();
     charButton.icon = &image;
-    auto& tap = button.AddComponent<ui::Button>();
-    tap.targetGraphic = &image;
-    tap.onClick.AddListener(charButton, &CharButtonUI::SelectClick);
+    SelectOnTap(button, image, charButton);
     bar.charButtonUI = &charButton;
     return bar;
 }
@@ -251,9 +258,7 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleS
     name.fontSize = buttonSize.y * 0.13f;
     name.transform().SetLocalPosition({0.0f, -buttonSize.y * 0.33f, 0.0f});
     poseButton.poseNameText = &name;
-    auto& tap = button.AddComponent<ui::Button>();
-    tap.targetGraphic = &background;
-    tap.onClick.AddListener(poseButton, &CharPoseButtonUI::SelectClick);
+    SelectOnTap(button, background, poseButton);
     bar.charPoseButtonUI = &poseButton;
     return bar;
 }
