@@ -42,6 +42,21 @@ std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& c
     return std::nullopt;
 }
 
+SignedInTransaction::SignedInTransaction(ServiceContext& ctx, std::string_view ticket, db::Transaction::Kind kind)
+    : conn(ctx.pool.Acquire())
+    , tx(*conn, kind)
+    , account(Authenticate(ctx, *conn, ticket, error))
+{
+}
+
+std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, std::string_view ticket)
+{
+    auto conn = ctx.pool.Acquire();
+    ServiceError error;
+    if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(std::move(error));
+    return std::nullopt;
+}
+
 ServiceError Error(BackendErrorCode code, std::string message)
 {
     ServiceError e;

@@ -46,6 +46,22 @@ struct Account {
 std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, std::string_view ticket,
                                     ServiceError& error);
 
+// What an operation for a signed-in caller starts with: a pooled connection, a transaction on
+// it, and the account the ticket signs in, checked inside that transaction. Without an account,
+// `error` says why, and the operation answers with it.
+struct SignedInTransaction {
+    SignedInTransaction(ServiceContext& ctx, std::string_view ticket, db::Transaction::Kind kind);
+
+    db::ConnectionPool::Lease conn;
+    db::Transaction tx;
+    ServiceError error;
+    std::optional<Account> account;
+};
+
+// The answer to a caller whose ticket signs in no one; nothing for a signed-in caller. The check
+// takes a pooled connection of its own and gives it back at once.
+std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, std::string_view ticket);
+
 ServiceError Error(BackendErrorCode code, std::string message);
 std::string Dump(const Json& json);
 std::int64_t NowMs();

@@ -11,7 +11,6 @@
 #include "Operations.h"
 #include "RequestReader.h"
 #include "Sessions.h"
-#include "backend/Service.h"
 
 namespace backend {
 namespace {
@@ -23,8 +22,6 @@ constexpr std::size_t kCodeBytes = 15;
 constexpr std::size_t kCodeLength = 24;
 constexpr std::size_t kCodeGroup = 4;
 constexpr std::size_t kMaxCodeInput = 64;
-constexpr std::size_t kMaxDeviceIdLength = 256;
-constexpr std::size_t kEntityIdBytes = 8;
 
 struct Device {
     std::string kind;
@@ -114,21 +111,18 @@ Response CreateRecoveryCode(ServiceContext& ctx, std::string_view requestJson, s
 {
     RequestReader request(requestJson);
     if (!request.ok()) return Response::Failure(request.error());
-    auto conn = ctx.pool.Acquire();
-    db::Transaction tx(*conn, db::Transaction::Kind::Write);
-    ServiceError error;
-    auto account = Authenticate(ctx, *conn, ticket, error);
-    if (!account) return Response::Failure(error);
+    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    if (!call.account) return Response::Failure(call.error);
 
     const std::string code = NewRecoveryCode();
     // One code per account: a new one replaces the old, which stops working at once.
-    conn->Prepare("INSERT INTO recovery_codes (account_id, code_hash, created_at) VALUES (?, ?, ?) "
-                  "ON CONFLICT (account_id) DO UPDATE SET code_hash = excluded.code_hash, created_at = excluded.created_at")
-        .Bind(1, account->rowId)
+    call.conn->Prepare("INSERT INTO recovery_codes (account_id, code_hash, created_at) VALUES (?, ?, ?) "
+                       "ON CONFLICT (account_id) DO UPDATE SET code_hash = excluded.code_hash, created_at = excluded.created_at")
+        .Bind(1, call.account->rowId)
         .BindBlob(2, crypto::Sha256(code))
         .Bind(3, ctx.Now())
         .Run();
-    tx.Commit();
+    call.tx.Commit();
     Json result;
     result["RecoveryCode"] = Grouped(code);
     return Response::Success(Dump(result));
@@ -146,103 +140,91 @@ Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, std::
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
                                      .AddDetail("AndroidDeviceId", "exactly one of AndroidDeviceId and DeviceId is required"));
     const Device device{android.empty() ? "ios" : "android", android.empty() ? ios : android};
-    if (device.id.size() > kMaxDeviceIdLength || typed.size() > kMaxCodeInput)
+    if (device.id.size() > kMaxDeviceIdCharacters || typed.size() > kMaxCodeInput)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
                                      .AddDetail(android.empty() ? "DeviceId" : "AndroidDeviceId", "is too long"));
 
-    auto conn = ctx.pool.Acquire();
-    db::Transaction tx(*conn, db::Transaction::Kind::Write);
-    ServiceError error;
-    auto caller = Authenticate(ctx, *conn, ticket, error);
-    if (!caller) return Response::Failure(error);
+    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    if (!call.account) return Response::Failure(call.error);
     // Only the caller's own device, or one linked to no account, can be moved.
-    const std::int64_t linked = LinkedAccount(*conn, device);
-    if (linked != 0 && linked != caller->rowId)
+    const std::int64_t linked = LinkedAccount(*call.conn, device);
+    if (linked != 0 && linked != call.account->rowId)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "This device is not the one signed in"));
 
     const std::int64_t now = ctx.Now();
     const std::string bucket = "recovery:" + device.kind + ":" + device.id;
-    if (FailedAttempts(*conn, bucket, now, WindowMs(ctx)) >= ctx.settings.recoveryAttempts)
+    if (FailedAttempts(*call.conn, bucket, now, WindowMs(ctx)) >= ctx.settings.recoveryAttempts)
         return Response::Failure(Error(BackendErrorCode::TooManyAttempts,
                                        "Too many wrong recovery codes; wait a few minutes and try again"));
 
     std::optional<Account> recovered;
     if (const std::string code = NormalisedCode(typed); !code.empty()) {
-        auto q = conn->Prepare("SELECT a.id, a.entity_id FROM recovery_codes r JOIN accounts a ON a.id = r.account_id "
-                               "WHERE r.code_hash = ?");
+        auto q = call.conn->Prepare("SELECT a.id, a.entity_id FROM recovery_codes r JOIN accounts a ON a.id = r.account_id "
+                                    "WHERE r.code_hash = ?");
         q.BindBlob(1, crypto::Sha256(code));
         if (q.Step()) recovered = Account{q.Int(0), q.Text(1)};
     }
     if (!recovered) {
-        CountFailedAttempt(*conn, bucket, now, WindowMs(ctx));
-        tx.Commit();
+        CountFailedAttempt(*call.conn, bucket, now, WindowMs(ctx));
+        call.tx.Commit();
         // The same words whether no account has the code or there is no such account at all.
         return Response::Failure(Error(BackendErrorCode::InvalidRecoveryCode, "That recovery code is not valid"));
     }
 
     if (!keepOtherDevices) {
-        conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, recovered->rowId).Run();
-        sessions::EndAll(*conn, recovered->rowId);
+        call.conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, recovered->rowId).Run();
+        sessions::EndAll(*call.conn, recovered->rowId);
     }
-    conn->Prepare("DELETE FROM device_logins WHERE kind = ? AND device_id = ?").Bind(1, device.kind).Bind(2, device.id).Run();
-    conn->Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)")
+    call.conn->Prepare("DELETE FROM device_logins WHERE kind = ? AND device_id = ?").Bind(1, device.kind).Bind(2, device.id).Run();
+    call.conn->Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)")
         .Bind(1, device.kind)
         .Bind(2, device.id)
         .Bind(3, recovered->rowId)
         .Run();
     // This device now speaks for the recovered account only; its code has been used up.
-    conn->Prepare("DELETE FROM sessions WHERE ticket_hash = ?").BindBlob(1, crypto::Sha256(ticket)).Run();
-    conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, recovered->rowId).Run();
-    conn->Prepare("DELETE FROM rate_limits WHERE bucket = ?").Bind(1, bucket).Run();
-    const std::string newTicket = sessions::Issue(*conn, recovered->rowId, now, ctx.settings);
-    tx.Commit();
-
-    Json result;
-    result["SessionTicket"] = newTicket;
-    result["NewlyCreated"] = false;
-    result["EntityToken"]["Entity"]["Id"] = recovered->entityId;
-    result["EntityToken"]["Entity"]["Type"] = kPlayerEntityType;
-    return Response::Success(Dump(result));
+    call.conn->Prepare("DELETE FROM sessions WHERE ticket_hash = ?").BindBlob(1, crypto::Sha256(ticket)).Run();
+    call.conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, recovered->rowId).Run();
+    call.conn->Prepare("DELETE FROM rate_limits WHERE bucket = ?").Bind(1, bucket).Run();
+    const std::string newTicket = sessions::Issue(*call.conn, recovered->rowId, now, ctx.settings);
+    call.tx.Commit();
+    return SignInReply(newTicket, false, recovered->entityId);
 }
 
 Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
 {
     RequestReader request(requestJson);
     if (!request.ok()) return Response::Failure(request.error());
-    auto conn = ctx.pool.Acquire();
-    db::Transaction tx(*conn, db::Transaction::Kind::Write);
-    ServiceError error;
-    auto account = Authenticate(ctx, *conn, ticket, error);
-    if (!account) return Response::Failure(error);
+    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    if (!call.account) return Response::Failure(call.error);
 
-    const std::int64_t id = account->rowId;
-    conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, id).Run();
-    sessions::EndAll(*conn, id);
-    conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, id).Run();
+    const std::int64_t id = call.account->rowId;
+    call.conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, id).Run();
+    sessions::EndAll(*call.conn, id);
+    call.conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, id).Run();
     // What the account held goes through the ledger, so its rows still add up to nothing left.
     const ledger::Entry closing{ledger::reason::kAccountDeleted, {}, {}, ctx.Now()};
     std::vector<std::string> instances;
     {
-        auto q = conn->Prepare("SELECT instance_id FROM item_instances WHERE account_id = ? ORDER BY seq");
+        auto q = call.conn->Prepare("SELECT instance_id FROM item_instances WHERE account_id = ? ORDER BY seq");
         q.Bind(1, id);
         while (q.Step()) instances.push_back(q.Text(0));
     }
-    for (const auto& instance : instances) ledger::RemoveItem(*conn, id, instance, closing);
+    for (const auto& instance : instances) ledger::RemoveItem(*call.conn, id, instance, closing);
     std::vector<std::pair<std::string, std::int64_t>> balances;
     {
-        auto q = conn->Prepare("SELECT currency, amount FROM balances WHERE account_id = ? AND amount <> 0");
+        auto q = call.conn->Prepare("SELECT currency, amount FROM balances WHERE account_id = ? AND amount <> 0");
         q.Bind(1, id);
         while (q.Step()) balances.emplace_back(q.Text(0), q.Int(1));
     }
-    for (const auto& [currency, amount] : balances) ledger::AddToBalance(*conn, id, currency, -amount, closing);
-    conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();
+    for (const auto& [currency, amount] : balances) ledger::AddToBalance(*call.conn, id, currency, -amount, closing);
+    call.conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();
     // Answers kept for repeated purchase requests: nobody can repeat one any more.
-    conn->Prepare("DELETE FROM purchase_requests WHERE account_id = ?").Bind(1, id).Run();
+    call.conn->Prepare("DELETE FROM purchase_requests WHERE account_id = ?").Bind(1, id).Run();
     // The row stays for the purchase and ledger records that point at it, under a new random id that
     // nobody holds, so nothing leads from a player to them any more.
-    conn->Prepare("UPDATE accounts SET entity_id = ? WHERE id = ?").Bind(1, RandomHex(kEntityIdBytes)).Bind(2, id).Run();
-    conn->Prepare("INSERT INTO account_deletions (account_id, deleted_at) VALUES (?, ?)").Bind(1, id).Bind(2, ctx.Now()).Run();
-    tx.Commit();
+    call.conn->Prepare("UPDATE accounts SET entity_id = ? WHERE id = ?").Bind(1, NewEntityId()).Bind(2, id).Run();
+    call.conn->Prepare("INSERT INTO account_deletions (account_id, deleted_at) VALUES (?, ?)").Bind(1, id).Bind(2, ctx.Now()).Run();
+    call.tx.Commit();
     return Response::Success("{}");
 }
 

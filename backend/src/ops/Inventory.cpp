@@ -9,18 +9,15 @@ Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, std
 {
     RequestReader request(requestJson);
     if (!request.ok()) return Response::Failure(request.error());
-    auto conn = ctx.pool.Acquire();
-    db::Transaction tx(*conn, db::Transaction::Kind::Read);
-    ServiceError error;
-    auto account = Authenticate(ctx, *conn, ticket, error);
-    if (!account) return Response::Failure(error);
+    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Read);
+    if (!call.account) return Response::Failure(call.error);
 
     Json result;
     auto& inventory = result["Inventory"] = Json::array();
     {
-        auto q = conn->Prepare("SELECT instance_id, item_id, catalog_version FROM item_instances "
-                               "WHERE account_id = ? ORDER BY seq");
-        q.Bind(1, account->rowId);
+        auto q = call.conn->Prepare("SELECT instance_id, item_id, catalog_version FROM item_instances "
+                                    "WHERE account_id = ? ORDER BY seq");
+        q.Bind(1, call.account->rowId);
         while (q.Step()) {
             Json item;
             item["ItemInstanceId"] = q.Text(0);
@@ -33,11 +30,11 @@ Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, std
     }
     auto& wallet = result["VirtualCurrency"] = Json::object();
     for (const auto& currency : ctx.title.currencies) {
-        auto q = conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-        q.Bind(1, account->rowId).Bind(2, currency.code);
+        auto q = call.conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
+        q.Bind(1, call.account->rowId).Bind(2, currency.code);
         wallet[currency.code] = q.Step() ? q.Int(0) : 0;
     }
-    tx.Commit();
+    call.tx.Commit();
     return Response::Success(Dump(result));
 }
 
@@ -46,11 +43,7 @@ Response GetCatalogItems(ServiceContext& ctx, std::string_view requestJson, std:
     RequestReader request(requestJson);
     const std::string version = request.String("CatalogVersion", false);
     if (!request.ok()) return Response::Failure(request.error());
-    {
-        auto conn = ctx.pool.Acquire();
-        ServiceError error;
-        if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(error);
-    }
+    if (auto refused = RefuseUnlessSignedIn(ctx, ticket)) return *refused;
     if (!version.empty() && version != ctx.title.catalogVersion)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
                                      .AddDetail("CatalogVersion", "names no catalog of this title"));

@@ -18,6 +18,15 @@ using OperationTable = std::map<std::string, OperationHandler, std::less<>>;
 // The catalog call's result document for this title.
 std::string CatalogResult(const TitleData& title);
 
+// The longest device id a sign-in, or a move of an account to another device, takes.
+inline constexpr std::size_t kMaxDeviceIdCharacters = 256;
+
+// A fresh random public id for an account.
+std::string NewEntityId();
+
+// The reply to a call that signed a device in: its new session ticket and the account's entity.
+Response SignInReply(std::string_view ticket, bool newlyCreated, std::string_view entityId);
+
 // Sign-in with a device id.
 void AddSignInOperations(OperationTable& table);
 // The player's inventory and wallet, and the catalog.

@@ -9,9 +9,6 @@
 namespace backend {
 namespace {
 
-constexpr std::size_t kEntityIdBytes = 8;
-constexpr std::size_t kMaxDeviceIdCharacters = 256;
-
 Response Login(ServiceContext& ctx, std::string_view requestJson, const char* idField, std::string_view kind)
 {
     RequestReader request(requestJson);
@@ -36,7 +33,7 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
                                            "No account is linked to this device id, and none was to be created"));
         // A random row id, not the next one: new accounts then spread over the indexes instead of
         // all landing on their last page, where concurrent sign-ins would conflict and rerun.
-        account = Account{RandomRowId(), RandomHex(kEntityIdBytes)};
+        account = Account{RandomRowId(), NewEntityId()};
         conn->Prepare("INSERT INTO accounts (id, entity_id, created_at) VALUES (?, ?, ?)")
             .Bind(1, account->rowId)
             .Bind(2, account->entityId)
@@ -55,16 +52,26 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
     const std::string ticket = sessions::Issue(*conn, account->rowId, now, ctx.settings,
                                                created ? sessions::Account::New : sessions::Account::Existing);
     tx.Commit();
-
-    Json result;
-    result["SessionTicket"] = ticket;
-    result["NewlyCreated"] = created;
-    result["EntityToken"]["Entity"]["Id"] = account->entityId;
-    result["EntityToken"]["Entity"]["Type"] = kPlayerEntityType;
-    return Response::Success(Dump(result));
+    return SignInReply(ticket, created, account->entityId);
 }
 
 } // namespace
+
+std::string NewEntityId()
+{
+    constexpr std::size_t kEntityIdBytes = 8;
+    return RandomHex(kEntityIdBytes);
+}
+
+Response SignInReply(std::string_view ticket, bool newlyCreated, std::string_view entityId)
+{
+    Json result;
+    result["SessionTicket"] = ticket;
+    result["NewlyCreated"] = newlyCreated;
+    result["EntityToken"]["Entity"]["Id"] = entityId;
+    result["EntityToken"]["Entity"]["Type"] = kPlayerEntityType;
+    return Response::Success(Dump(result));
+}
 
 void AddSignInOperations(OperationTable& table)
 {

@@ -129,21 +129,18 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
         return Refuse(ItemName(ctx.title, purchase.productId) + " is not sold in the phone's store.");
     if (auto refused = CheckAgainstProduct(ctx, purchase, *item)) return *refused;
 
-    auto conn = ctx.pool.Acquire();
-    db::Transaction tx(*conn, db::Transaction::Kind::Write);
-    ServiceError error;
-    auto account = Authenticate(ctx, *conn, ticket, error);
-    if (!account) return Response::Failure(error);
-    if (auto refused = CheckBinding(purchase, *account)) return *refused;
+    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    if (!call.account) return Response::Failure(call.error);
+    if (auto refused = CheckBinding(purchase, *call.account)) return *refused;
 
     const std::int64_t now = ctx.Now();
     std::int64_t purchaseId = 0;
-    if (auto known = FindStorePurchase(*conn, purchase.store, purchase.transactionId, purchase.token)) {
+    if (auto known = FindStorePurchase(*call.conn, purchase.store, purchase.transactionId, purchase.token)) {
         if (known->productId != purchase.productId)
             return Refuse(BackendErrorCode::ReceiptProductMismatch,
                           "This store transaction was for " + ItemName(ctx.title, known->productId) + ", not for "
                               + ItemName(ctx.title, purchase.productId) + "; nothing was granted.");
-        if (known->accountRowId != account->rowId)
+        if (known->accountRowId != call.account->rowId)
             return Refuse(BackendErrorCode::ReceiptAlreadyUsed, "This store purchase was already redeemed by another player.");
         if (IsClosedPurchaseState(known->state))
             return Refuse("This store purchase was " + known->state + ", so it grants nothing.");
@@ -152,17 +149,18 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
         if (purchase.pending) return Answer(Json::array(), false, purchase_state::kPending);
         if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
         purchaseId = known->id;
-        ChangePurchaseState(*conn, purchaseId, purchase_state::kPurchased, now, kFromReceipt);
+        ChangePurchaseState(*call.conn, purchaseId, purchase_state::kPurchased, now, kFromReceipt);
     } else {
-        if (auto closed = UnseenClosedState(*conn, purchase.store, purchase.transactionId, purchase.token))
+        if (auto closed = UnseenClosedState(*call.conn, purchase.store, purchase.transactionId, purchase.token))
             return Refuse("This store purchase was " + *closed + ", so it grants nothing.");
         if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
-        const NewStorePurchase record{purchase.store, purchase.transactionId, purchase.token, account->rowId, purchase.productId,
-                                      purchase.quantity, purchase.paidPrice, purchase.currencyCode, purchase.purchaseTimeMs};
+        const NewStorePurchase record{purchase.store, purchase.transactionId, purchase.token, call.account->rowId,
+                                      purchase.productId, purchase.quantity, purchase.paidPrice, purchase.currencyCode,
+                                      purchase.purchaseTimeMs};
         const std::string_view state = purchase.pending ? purchase_state::kPending : purchase_state::kPurchased;
-        purchaseId = RecordStorePurchase(*conn, record, state, now, kFromReceipt);
+        purchaseId = RecordStorePurchase(*call.conn, record, state, now, kFromReceipt);
         if (purchase.pending) {
-            tx.Commit();
+            call.tx.Commit();
             return Answer(Json::array(), false, purchase_state::kPending);
         }
     }
@@ -170,13 +168,13 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
     const ledger::Entry entry{ledger::reason::kStorePurchase, std::string(purchase.store) + ":" + purchase.transactionId, {}, now,
                               purchaseId};
     for (std::int64_t i = 0; i < purchase.quantity; ++i) {
-        auto granted = GrantItem(ctx, *conn, *account, *item, now, entry, error);
-        if (!granted) return Response::Failure(error);
+        auto granted = GrantItem(ctx, *call.conn, *call.account, *item, now, entry, call.error);
+        if (!granted) return Response::Failure(call.error);
         items.push_back(std::move(*granted));
     }
     // Every product is sold as a consumable: granted, it is used up.
-    ChangePurchaseState(*conn, purchaseId, purchase_state::kConsumed, now, kFromReceipt);
-    tx.Commit();
+    ChangePurchaseState(*call.conn, purchaseId, purchase_state::kConsumed, now, kFromReceipt);
+    call.tx.Commit();
     return Answer(std::move(items), false, purchase_state::kConsumed);
 }
 
@@ -198,12 +196,8 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     const std::string receiptJson = request.String("ReceiptJson", true, kMaxReceiptJsonCharacters);
     const std::string signatureText = request.String("Signature", true, kMaxSignatureCharacters);
     if (!request.ok()) return Response::Failure(request.error());
-    {
-        // A caller without a session learns nothing about receipts.
-        auto conn = ctx.pool.Acquire();
-        ServiceError error;
-        if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(error);
-    }
+    // A caller without a session learns nothing about receipts.
+    if (auto refused = RefuseUnlessSignedIn(ctx, ticket)) return *refused;
 
     const auto signature = crypto::Base64Decode(signatureText);
     if (!signature) return Refuse("This store receipt could not be verified: its signature is not readable.");
@@ -241,11 +235,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     purchase.paidPrice = request.Int("PurchasePrice", std::numeric_limits<std::int32_t>::min(),
                                      std::numeric_limits<std::int32_t>::max(), true).value_or(0);
     if (!request.ok()) return Response::Failure(request.error());
-    {
-        auto conn = ctx.pool.Acquire();
-        ServiceError error;
-        if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(error);
-    }
+    if (auto refused = RefuseUnlessSignedIn(ctx, ticket)) return *refused;
 
     const auto decoded = crypto::Base64Decode(receiptData);
     if (!decoded) return Refuse("This store receipt is not readable.");

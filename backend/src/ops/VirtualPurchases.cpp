@@ -30,14 +30,11 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
                                      .AddDetail("IdempotencyKey", "must be at most 128 characters"));
     if (version.empty()) version = ctx.title.catalogVersion;
 
-    auto conn = ctx.pool.Acquire();
-    db::Transaction tx(*conn, db::Transaction::Kind::Write);
-    ServiceError error;
-    auto account = Authenticate(ctx, *conn, ticket, error);
-    if (!account) return Response::Failure(error);
+    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    if (!call.account) return Response::Failure(call.error);
     if (!idempotencyKey.empty()) {
-        auto q = conn->Prepare("SELECT result FROM purchase_requests WHERE account_id = ? AND idempotency_key = ?");
-        q.Bind(1, account->rowId).Bind(2, idempotencyKey);
+        auto q = call.conn->Prepare("SELECT result FROM purchase_requests WHERE account_id = ? AND idempotency_key = ?");
+        q.Bind(1, call.account->rowId).Bind(2, idempotencyKey);
         if (q.Step()) return Response::Success(q.Text(0));
     }
 
@@ -60,12 +57,12 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
                                            + std::to_string(*catalogPrice) + " " + CurrencyWord(ctx.title, currency)
                                            + " now."));
 
-    if (auto owned = RefuseIfOwned(ctx, *conn, *account, *item)) return Response::Failure(std::move(*owned));
+    if (auto owned = RefuseIfOwned(ctx, *call.conn, *call.account, *item)) return Response::Failure(std::move(*owned));
 
     std::int64_t balance = 0;
     {
-        auto q = conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-        q.Bind(1, account->rowId).Bind(2, currency);
+        auto q = call.conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
+        q.Bind(1, call.account->rowId).Bind(2, currency);
         if (q.Step()) balance = q.Int(0);
     }
     if (balance < *price)
@@ -74,20 +71,20 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
                                            + std::to_string(*price) + ", you have " + std::to_string(balance) + "."));
     const std::int64_t now = ctx.Now();
     const ledger::Entry entry{ledger::reason::kVirtualPurchase, item->itemId, idempotencyKey, now};
-    if (*price > 0) ledger::AddToBalance(*conn, account->rowId, currency, -*price, entry);
-    auto granted = GrantItem(ctx, *conn, *account, *item, now, entry, error);
-    if (!granted) return Response::Failure(error); // nothing was charged: the transaction is dropped
+    if (*price > 0) ledger::AddToBalance(*call.conn, call.account->rowId, currency, -*price, entry);
+    auto granted = GrantItem(ctx, *call.conn, *call.account, *item, now, entry, call.error);
+    if (!granted) return Response::Failure(call.error); // nothing was charged: the transaction is dropped
     Json result;
     result["Items"] = Json::array({std::move(*granted)});
     const std::string answer = Dump(result);
     if (!idempotencyKey.empty())
-        conn->Prepare("INSERT INTO purchase_requests (account_id, idempotency_key, result, created_at) VALUES (?, ?, ?, ?)")
-            .Bind(1, account->rowId)
+        call.conn->Prepare("INSERT INTO purchase_requests (account_id, idempotency_key, result, created_at) VALUES (?, ?, ?, ?)")
+            .Bind(1, call.account->rowId)
             .Bind(2, idempotencyKey)
             .Bind(3, answer)
             .Bind(4, now)
             .Run();
-    tx.Commit();
+    call.tx.Commit();
     return Response::Success(answer);
 }
 
