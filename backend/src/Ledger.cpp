@@ -23,14 +23,35 @@ void BindEntry(db::Query& q, int first, const Entry& entry)
         q.Bind(first + 4, entry.storePurchaseId);
 }
 
+// A ledger row's statement. balance_after is an SQL expression over parameters 5 on, so that a
+// writer can let the statement work it out; the entry's fields follow its parameters.
+std::string RowStatement(std::string_view balanceAfter)
+{
+    return "INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
+           "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
+        + std::string(balanceAfter) + ", ?, ?, ?, ?, ?)";
+}
+
+// Writes one row of a statement from RowStatement: bindBalanceAfter(query, 5) binds what its
+// balance_after needs and returns the next free parameter.
+template <typename BindBalanceAfter>
+void WriteRow(db::Connection& conn, const std::string& statement, std::int64_t accountRowId, std::string_view kind,
+              std::string_view code, std::int64_t amount, const Entry& entry, BindBalanceAfter bindBalanceAfter)
+{
+    auto q = conn.Prepare(statement.c_str());
+    q.Bind(1, accountRowId).Bind(2, kind).Bind(3, code).Bind(4, amount);
+    BindEntry(q, bindBalanceAfter(q, 5), entry);
+    q.Run();
+}
+
 void Write(db::Connection& conn, std::int64_t accountRowId, std::string_view kind, std::string_view code,
            std::int64_t amount, std::int64_t after, const Entry& entry)
 {
-    auto q = conn.Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
-                          "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.Bind(1, accountRowId).Bind(2, kind).Bind(3, code).Bind(4, amount).Bind(5, after);
-    BindEntry(q, 6, entry);
-    q.Run();
+    static const std::string statement = RowStatement("?");
+    WriteRow(conn, statement, accountRowId, kind, code, amount, entry, [&](db::Query& q, int first) {
+        q.Bind(first, after);
+        return first + 1;
+    });
 }
 
 // Rows whose balance_after the statement works out itself, so that writing one waits for no
@@ -41,25 +62,24 @@ void Write(db::Connection& conn, std::int64_t accountRowId, std::string_view kin
 void WriteCurrencyRow(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
                       const Entry& entry)
 {
-    auto q = conn.Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
-                          "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
-                          "(SELECT amount FROM balances WHERE account_id = ? AND currency = ?), ?, ?, ?, ?, ?)");
-    q.Bind(1, accountRowId).Bind(2, kCurrency).Bind(3, currency).Bind(4, delta).Bind(5, accountRowId).Bind(6, currency);
-    BindEntry(q, 7, entry);
-    q.Run();
+    static const std::string statement =
+        RowStatement("(SELECT amount FROM balances WHERE account_id = ? AND currency = ?)");
+    WriteRow(conn, statement, accountRowId, kCurrency, currency, delta, entry, [&](db::Query& q, int first) {
+        q.Bind(first, accountRowId).Bind(first + 1, currency);
+        return first + 2;
+    });
 }
 
 void WriteItemRow(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId, std::int64_t change,
                   const Entry& entry)
 {
-    auto q = conn.Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
-                          "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
-                          "COALESCE((SELECT balance_after FROM ledger WHERE account_id = ? AND kind = 'item' AND code = ? "
-                          "ORDER BY id DESC LIMIT 1), 0) + ?, ?, ?, ?, ?, ?)");
-    q.Bind(1, accountRowId).Bind(2, kItem).Bind(3, itemId).Bind(4, change).Bind(5, accountRowId).Bind(6, itemId);
-    q.Bind(7, change);
-    BindEntry(q, 8, entry);
-    q.Run();
+    static const std::string statement =
+        RowStatement("COALESCE((SELECT balance_after FROM ledger WHERE account_id = ? AND kind = 'item' AND code = ? "
+                     "ORDER BY id DESC LIMIT 1), 0) + ?");
+    WriteRow(conn, statement, accountRowId, kItem, itemId, change, entry, [&](db::Query& q, int first) {
+        q.Bind(first, accountRowId).Bind(first + 1, itemId).Bind(first + 2, change);
+        return first + 3;
+    });
 }
 
 } // namespace
