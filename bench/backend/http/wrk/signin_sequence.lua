@@ -36,10 +36,5 @@ function response(status, headers, body)
   if found then ticket = found end
 end
 
--- A phone's pause before its next call: random, ZEPHON_BENCH_THINK_MS on average (0: none).
-local think = tonumber(os.getenv("ZEPHON_BENCH_THINK_MS") or "0")
-
-function delay()
-  if think <= 0 then return 0 end
-  return math.floor(-math.log(1 - math.random()) * think)
-end
+-- A phone's pause before its next call, from the file beside this one.
+dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "") .. "think.lua")
