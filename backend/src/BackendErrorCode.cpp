@@ -7,6 +7,8 @@
 namespace backend {
 namespace {
 
+// The wire names. The client's table repeats them on purpose (ErrorCodeTables_test pins the two
+// equal): the client is built without the backend.
 constexpr std::pair<BackendErrorCode, std::string_view> kNames[] = {
     {BackendErrorCode::InvalidRequest, "InvalidRequest"},
     {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},

@@ -6,6 +6,8 @@
 
 namespace backend {
 
+// The client keeps its own list of these codes by the same names, on purpose: the two sides of one
+// protocol are built apart, and ErrorCodeTables_test pins them equal.
 enum class BackendErrorCode {
     InvalidRequest,
     NotAuthenticated,
