@@ -94,6 +94,14 @@ protected:
     {
         return Json::parse(GooglePurchaseData(orderId, productId));
     }
+    // What the buyer holds after one granted product: this wallet and that product alone.
+    void ExpectBuyerHolds(const char* wallet, const char* itemId)
+    {
+        const auto inventory = Inventory(ticket_);
+        EXPECT_EQ(inventory["VirtualCurrency"].dump(), wallet);
+        ASSERT_EQ(inventory["Inventory"].size(), 1u);
+        EXPECT_EQ(inventory["Inventory"][0]["ItemId"], itemId);
+    }
     std::string ticket_;
     std::string other_;
 };
@@ -103,10 +111,7 @@ TEST_P(ReceiptTest, AValidGooglePlayReceiptGrantsTheProductAndItsCurrency)
     const std::string data = GooglePurchaseData("GPA.1", "COIN_PACK_M");
     auto reply = Google(data, SignWithSandboxKey(data), ticket_);
     ASSERT_TRUE(reply.ok) << reply.body.dump();
-    auto inventory = Inventory(ticket_);
-    EXPECT_EQ(inventory["VirtualCurrency"].dump(), R"({"CN":3500,"GM":500})");
-    ASSERT_EQ(inventory["Inventory"].size(), 1u);
-    EXPECT_EQ(inventory["Inventory"][0]["ItemId"], "COIN_PACK_M");
+    ExpectBuyerHolds(R"({"CN":3500,"GM":500})", "COIN_PACK_M");
 }
 
 TEST_P(ReceiptTest, AValidIOSReceiptGrantsTheProductAndItsCurrencies)
@@ -114,10 +119,7 @@ TEST_P(ReceiptTest, AValidIOSReceiptGrantsTheProductAndItsCurrencies)
     const std::string text = IOSReceiptText("1000000001", "BUNDLE_STARTER");
     auto reply = IOS(IOSReceiptData(text, SignWithSandboxKey(text)), ticket_, 499);
     ASSERT_TRUE(reply.ok) << reply.body.dump();
-    auto inventory = Inventory(ticket_);
-    EXPECT_EQ(inventory["VirtualCurrency"].dump(), R"({"CN":6000,"GM":700})");
-    ASSERT_EQ(inventory["Inventory"].size(), 1u);
-    EXPECT_EQ(inventory["Inventory"][0]["ItemId"], "BUNDLE_STARTER");
+    ExpectBuyerHolds(R"({"CN":6000,"GM":700})", "BUNDLE_STARTER");
 }
 
 TEST_P(ReceiptTest, AReplayedTransactionIsGrantedOnlyOnce)
