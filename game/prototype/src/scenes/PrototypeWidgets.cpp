@@ -3,9 +3,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 
 namespace prototype::widgets {
@@ -48,40 +45,7 @@ void SpreadOverScreen(engine::GameObject& container)
 
 engine::GameObject& Canvas(std::string name)
 {
-    engine::GameObject& canvas = engine::GameObject::Create(std::move(name));
-    canvas.AddComponent<engine::ui::RectTransform>(REFERENCE_RESOLUTION, engine::Vector2{0.0f, 0.0f});
-    canvas.AddComponent<engine::ui::Canvas>();
-    auto& scaler = canvas.AddComponent<engine::ui::CanvasScaler>();
-    scaler.referenceResolution = REFERENCE_RESOLUTION;
-    scaler.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
-    scaler.matchWidthOrHeight = MATCH_HEIGHT;
-    canvas.AddComponent<engine::ui::GraphicRaycaster>();
-    return canvas;
-}
-
-engine::GameObject& Rect(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos)
-{
-    engine::GameObject& object = engine::GameObject::Create(std::move(name), &parent);
-    object.AddComponent<engine::ui::RectTransform>(size);
-    object.transform().SetLocalPosition({pos.x, pos.y, 0.0f});
-    return object;
-}
-
-engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, const engine::Sprite* sprite)
-{
-    auto& image = Rect(std::move(name), parent, size, pos).AddComponent<engine::ui::Image>();
-    image.sprite = sprite;
-    return image;
-}
-
-engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, std::string text, float fontSize)
-{
-    auto& label = Rect(std::move(name), parent, size, pos).AddComponent<engine::ui::Label>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.alignment = engine::ui::TextAlignment::Center;
-    label.raycastTarget = false;
-    return label;
+    return engine::ui::build::Canvas(std::move(name), {.referenceResolution = REFERENCE_RESOLUTION, .matchWidthOrHeight = MATCH_HEIGHT});
 }
 
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, const engine::Sprite* sprite, std::string text)
@@ -96,21 +60,6 @@ engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine:
 const engine::Sprite* Sprite(std::string_view name)
 {
     return engine::Resources::LoadSprite("prototype/" + std::string(name));
-}
-
-engine::GameObject& Rect(std::string name, engine::GameObject& parent, const Place& place)
-{
-    return Rect(std::move(name), parent, place.size, place.pos);
-}
-
-engine::ui::Image& Image(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite)
-{
-    return Image(std::move(name), parent, place.size, place.pos, sprite);
-}
-
-engine::ui::Label& Label(std::string name, engine::GameObject& parent, const Place& place, std::string text, float fontSize)
-{
-    return Label(std::move(name), parent, place.size, place.pos, std::move(text), fontSize);
 }
 
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite, std::string text)

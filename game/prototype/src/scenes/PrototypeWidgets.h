@@ -1,8 +1,5 @@
-// Small builders for the prototype scenes' UI: rects, images, labels and buttons under a canvas.
-//
-// The menu's builders (game/scenes/menu/MenuWidgets.h) make rects, images and labels the same
-// way. The prototype stands beside the game and shares only the characters' looks with it, so it
-// keeps its own few lines rather than reach into the game or put UI builders in the looks.
+// Small builders for the prototype scenes' UI: a portrait canvas, buttons, and the engine's rects,
+// images and labels.
 #pragma once
 
 #include <string>
@@ -14,29 +11,23 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetBuilders.h"
 
 namespace prototype::widgets {
 
-// A place on the canvas: a size and the pivot's offset from the parent's pivot, in reference
-// units (the 1080 x 1920 portrait screen, y up; the canvas's own children count from its
-// lower-left corner). Scenes keep their places in a layout table per panel.
-struct Place {
-    engine::Vector2 size;
-    engine::Vector2 pos;
-};
+// Places are in reference units of the 1080 x 1920 portrait screen, y up; the canvas's own
+// children count from its lower-left corner. Scenes keep their places in a layout table per
+// panel.
+using engine::ui::build::Place;
+using engine::ui::build::Rect;
+using engine::ui::build::Image;
+using engine::ui::build::Label;
 
 // A screen-space canvas laid out for a portrait phone.
 engine::GameObject& Canvas(std::string name);
-// An object with a rect of size, its pivot at pos from the parent's pivot.
-engine::GameObject& Rect(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos);
-engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, const engine::Sprite* sprite);
-engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, std::string text, float fontSize);
 // A button drawn by its own image, with a caption when text is not empty.
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos, const engine::Sprite* sprite, std::string text = {});
-// The same builders at a place of a layout table.
-engine::GameObject& Rect(std::string name, engine::GameObject& parent, const Place& place);
-engine::ui::Image& Image(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite);
-engine::ui::Label& Label(std::string name, engine::GameObject& parent, const Place& place, std::string text, float fontSize);
+// The same at a place of a layout table.
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, const Place& place, const engine::Sprite* sprite, std::string text = {});
 // Hangs every child of the canvas, placed on the 1080 x 1920 reference screen, from the real
 // screen's middle column and from the third it lies in: the top, the middle or the bottom. On

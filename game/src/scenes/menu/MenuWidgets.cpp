@@ -3,9 +3,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "components/ui/ToastUI.h"
 #include "game/views/menu/SoundButton.h"
@@ -18,14 +15,7 @@ const engine::Sprite* ButtonSprite() { return engine::Resources::LoadSprite("ui/
 
 engine::GameObject& Canvas(std::string name, int sortingOrder)
 {
-    engine::GameObject& canvas = engine::GameObject::Create(std::move(name));
-    canvas.AddComponent<engine::ui::RectTransform>(REFERENCE_RESOLUTION, engine::Vector2{0.0f, 0.0f});
-    canvas.AddComponent<engine::ui::Canvas>().sortingOrder = sortingOrder;
-    auto& scaler = canvas.AddComponent<engine::ui::CanvasScaler>();
-    scaler.referenceResolution = REFERENCE_RESOLUTION;
-    scaler.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
-    canvas.AddComponent<engine::ui::GraphicRaycaster>();
-    return canvas;
+    return engine::ui::build::Canvas(std::move(name), {.referenceResolution = REFERENCE_RESOLUTION, .sortingOrder = sortingOrder});
 }
 
 engine::GameObject& Panel(std::string name, engine::GameObject& canvas)
@@ -69,34 +59,6 @@ engine::GameObject& Toast(std::string name, engine::GameObject& parent, engine::
     toast.messageText = &Label(TOAST_TEXT, plate, {size.x - iconSide - 3.0f * margin, size.y}, {(iconSide + margin) * 0.5f, 0.0f}, "", fontSize);
     plate.SetActive(false);
     return plate;
-}
-
-engine::GameObject& Rect(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos)
-{
-    engine::GameObject& object = engine::GameObject::Create(std::move(name), &parent);
-    object.AddComponent<engine::ui::RectTransform>(size);
-    object.transform().SetLocalPosition({pos.x, pos.y, 0.0f});
-    return object;
-}
-
-engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
-    const engine::Sprite* sprite, engine::Color color)
-{
-    auto& image = Rect(std::move(name), parent, size, pos).AddComponent<engine::ui::Image>();
-    image.sprite = sprite;
-    image.color = color;
-    return image;
-}
-
-engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
-    std::string text, float fontSize)
-{
-    auto& label = Rect(std::move(name), parent, size, pos).AddComponent<engine::ui::Label>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.alignment = engine::ui::TextAlignment::Center;
-    label.raycastTarget = false;
-    return label;
 }
 
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,

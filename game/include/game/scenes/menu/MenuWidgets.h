@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetBuilders.h"
 
 namespace game::menu_widgets {
 
@@ -23,12 +24,11 @@ inline constexpr engine::Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 inline const engine::Color PLATE{0.09f, 0.11f, 0.2f, 1.0f};
 inline const engine::Color WELL{0.04f, 0.05f, 0.1f, 1.0f};
 
-// A place in a scene's layout table: a size and the pivot's offset from the parent's pivot, in
-// reference units.
-struct Place {
-    engine::Vector2 size;
-    engine::Vector2 pos;
-};
+// Rects, images and labels at a size and position, or at a place of a layout table.
+using engine::ui::build::Place;
+using engine::ui::build::Rect;
+using engine::ui::build::Image;
+using engine::ui::build::Label;
 
 // A screen-space canvas; its rect's lower-left corner is the canvas origin.
 engine::GameObject& Canvas(std::string name, int sortingOrder = 0);
@@ -49,12 +49,6 @@ engine::GameObject& StretchAcross(engine::GameObject& object, float y);
 // A rect of the reference layout's size at the screen's centre that a 3D camera fits its
 // picture to, so the world grows and moves with the interface over it.
 engine::GameObject& ViewFrame(std::string name, engine::GameObject& canvas);
-// An object with a rect of size, its pivot at pos from the parent's pivot.
-engine::GameObject& Rect(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos);
-engine::ui::Image& Image(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
-    const engine::Sprite* sprite, engine::Color color = {});
-engine::ui::Label& Label(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
-    std::string text, float fontSize);
 
 // The names of the parts these builders make inside a widget: a button's caption, a toast's
 // message and icon.
