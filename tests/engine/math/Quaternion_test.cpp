@@ -1,11 +1,11 @@
 // Rotations: Euler angles in degrees (z, then x, then y), composition and turning vectors.
 #include <gtest/gtest.h>
 
-#include "../VectorNear.h"
+#include "tests/support/VectorNear.h"
 #include "engine/math/Quaternion.h"
 
 using namespace engine;
-using enginetest::ExpectNear;
+using testsupport::ExpectNear;
 
 namespace {
 // How far a vector turned by one or two float rotations may land from the exact answer.

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "../Probe.h"
-#include "../VectorNear.h"
+#include "tests/support/VectorNear.h"
 
 using namespace engine;
-using enginetest::ExpectNear;
+using testsupport::ExpectNear;
 
 namespace {
 // How far a point placed through a few parents may land from the exact answer.

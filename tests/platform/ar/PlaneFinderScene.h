@@ -9,6 +9,7 @@
 #include "engine/core/HeadlessDriver.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "tests/support/VectorNear.h"
 
 namespace ar::testing {
 
@@ -30,11 +31,6 @@ struct PlaneFinderScene {
     }
 };
 
-inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
+inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected) { testsupport::ExpectNear(actual, expected, 1e-3f); }
 
 } // namespace ar::testing

@@ -17,6 +17,7 @@
 #include "fixtures/CombatSceneFixture.h"
 #include "autoplay/CombatSceneAutoplay.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
+#include "tests/support/VectorNear.h"
 
 using namespace combat_scene_test;
 
@@ -25,12 +26,7 @@ namespace {
 constexpr std::string_view kMoveButtons[] = {paths::RANGED_BUTTON, paths::SPECIAL_BUTTON, paths::MELEE_BUTTON};
 constexpr SkillType kMoves[] = {SkillType::RANGED, SkillType::SPECIAL, SkillType::MELEE};
 
-void ExpectNear(engine::Vector3 a, engine::Vector3 b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+void ExpectNear(engine::Vector3 a, engine::Vector3 b) { testsupport::ExpectNear(a, b, 1e-4f); }
 
 struct PlayCase {
     const char* name;

@@ -6,7 +6,7 @@
 
 #include "engine/math/Vector.h"
 
-namespace enginetest {
+namespace testsupport {
 
 inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float tolerance)
 {
@@ -15,4 +15,4 @@ inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float t
     EXPECT_NEAR(actual.z, expected.z, tolerance) << actual << " vs " << expected;
 }
 
-} // namespace enginetest
+} // namespace testsupport
