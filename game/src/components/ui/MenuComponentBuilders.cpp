@@ -211,41 +211,51 @@ Bar& CarouselOn(const Strip& strip)
     return bar;
 }
 
-// The template button's tap, drawn by its face, selecting through its carousel button.
-template <class ButtonUI>
-void SelectOnTap(GameObject& button, ui::Image& face, ButtonUI& selects)
+// A carousel as both bars have it: the bar on its strip, and the template button it copies, whose
+// face is an image and whose tap, drawn by that face, selects through its carousel button.
+template <class Bar, class ButtonUI>
+struct Carousel {
+    Bar& bar;
+    GameObject& button;
+    ui::Image& face;
+    ButtonUI& buttonUI;
+};
+
+template <class Bar, class ButtonUI>
+Carousel<Bar, ButtonUI> BuildCarousel(const std::string& name, GameObject& parent, Vector2 visibleSize,
+    Vector2 buttonSize, float spacing)
 {
+    Strip strip = BuildStrip(name, parent, visibleSize, buttonSize, spacing);
+    auto& bar = CarouselOn<Bar, ButtonUI>(strip);
+
+    GameObject& button = TemplateNode(*strip.root, buttonSize);
+    auto& face = button.AddComponent<ui::Image>();
+    auto& buttonUI = button.AddComponent<ButtonUI>();
     auto& tap = button.AddComponent<ui::Button>();
     tap.targetGraphic = &face;
-    tap.onClick.AddListener(selects, &ButtonUI::SelectClick);
+    tap.onClick.AddListener(buttonUI, &ButtonUI::SelectClick);
+    return {bar, button, face, buttonUI};
 }
 
 } // namespace
 
 CharSelectBarUI& BuildCharSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing)
 {
-    Strip strip = BuildStrip(n::CHAR_SELECT_BAR, parent, visibleSize, buttonSize, spacing);
-    auto& bar = CarouselOn<CharSelectBarUI, CharButtonUI>(strip);
-
-    GameObject& button = TemplateNode(*strip.root, buttonSize);
-    auto& image = button.AddComponent<ui::Image>();
-    auto& charButton = button.AddComponent<CharButtonUI>();
-    charButton.icon = &image;
-    SelectOnTap(button, image, charButton);
-    bar.charButtonUI = &charButton;
-    return bar;
+    auto carousel = BuildCarousel<CharSelectBarUI, CharButtonUI>(n::CHAR_SELECT_BAR, parent, visibleSize, buttonSize,
+        spacing);
+    carousel.buttonUI.icon = &carousel.face;
+    carousel.bar.charButtonUI = &carousel.buttonUI;
+    return carousel.bar;
 }
 
 CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleSize, Vector2 buttonSize, float spacing,
     std::vector<const engine::Sprite*> backgrounds)
 {
-    Strip strip = BuildStrip(n::CHAR_POSE_SELECT_BAR, parent, visibleSize, buttonSize, spacing);
-    auto& bar = CarouselOn<CharPoseSelectBarUI, CharPoseButtonUI>(strip);
-
-    GameObject& button = TemplateNode(*strip.root, buttonSize);
-    auto& background = button.AddComponent<ui::Image>();
-    auto& poseButton = button.AddComponent<CharPoseButtonUI>();
-    poseButton.background = &background;
+    auto carousel = BuildCarousel<CharPoseSelectBarUI, CharPoseButtonUI>(n::CHAR_POSE_SELECT_BAR, parent, visibleSize,
+        buttonSize, spacing);
+    GameObject& button = carousel.button;
+    auto& poseButton = carousel.buttonUI;
+    poseButton.background = &carousel.face;
     poseButton.backgroundList = std::move(backgrounds);
     // The picture in the upper part, the name below it with room for two lines.
     auto& icon = Node("Icon", button, {buttonSize.x * 0.8f, buttonSize.y * 0.6f}).AddComponent<ui::Image>();
@@ -258,9 +268,8 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleS
     name.fontSize = buttonSize.y * 0.13f;
     name.transform().SetLocalPosition({0.0f, -buttonSize.y * 0.33f, 0.0f});
     poseButton.poseNameText = &name;
-    SelectOnTap(button, background, poseButton);
-    bar.charPoseButtonUI = &poseButton;
-    return bar;
+    carousel.bar.charPoseButtonUI = &poseButton;
+    return carousel.bar;
 }
 
 ModelContainerUI& BuildModelShowcase(GameObject& parent)
