@@ -44,6 +44,7 @@
 #include "game/managers/SoundSettings.h"
 #include "game/managers/UserManager.h"
 #include "scenes/combat/MoveSelectionRing.h"
+#include "scenes/SceneSound.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
 #include "looks/CharacterLooks.h"
 #include "game/views/combat/CombatView.h"
@@ -264,14 +265,6 @@ engine::ui::Button& Button(std::string name, GameObject& parent, const Box& box,
 
 // The same box on the other side of the screen's middle.
 Box Mirrored(const Box& box) { return {box.size, {-box.position.x, box.position.y}}; }
-
-engine::AudioSource& Source(std::string name, const char* clip, const char* group)
-{
-    auto& source = GameObject::Create(std::move(name)).AddComponent<engine::AudioSource>();
-    source.clip = engine::Resources::LoadClip(clip);
-    source.outputAudioMixerGroup = group;
-    return source;
-}
 
 // Every button under root that has no sound of its own clicks with the scene's click.
 void AddClickSounds(GameObject& root, engine::AudioSource& click)
@@ -563,16 +556,16 @@ struct CombatSounds {
 CombatSounds BuildSounds(engine::Engine& engine)
 {
     CombatSounds sounds;
-    sounds.click = &Source("CombatAudio", CLICK_CLIP, UI_GROUP);
-    sounds.deploy = &Source("DeployAudio", DEPLOY_CLIP, EFFECTS_GROUP);
+    sounds.click = &SceneSound("CombatAudio", CLICK_CLIP, UI_GROUP);
+    sounds.deploy = &SceneSound("DeployAudio", DEPLOY_CLIP, EFFECTS_GROUP);
     auto& cues = engine.CreateObject("CombatSounds").AddComponent<CombatSoundCues>();
-    cues.hitSource = &Source("HitAudio", HIT_CLIP, EFFECTS_GROUP);
-    cues.cueSource = &Source("CueAudio", COUNTDOWN_CLIP, EFFECTS_GROUP);
+    cues.hitSource = &SceneSound("HitAudio", HIT_CLIP, EFFECTS_GROUP);
+    cues.cueSource = &SceneSound("CueAudio", COUNTDOWN_CLIP, EFFECTS_GROUP);
     cues.countdownClip = engine::Resources::LoadClip(COUNTDOWN_CLIP);
     cues.hitClip = engine::Resources::LoadClip(HIT_CLIP);
     cues.roundWinClip = engine::Resources::LoadClip(ROUND_WIN_CLIP);
     cues.roundLoseClip = engine::Resources::LoadClip(ROUND_LOSE_CLIP);
-    auto& music = Source("CombatMusic", COMBAT_THEME, SoundSettings::MUSIC_GROUP);
+    auto& music = SceneSound("CombatMusic", COMBAT_THEME, SoundSettings::MUSIC_GROUP);
     music.loop = true;
     music.playOnAwake = true;
     return sounds;

@@ -67,6 +67,7 @@
 #include "game/managers/SoundSettings.h"
 #include "game/data/Item_SO.h"
 #include "scenes/menu/AccountPage.h"
+#include "scenes/SceneSound.h"
 #include "game/scenes/menu/MainMenuSceneNames.h"
 #include "game/scenes/menu/MenuWidgets.h"
 #include "views/menu/FeedbackBoardUI.h"
@@ -237,14 +238,6 @@ engine::ui::Image& Picture(const char* name, GameObject& parent, const Place& pl
     return image;
 }
 
-engine::AudioSource& Sound(const char* name, const char* clip, const char* group)
-{
-    auto& source = GameObject::Create(name).AddComponent<engine::AudioSource>();
-    source.clip = engine::Resources::LoadClip(clip);
-    source.outputAudioMixerGroup = group;
-    return source;
-}
-
 struct MenuSounds {
     engine::AudioSource* click = nullptr;
     engine::AudioSource* back = nullptr;
@@ -255,11 +248,11 @@ struct MenuSounds {
 MenuSounds BuildSounds()
 {
     MenuSounds sounds;
-    sounds.click = &Sound("MenuAudio", CLICK_CLIP, UI_GROUP);
-    sounds.back = &Sound("BackAudio", BACK_CLIP, UI_GROUP);
-    sounds.purchase = &Sound("PurchaseAudio", PURCHASE_CLIP, UI_GROUP);
-    sounds.error = &Sound("ErrorAudio", ERROR_CLIP, UI_GROUP);
-    engine::AudioSource& music = Sound(n::MENU_MUSIC, MENU_THEME, SoundSettings::MUSIC_GROUP);
+    sounds.click = &SceneSound("MenuAudio", CLICK_CLIP, UI_GROUP);
+    sounds.back = &SceneSound("BackAudio", BACK_CLIP, UI_GROUP);
+    sounds.purchase = &SceneSound("PurchaseAudio", PURCHASE_CLIP, UI_GROUP);
+    sounds.error = &SceneSound("ErrorAudio", ERROR_CLIP, UI_GROUP);
+    engine::AudioSource& music = SceneSound(n::MENU_MUSIC, MENU_THEME, SoundSettings::MUSIC_GROUP);
     music.loop = true;
     music.playOnAwake = true;
     return sounds;

@@ -10,6 +10,7 @@
 #include "components/ui/ToastUI.h"
 #include "game/scenes/menu/MenuWidgets.h"
 #include "scenes/photo/PhotoView.h"
+#include "scenes/SceneSound.h"
 
 namespace game {
 
@@ -55,14 +56,6 @@ constexpr const char* SHUTTER_CLIP = "ui/shutter";
 constexpr const char* UI_GROUP = "UI";
 
 namespace n = photo_names;
-
-engine::AudioSource& Sound(const char* name, const char* clip)
-{
-    auto& source = engine::GameObject::Create(name).AddComponent<engine::AudioSource>();
-    source.clip = engine::Resources::LoadClip(clip);
-    source.outputAudioMixerGroup = UI_GROUP;
-    return source;
-}
 
 // The model's camera and light, and the place its copy goes.
 engine::render::Camera& BuildWorld(PhotoView& view)
@@ -116,8 +109,8 @@ void BuildPhotoScene(engine::Engine& engine)
 {
     (void)engine;
     auto& view = engine::GameObject::Create(n::VIEW).AddComponent<PhotoView>();
-    auto& click = Sound("PhotoAudio", CLICK_CLIP);
-    view.shutterSound = &Sound("ShutterSound", SHUTTER_CLIP);
+    auto& click = SceneSound("PhotoAudio", CLICK_CLIP, UI_GROUP);
+    view.shutterSound = &SceneSound("ShutterSound", SHUTTER_CLIP, UI_GROUP);
     engine::render::Camera& camera = BuildWorld(view);
 
     engine::GameObject& canvas = w::Canvas(n::CANVAS);
