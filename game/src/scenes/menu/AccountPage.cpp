@@ -67,10 +67,7 @@ engine::ui::Button& Button(const char* name, GameObject& parent, const Place& pl
     return w::Button(name, parent, place.size, place.pos, std::move(text), click);
 }
 
-engine::ui::Label& Label(const char* name, GameObject& parent, const Place& place, std::string text, float fontSize)
-{
-    return w::Label(name, parent, place.size, place.pos, std::move(text), fontSize);
-}
+using w::Label;
 
 engine::ui::Label& Caption(engine::ui::Button& button) { return *button.gameObject().Find(w::CAPTION)->GetComponent<engine::ui::Label>(); }
 

@@ -225,10 +225,7 @@ engine::ui::Button& Button(const char* name, GameObject& parent, const Place& pl
     return w::Button(name, parent, place.size, place.pos, std::move(text), sound, sprite);
 }
 
-engine::ui::Label& Label(const char* name, GameObject& parent, const Place& place, std::string text, float fontSize)
-{
-    return w::Label(name, parent, place.size, place.pos, std::move(text), fontSize);
-}
+using w::Label;
 
 engine::ui::Image& Picture(const char* name, GameObject& parent, const Place& place, const engine::Sprite* sprite,
     engine::Color color = {})
