@@ -11,7 +11,7 @@ namespace engine::ui::build {
 GameObject& Canvas(std::string name, const CanvasFit& fit)
 {
     GameObject& canvas = GameObject::Create(std::move(name));
-    canvas.AddComponent<RectTransform>(fit.referenceResolution, Vector2{0.0f, 0.0f});
+    canvas.AddComponent<RectTransform>(fit.referenceResolution, fit.pivot);
     canvas.AddComponent<ui::Canvas>().sortingOrder = fit.sortingOrder;
     auto& scaler = canvas.AddComponent<CanvasScaler>();
     scaler.referenceResolution = fit.referenceResolution;

@@ -21,15 +21,16 @@ struct Place {
 };
 
 // How a canvas fits the real screen: the reference screen its layout is written for, how much
-// the height counts against the width (0 width, 1 height) and its order among canvases.
+// the height counts against the width (0 width, 1 height), its order among canvases and where
+// in its rect its children count from (the lower-left corner unless set).
 struct CanvasFit {
     Vector2 referenceResolution;
     float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;
+    Vector2 pivot{0.0f, 0.0f};
 };
 
-// A screen-space canvas that expands to fit any screen and catches taps; its rect's lower-left
-// corner is the canvas origin.
+// A screen-space canvas that expands to fit any screen and catches taps.
 GameObject& Canvas(std::string name, const CanvasFit& fit);
 // An object with a rect of size, its pivot at pos from the parent's pivot.
 GameObject& Rect(std::string name, GameObject& parent, Vector2 size, Vector2 pos);

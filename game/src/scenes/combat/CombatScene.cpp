@@ -25,13 +25,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/WidgetBuilders.h"
 #include "game/combat/CombatControl.h"
 #include "game/common/CommonData.h"
 #include "game/components/ui/combat/CharacterInfoUI.h"
@@ -211,30 +209,19 @@ constexpr const char* COMBAT_THEME = "music/combat_theme";
 constexpr const char* UI_GROUP = "UI";
 constexpr const char* EFFECTS_GROUP = "SFX";
 
-GameObject& Rect(std::string name, GameObject& parent, Vector2 size, Vector2 position)
-{
-    GameObject& object = GameObject::Create(std::move(name), &parent);
-    object.AddComponent<engine::ui::RectTransform>(size);
-    object.transform().SetLocalPosition({position.x, position.y, 0.0f});
-    return object;
-}
+using engine::ui::build::Rect;
 
 engine::ui::Image& Image(std::string name, GameObject& parent, Vector2 size, Vector2 position, Color color)
 {
-    auto& image = Rect(std::move(name), parent, size, position).AddComponent<engine::ui::Image>();
-    image.color = color;
-    return image;
+    return engine::ui::build::Image(std::move(name), parent, size, position, nullptr, color);
 }
 
+// The scene's labels are white unless a builder recolours them.
 engine::ui::Label& Label(std::string name, GameObject& parent, Vector2 size, Vector2 position, std::string text,
     float fontSize)
 {
-    auto& label = Rect(std::move(name), parent, size, position).AddComponent<engine::ui::Label>();
-    label.text = std::move(text);
-    label.fontSize = fontSize;
+    auto& label = engine::ui::build::Label(std::move(name), parent, size, position, std::move(text), fontSize);
     label.color = TEXT_COLOR;
-    label.alignment = engine::ui::TextAlignment::Center;
-    label.raycastTarget = false;
     return label;
 }
 
@@ -535,16 +522,9 @@ CombatControl& BuildArena(engine::Engine& engine, const UserManager& user, float
 }
 
 // The canvas, laid out for a portrait phone around its centre.
-GameObject& BuildCanvas(engine::Engine& engine)
+GameObject& BuildCanvas()
 {
-    GameObject& canvas = engine.CreateObject(n::CANVAS);
-    canvas.AddComponent<engine::ui::RectTransform>(REFERENCE_RESOLUTION);
-    canvas.AddComponent<engine::ui::Canvas>();
-    auto& scaler = canvas.AddComponent<engine::ui::CanvasScaler>();
-    scaler.referenceResolution = REFERENCE_RESOLUTION;
-    scaler.screenMatchMode = engine::ui::ScreenMatchMode::Expand;
-    canvas.AddComponent<engine::ui::GraphicRaycaster>();
-    return canvas;
+    return engine::ui::build::Canvas(n::CANVAS, {.referenceResolution = REFERENCE_RESOLUTION, .pivot = {0.5f, 0.5f}});
 }
 
 // The scene's sounds: every button clicks, deploying whooshes, the fight has its cues.
@@ -657,7 +637,7 @@ void BuildCombatScene(engine::Engine& engine)
 
     // The screen flow wakes before the canvas, so the HUD starts only once it is shown.
     auto& combatView = engine.CreateObject(n::COMBAT_VIEW).AddComponent<CombatView>();
-    GameObject& canvas = BuildCanvas(engine);
+    GameObject& canvas = BuildCanvas();
     const CombatSounds sounds = BuildSounds(engine);
 
     combatView.planeFinder = &finder.gameObject();

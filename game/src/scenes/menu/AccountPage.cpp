@@ -61,12 +61,7 @@ constexpr float QUESTION_FONT = 52.0f;
 // A recovery code's grouped form is 29 characters; a little room for typing spaces.
 constexpr std::size_t CODE_INPUT_LIMIT = 40;
 
-engine::ui::Button& Button(const char* name, GameObject& parent, const Place& place, std::string text,
-    engine::AudioSource* click)
-{
-    return w::Button(name, parent, place.size, place.pos, std::move(text), click);
-}
-
+using w::Button;
 using w::Label;
 
 engine::ui::Label& Caption(engine::ui::Button& button) { return *button.gameObject().Find(w::CAPTION)->GetComponent<engine::ui::Label>(); }

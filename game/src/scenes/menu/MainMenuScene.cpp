@@ -219,12 +219,7 @@ constexpr float TOAST_FONT = 46.0f;
 
 void Hide(GameObject& object) { object.SetActive(false); }
 
-engine::ui::Button& Button(const char* name, GameObject& parent, const Place& place, std::string text,
-    engine::AudioSource* sound, const engine::Sprite* sprite = nullptr)
-{
-    return w::Button(name, parent, place.size, place.pos, std::move(text), sound, sprite);
-}
-
+using w::Button;
 using w::Label;
 
 engine::ui::Image& Picture(const char* name, GameObject& parent, const Place& place, const engine::Sprite* sprite,

@@ -72,6 +72,12 @@ engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine:
     return button;
 }
 
+engine::ui::Button& Button(std::string name, engine::GameObject& parent, const Place& place, std::string text,
+    engine::AudioSource* clickSound, const engine::Sprite* sprite)
+{
+    return Button(std::move(name), parent, place.size, place.pos, std::move(text), clickSound, sprite);
+}
+
 void AddClickSound(engine::GameObject& buttonObject, engine::AudioSource* clickSound)
 {
     if (buttonObject.GetComponent<SoundButton>()) return;

@@ -60,6 +60,8 @@ inline constexpr char TOAST_ICON[] = "Icon";
 // of clickSound (none when null) before its listeners run.
 engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
     std::string text, engine::AudioSource* clickSound, const engine::Sprite* sprite = nullptr);
+engine::ui::Button& Button(std::string name, engine::GameObject& parent, const Place& place, std::string text,
+    engine::AudioSource* clickSound, const engine::Sprite* sprite = nullptr);
 // A short confirmation (ToastUI): a dark rounded plate with an icon and a message, hidden.
 engine::GameObject& Toast(std::string name, engine::GameObject& parent, engine::Vector2 size, engine::Vector2 pos,
     float fontSize);
