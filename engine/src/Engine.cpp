@@ -105,6 +105,23 @@ Engine& Engine::Current()
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
+namespace {
+// The engine an object lives in; a template's object (in none) speaks to the current one.
+Engine& EngineOf(const GameObject* object)
+{
+    return object && object->engine() ? *object->engine() : Engine::Current();
+}
+} // namespace
+
+GameObject& Object::Instantiate(const GameObject& original, GameObject* parent)
+{
+    return EngineOf(parent).Instantiate(original, parent);
+}
+
+void Object::Destroy(GameObject& object) { EngineOf(&object).Destroy(object); }
+
+void Object::DontDestroyOnLoad(GameObject& object) { EngineOf(&object).DontDestroyOnLoad(object); }
+
 void Engine::AddStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
 
 void Engine::Boot()

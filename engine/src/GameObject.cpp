@@ -43,7 +43,9 @@ GameObject& GameObject::Create(std::string name, GameObject* parent)
         parent->ChildrenChanged();
         return *parent->children_.back();
     }
-    return Engine::Current().CreateObject(std::move(name), parent);
+    // A child lives in its parent's engine, whichever engine is current.
+    Engine& engine = parent ? *parent->engine() : Engine::Current();
+    return engine.CreateObject(std::move(name), parent);
 }
 
 void GameObject::SetActive(bool active)

@@ -178,6 +178,23 @@ TEST(Engine, AnOlderEngineSteppingBesideANewerOneIsTheOneItsComponentsHear)
     EXPECT_EQ(&Engine::Current(), &newer);
 }
 
+TEST(Engine, AnObjectsChildrenCopiesAndDestroysBelongToItsOwnEngineWhicheverIsCurrent)
+{
+    Engine older({}, {});
+    GameObject& parent = older.CreateObject("parent");
+    Engine newer({}, {});
+    GameObject& child = GameObject::Create("child", &parent);
+    EXPECT_EQ(child.engine(), &older);
+    EXPECT_EQ(older.Find("parent/child"), &child);
+    EXPECT_EQ(newer.Find("parent/child"), nullptr);
+
+    GameObject& copy = Object::Instantiate(child, &parent);
+    EXPECT_EQ(copy.engine(), &older);
+    Object::Destroy(copy);
+    older.Step(kStep);
+    EXPECT_EQ(parent.children().size(), 1u);
+}
+
 TEST(Engine, ShuttingDownGivesEveryObjectItsDisableAndDestroy)
 {
     Journal j;

@@ -172,13 +172,12 @@ struct SceneManager {
     static void LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
 };
 
+// Each speaks to the engine the object (or the parent) lives in; a copy without a parent goes to
+// the current engine.
 struct Object {
-    static GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr)
-    {
-        return Engine::Current().Instantiate(original, parent);
-    }
-    static void Destroy(GameObject& object) { Engine::Current().Destroy(object); }
-    static void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+    static GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    static void Destroy(GameObject& object);
+    static void DontDestroyOnLoad(GameObject& object);
 };
 
 struct Time {
