@@ -13,7 +13,7 @@ void FighterPresenter::Start()
 
 void FighterPresenter::SetAnimation(int _value)
 {
-    if (anim) anim->SetInteger(ANIMATION_PARAMETER, _value);
+    if (anim) anim->SetInteger(ANIM, _value);
 }
 
 engine::Sequence FighterPresenter::DisableVFX(bool _skill02)

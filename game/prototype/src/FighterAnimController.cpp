@@ -33,7 +33,9 @@ void FighterAnimController::SetupAnim(int _anim)
     default:
         break;
     }
-    StartSequence(DisableVFX(HasQuickshotVFX()));
+    StartSequence(DisableVFX());
 }
+
+engine::Sequence FighterAnimController::DisableVFX() { return FighterPresenter::DisableVFX(HasQuickshotVFX()); }
 
 } // namespace prototype

@@ -4,6 +4,8 @@
 // only in which animation brings which effect and sound, and when.
 #pragma once
 
+#include <string>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -19,8 +21,6 @@ namespace game::looks {
 
 class FighterPresenter : public engine::Component {
 public:
-    // Seconds an effect stays shown after the pulse that showed it.
-    static constexpr float VFX_TIME = 1.5f;
     // The animator's integer parameter whose value selects the animation.
     static constexpr const char* ANIMATION_PARAMETER = "Animation";
 
@@ -34,19 +34,13 @@ public:
     const engine::AudioClip* skill03_SFX = nullptr;
     const engine::AudioClip* win_SFX = nullptr;
     const engine::AudioClip* lose_SFX = nullptr;
-    // The fighter's own, found when it starts; empty before its first frame.
-    engine::Animator* anim = nullptr;
-    engine::AudioSource* audio = nullptr;
-
-    // Shows or hides an effect; an absent effect is skipped.
-    void ChangeVFXState(engine::GameObject* _vfx, bool _enable);
-    // Plays a clip from its start on the fighter's source, cutting off the one playing; without
-    // a source or a clip it stays silent.
-    void PlaySound(const engine::AudioClip* _sound);
 
     void RemapReferences(const engine::ReferenceMap& map) override;
 
 protected:
+    // Seconds an effect stays shown after the pulse that showed it.
+    static constexpr float VFX_TIME = 1.5f;
+
     FighterPresenter() = default;
     FighterPresenter(const FighterPresenter&) = default;
 
@@ -57,6 +51,18 @@ protected:
     // Hides the effects VFX_TIME seconds from now, each even if shown again since (the pulses
     // of one round overlap). Without `_skill02` skill02_VFX is left as it is.
     engine::Sequence DisableVFX(bool _skill02 = true);
+    // Shows or hides an effect; an absent effect is skipped.
+    void ChangeVFXState(engine::GameObject* _vfx, bool _enable);
+    // Plays a clip from its start on the fighter's source, cutting off the one playing; without
+    // a source or a clip it stays silent.
+    void PlaySound(const engine::AudioClip* _sound);
+
+    // The fighter's own, found when it starts; empty before its first frame. The game's
+    // presenter keeps them to itself; the prototype's controllers show them.
+    engine::Animator* anim = nullptr;
+    engine::AudioSource* audio = nullptr;
+    // The parameter's name as the presenter sets it.
+    std::string ANIM = ANIMATION_PARAMETER;
 };
 
 } // namespace game::looks

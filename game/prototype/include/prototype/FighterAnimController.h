@@ -11,6 +11,12 @@ public:
     // Switches to animation _anim (0 idle, 1-3 attacks, 4 hit, 5 knocked out, 6 victory) with
     // its effects and sounds, and schedules the effects' hiding.
     void SetupAnim(int _anim);
+    // Hides the effects VFX_TIME seconds after it starts, even one shown again since.
+    engine::Sequence DisableVFX();
+    using FighterPresenter::ChangeVFXState;
+    using FighterPresenter::PlaySound;
+    using FighterPresenter::anim;
+    using FighterPresenter::audio;
 
 protected:
     FighterAnimController() = default;
