@@ -184,6 +184,23 @@ TEST_P(AccountsTest, OnlyTheSignedInDeviceOrAFreeOneCanBeMoved)
     EXPECT_EQ(EntityOf("phone-new"), EntityOf("phone-A"));
 }
 
+TEST_P(AccountsTest, AnyDeviceThatSignsInCanBeMovedAndOverlongFieldsAreNamed)
+{
+    std::string wide; // 256 characters, 512 bytes: as long as a device id may be
+    for (int i = 0; i < 256; ++i) wide += "\u00e9";
+    const std::string code = Code(SignIn("phone-A"));
+    const std::string ticket = SignIn(wide);
+    EXPECT_TRUE(Recover(code, wide, ticket, true).ok);
+    EXPECT_EQ(EntityOf(wide), EntityOf("phone-A"));
+
+    const Reply longCode = Recover(std::string(65, 'A'), "phone-C", SignIn("phone-C"), true);
+    EXPECT_EQ(longCode.code(), "InvalidRequest");
+    EXPECT_TRUE(longCode.body["ErrorDetails"].contains("RecoveryCode")) << longCode.body.dump();
+    const Reply longDevice = Recover(code, wide + "x", ticket, true);
+    EXPECT_EQ(longDevice.code(), "InvalidRequest");
+    EXPECT_TRUE(longDevice.body["ErrorDetails"].contains("AndroidDeviceId")) << longDevice.body.dump();
+}
+
 // Reads the service's database directly, as an accountant's query would.
 class Inspect {
 public:

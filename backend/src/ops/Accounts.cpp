@@ -131,18 +131,17 @@ Response CreateRecoveryCode(ServiceContext& ctx, std::string_view requestJson, s
 Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
 {
     RequestReader request(requestJson);
-    const std::string typed = request.String("RecoveryCode", true);
-    const std::string android = request.String("AndroidDeviceId", false);
-    const std::string ios = request.String("DeviceId", false);
+    // Device ids are limited in characters, as at sign-in, so every device that signs in can
+    // also be moved.
+    const std::string typed = request.String("RecoveryCode", true, kMaxCodeInput);
+    const std::string android = request.String("AndroidDeviceId", false, kMaxDeviceIdCharacters);
+    const std::string ios = request.String("DeviceId", false, kMaxDeviceIdCharacters);
     const bool keepOtherDevices = request.Bool("KeepOtherDevices");
     if (!request.ok()) return Response::Failure(request.error());
     if (android.empty() == ios.empty())
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
                                      .AddDetail("AndroidDeviceId", "exactly one of AndroidDeviceId and DeviceId is required"));
     const Device device{android.empty() ? "ios" : "android", android.empty() ? ios : android};
-    if (device.id.size() > kMaxDeviceIdCharacters || typed.size() > kMaxCodeInput)
-        return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
-                                     .AddDetail(android.empty() ? "DeviceId" : "AndroidDeviceId", "is too long"));
 
     SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
