@@ -152,7 +152,7 @@ store::PurchaseProcessingResult IAPEconomyManager::ProcessPurchase(store::Purcha
     }
 
     // Kept until the backend answers, even if the store hands the product a newer receipt.
-    const PendingValidation pending{m_StoreController, product, product->transactionID};
+    const PendingValidation pending{m_StoreController, product, product->transactionID, product->definition.id};
     const engine::Handle<IAPEconomyManager> self(this);
     auto onSuccess = [self, pending](const auto&) {
         if (auto* manager = self.Get()) manager->ValidationSuccess(pending);
@@ -237,6 +237,7 @@ void IAPEconomyManager::ValidationSuccess(const PendingValidation& pending)
 {
     engine::Debug::Log("Validation successful!");
     FinishPurchase(pending);
+    PurchaseGranted_Event.Raise([&] { return std::tuple(pending.productId); });
     PurchaseComplete_Event.Raise([] { return std::tuple(true); });
 }
 

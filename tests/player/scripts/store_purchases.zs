@@ -31,8 +31,11 @@ wait_until_text Canvas/TopInfoMenu/GemText 600
 wait_until_hidden Canvas/LoadingView
 expect_text Canvas/TopInfoMenu/CoinText 1000
 
-# The payment clears: the coins come, once.
+# The payment clears: the coins come, once, and the confirmation names the coin pack (not the
+# gem pack bought since).
 store_pending approve
+wait_until_text Canvas/PurchaseToast/Text "Pouch of Coins added"
+expect_shown Canvas/PurchaseToast
 wait_until_text Canvas/TopInfoMenu/CoinText 2000
 wait_until_hidden Canvas/LoadingView
 screenshot 02_payment_cleared

@@ -34,6 +34,10 @@ public:
     // A purchase waits for the store's approval; its outcome comes later on
     // PurchaseComplete_Event. Payload: element 0 the product id (std::string).
     static inline EventChannel<IAPEconomyManager, std::string> PurchaseDeferred_Event;
+    // The backend granted a product, raised just before the PurchaseComplete_Event that reports
+    // it: a payment that was pending completes after other purchases, so what it granted is
+    // named here. Payload: element 0 the product id (std::string).
+    static inline EventChannel<IAPEconomyManager, std::string> PurchaseGranted_Event;
 
     void Initialized() override;
 
@@ -71,6 +75,8 @@ private:
         store::IStoreController* controller = nullptr;
         store::Product* product = nullptr;
         std::string transactionID;
+        // Copied: the product itself is the store's and may be gone with an earlier start's store.
+        std::string productId;
     };
     void ValidationSuccess(const PendingValidation& pending);
     void ValidationError(const PendingValidation& pending, const backend_client::BackendError& error);

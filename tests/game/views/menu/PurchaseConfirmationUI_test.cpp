@@ -71,6 +71,31 @@ TEST(PurchaseConfirmationUI, APackNamesItselfWithItsShopPictureAndAFailureOnlySo
     EXPECT_TRUE(shop.Visible(paths::FEEDBACK_BOARD));
 }
 
+TEST(PurchaseConfirmationUI, APendingPaymentThatClearsLaterNamesItsOwnPackNotTheLastItemAskedFor)
+{
+    Shop shop;
+    const game::Payload coins{shop.user().GetCatalogItem(menu_test::ItemType::COIN, "COIN_PACK_S")};
+    const game::Payload grommek{shop.user().GetCatalogItem(menu_test::ItemType::CHARACTER, "GROMMEK")};
+    shop.confirmation().ShopItemUI_BuyCurrency_Event(&coins); // left pending at the store
+    shop.confirmation().PurchaseCharacterUI_BuyCharacter_Event(&grommek);
+    shop.Complete(true);
+    EXPECT_EQ(shop.Text(paths::PURCHASE_TOAST_TEXT), "Grommek unlocked");
+    shop.driver.RunFor(2.5);
+
+    const game::Payload coinsGranted{std::string("COIN_PACK_S")};
+    shop.confirmation().IAPEconomyManager_PurchaseGranted_Event(&coinsGranted);
+    shop.Complete(true);
+    EXPECT_EQ(shop.Text(paths::PURCHASE_TOAST_TEXT), "Pouch of Coins added");
+    EXPECT_NE(shop.Find(paths::PURCHASE_TOAST_ICON)->GetComponent<engine::ui::Image>()->sprite, nullptr);
+    shop.driver.RunFor(2.5);
+
+    // The grant named only the outcome it came before: the next one is the item asked for.
+    const game::Payload voltara{shop.user().GetCatalogItem(menu_test::ItemType::CHARACTER, "VOLTARA")};
+    shop.confirmation().PurchaseCharacterUI_BuyCharacter_Event(&voltara);
+    shop.Complete(true);
+    EXPECT_EQ(shop.Text(paths::PURCHASE_TOAST_TEXT), "Voltara unlocked");
+}
+
 TEST(PendingPurchaseUI, APendingStorePurchaseSaysWhatItWaitsForAndCanBeDismissed)
 {
     Shop shop;

@@ -12,6 +12,7 @@
 #include "game/common/CustomEvent.h"
 #include "game/common/SubscribingComponent.h"
 #include "game/data/Item_SO.h"
+#include "game/managers/UserManagerData.h"
 
 namespace game {
 
@@ -31,6 +32,8 @@ public:
     // Payload: element 0 the catalog entry asked for.
     void PurchaseCharacterUI_BuyCharacter_Event(const Payload* obj);
     void ShopItemUI_BuyCurrency_Event(const Payload* obj);
+    // Payload: element 0 the product id the backend granted.
+    void IAPEconomyManager_PurchaseGranted_Event(const Payload* obj);
     // Payload: element 0 success.
     void UserWebManager_BuyItemComplete_Event(const Payload* obj);
 
@@ -41,10 +44,16 @@ protected:
 
 private:
     void Remember(const Payload* obj);
+    // The message and picture for a catalog entry.
+    void Describe(const UserManagerData::CatalogItemData& entry);
 
-    // What the purchase under way grants.
+    // What the purchase last asked for grants.
     std::string message_;
     const engine::Sprite* icon_ = nullptr;
+    // A store purchase's grant names its own product: a pending payment may clear long after
+    // other purchases were asked for, even at a later start.
+    std::string grantedId_;
+
 };
 
 } // namespace game
