@@ -41,7 +41,7 @@ wait_until_hidden Canvas/LoadingView
 screenshot 02_payment_cleared
 
 # The store refunds the coin pack and hands over its voided list; the next start shows the coins
-# taken back, the gems kept.
+# taken back, the gems kept, and says so.
 store_refund
 store_sweep
 wait 1
@@ -50,6 +50,10 @@ wait_until_usable Canvas/LoginPanel/AndroidLoginButton
 tap Canvas/LoginPanel/AndroidLoginButton
 wait_until_usable Canvas/LoginPanel/PlayButton
 wait_until_hidden Canvas/LoadingView
+expect_shown Canvas/FeedbackBoard
+expect_text Canvas/FeedbackBoard/Text "Since you last played, 1000 coins were taken back from your wallet: a store purchase was refunded."
+screenshot 03_refund_told
+tap Canvas/FeedbackBoard/CloseButton
 tap Canvas/LoginPanel/PlayButton
 wait_until_text Canvas/TopInfoMenu/CoinText 1000
 expect_text Canvas/TopInfoMenu/GemText 600

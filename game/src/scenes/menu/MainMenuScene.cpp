@@ -3,7 +3,8 @@
 // Tree (every tappable object; names are stable, see MainMenuSceneNames.h and the paths made of
 // them in MainMenuScenePaths.h):
 //   MainView                               MainView, the scene's root view; PhotoPoseChoiceUI,
-//                                          PurchaseConfirmationUI, PendingPurchaseUI
+//                                          PurchaseConfirmationUI, PendingPurchaseUI,
+//                                          TakenBackNoticeUI
 //   MenuAudio, BackAudio                   AudioSources "ui/click" and "ui/back" the buttons copy
 //   PurchaseAudio, ErrorAudio              "ui/purchase" and "ui/error" after a purchase
 //   MenuMusic                              the menu's theme, looped in the "Music" group
@@ -79,6 +80,7 @@
 #include "game/views/menu/SoundSettingsUI.h"
 #include "game/views/menu/SelectCharUI.h"
 #include "game/views/menu/SettingsView.h"
+#include "game/views/menu/TakenBackNoticeUI.h"
 #include "game/views/menu/TopInfoMenuUI.h"
 
 namespace game {
@@ -493,6 +495,10 @@ void BuildFeedbackBoard(GameObject& canvas, MainView& mainView, const MenuSounds
     auto& close = Button(n::FEEDBACK_CLOSE, board, BOARD_CLOSE, "OK", sounds.back);
     close.onClick.AddListener(closer, &FeedbackBoardUI::Close_Click);
     mainView.feedbackBoard = &board;
+    // The board also says what a refund took from the wallet while the game was closed.
+    auto& takenBack = mainView.gameObject().AddComponent<TakenBackNoticeUI>();
+    takenBack.board = &board;
+    takenBack.text = mainView.feedbackText;
     Hide(board);
 }
 
