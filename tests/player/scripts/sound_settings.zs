@@ -19,7 +19,9 @@ tap Canvas/SettingsPanel/Frame/SoundBlock/Effects/Down
 expect_text Canvas/SettingsPanel/Frame/SoundBlock/Effects/Value 90%
 screenshot 01_volumes_changed
 tap Canvas/SettingsPanel/Frame/SoundBlock/MuteButton
-expect_text Canvas/SettingsPanel/Frame/SoundBlock/MuteButton/Text "SOUND ON"
+expect_text Canvas/SettingsPanel/Frame/SoundBlock/MuteButton/Text UNMUTE
+expect_text Canvas/SettingsPanel/Frame/SoundBlock/Music/Value MUTED
+expect_text Canvas/SettingsPanel/Frame/SoundBlock/Effects/Value MUTED
 expect_music music/menu_theme 0
 screenshot 02_muted
 tap Canvas/SettingsPanel/Frame/SoundBlock/MuteButton

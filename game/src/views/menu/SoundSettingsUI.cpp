@@ -17,11 +17,13 @@ namespace {
 // Steps of a tenth land on tenths, however often they were taken.
 float Stepped(float v) { return std::clamp(std::round(v * 10.0f) / 10.0f, 0.0f, 1.0f); }
 
-void Fill(engine::ui::Image* fill, engine::ui::Label* value, float volume, float barWidth)
+void Fill(engine::ui::Image* fill, engine::ui::Label* value, float volume, float barWidth, bool muted)
 {
     if (fill)
-        if (auto* rect = fill->GetComponent<engine::ui::RectTransform>()) rect->size.x = barWidth * volume;
-    if (value) value->text = std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
+        if (auto* rect = fill->GetComponent<engine::ui::RectTransform>()) rect->size.x = muted ? 0.0f : barWidth * volume;
+    if (value)
+        value->text = muted ? std::string(SoundSettingsUI::MUTED_TEXT)
+                            : std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
 }
 
 } // namespace
@@ -53,8 +55,8 @@ void SoundSettingsUI::Commit()
 
 void SoundSettingsUI::Refresh()
 {
-    Fill(musicFill, musicValue, settings_.musicVolume, barWidth);
-    Fill(effectsFill, effectsValue, settings_.effectsVolume, barWidth);
+    Fill(musicFill, musicValue, settings_.musicVolume, barWidth, settings_.muted);
+    Fill(effectsFill, effectsValue, settings_.effectsVolume, barWidth, settings_.muted);
     if (muteLabel) muteLabel->text = settings_.muted ? UNMUTE_TEXT : MUTE_TEXT;
 }
 

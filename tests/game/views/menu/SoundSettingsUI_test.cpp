@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/RectTransform.h"
 #include "fixtures/MenuScene.h"
 #include "tests/support/TempDirectory.h"
 #include "game/managers/SoundSettings.h"
@@ -27,6 +28,12 @@ struct SignedInMenu : MenuScene {
     engine::RecordingAudioOutput& output() { return static_cast<engine::RecordingAudioOutput&>(engine.audio()); }
     engine::AudioSource& music() { return *Find(paths::MENU_MUSIC)->GetComponent<engine::AudioSource>(); }
     engine::AudioSource& click() { return *Find("MenuAudio")->GetComponent<engine::AudioSource>(); }
+    // How far the music bar's fill reaches.
+    float MusicBar() const
+    {
+        const auto* fill = Find(paths::SOUND_BLOCK)->GetComponent<game::SoundSettingsUI>()->musicFill;
+        return fill->GetComponent<engine::ui::RectTransform>()->size.x;
+    }
 };
 
 TEST(SoundSettingsUI, TheMenuThemeLoopsInTheMusicGroupFromTheStart)
@@ -65,11 +72,17 @@ TEST(SoundSettingsUI, VolumeStepsAndMuteReachEveryPlayingSourceAtOnceAndAreKeptF
         EXPECT_FLOAT_EQ(menu.output().VolumeOf(menu.click().instanceId()), 0.9f);
         ASSERT_TRUE(menu.input.TapPath(paths::MUTE));
         EXPECT_EQ(menu.Text(paths::MUTE_TEXT), game::SoundSettingsUI::UNMUTE_TEXT);
+        // Muted, the volumes read so over empty bars.
+        EXPECT_EQ(menu.Text(paths::MUSIC_VALUE), game::SoundSettingsUI::MUTED_TEXT);
+        EXPECT_EQ(menu.Text(paths::EFFECTS_VALUE), game::SoundSettingsUI::MUTED_TEXT);
+        EXPECT_FLOAT_EQ(menu.MusicBar(), 0.0f);
         EXPECT_FLOAT_EQ(menu.output().VolumeOf(menu.music().instanceId()), 0.0f);
         menu.click().Play();
         EXPECT_FLOAT_EQ(menu.output().VolumeOf(menu.click().instanceId()), 0.0f);
         ASSERT_TRUE(menu.input.TapPath(paths::MUTE));
         EXPECT_FLOAT_EQ(menu.output().VolumeOf(menu.music().instanceId()), 0.4f);
+        EXPECT_EQ(menu.Text(paths::MUSIC_VALUE), "40%"); // the volume kept through the mute
+        EXPECT_GT(menu.MusicBar(), 0.0f);
         ASSERT_TRUE(menu.input.TapPath(paths::MUTE));
     }
     ASSERT_TRUE(std::filesystem::exists(data.path() / game::SoundSettings::FILE_NAME));
@@ -78,9 +91,11 @@ TEST(SoundSettingsUI, VolumeStepsAndMuteReachEveryPlayingSourceAtOnceAndAreKeptF
     SignedInMenu next(data);
     EXPECT_FLOAT_EQ(next.output().VolumeOf(next.music().instanceId()), 0.0f);
     ASSERT_TRUE(next.input.TapPath(paths::SETTINGS));
+    EXPECT_EQ(next.Text(paths::MUSIC_VALUE), game::SoundSettingsUI::MUTED_TEXT);
+    EXPECT_EQ(next.Text(paths::MUTE_TEXT), game::SoundSettingsUI::UNMUTE_TEXT);
+    ASSERT_TRUE(next.input.TapPath(paths::MUTE));
     EXPECT_EQ(next.Text(paths::MUSIC_VALUE), "40%");
     EXPECT_EQ(next.Text(paths::EFFECTS_VALUE), "90%");
-    EXPECT_EQ(next.Text(paths::MUTE_TEXT), game::SoundSettingsUI::UNMUTE_TEXT);
 }
 
 TEST(SoundSettingsUI, AnUnreadableSettingsFileGivesTheDefaultsAndIsReplacedOnTheNextChange)

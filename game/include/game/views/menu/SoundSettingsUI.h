@@ -13,7 +13,10 @@ class SoundSettingsUI final : public engine::ComponentBase<SoundSettingsUI> {
 public:
     static constexpr float STEP = 0.1f;
     static constexpr const char* MUTE_TEXT = "MUTE";
-    static constexpr const char* UNMUTE_TEXT = "SOUND ON";
+    // Muted, the button says what it does (a "SOUND ON" there read as the state) and both
+    // volumes read MUTED_TEXT over empty bars; the volumes themselves are kept for unmuting.
+    static constexpr const char* UNMUTE_TEXT = "UNMUTE";
+    static constexpr const char* MUTED_TEXT = "MUTED";
 
     // Each bar's fill is sized to its share of barWidth; the value labels read in percent.
     engine::ui::Image* musicFill = nullptr;
