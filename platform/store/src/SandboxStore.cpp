@@ -217,7 +217,7 @@ void SandboxStore::Session::InitiatePurchase(std::string_view productId, std::st
     purchase->productId = product->definition.id;
     purchase->facts = ReceiptFacts{appStore_, store_.settings_.packageName, product->definition.storeSpecificId, 0, std::string(obfuscatedAccountId)};
     PurchaseRequest request{appStore_, product->definition.id, product->definition.storeSpecificId, product->metadata.localizedTitle,
-        product->metadata.localizedPriceString};
+        product->metadata.localizedPriceString, product->metadata.localizedDescription};
     std::weak_ptr<const bool> alive = store_.alive_;
     engine::MainThreadPoster poster = store_.mainThread_;
     std::shared_ptr<TransactionJournal> journal = store_.journal_;

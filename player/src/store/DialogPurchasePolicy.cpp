@@ -9,7 +9,7 @@ void DialogPurchasePolicy::DecideStartup(StartupAnswer answer) { answer(store::S
 
 void DialogPurchasePolicy::DecidePurchase(const store::PurchaseRequest& request, PurchaseAnswer answer)
 {
-    PurchasePrompt prompt{request.productId, request.localizedTitle, request.localizedPriceString};
+    PurchasePrompt prompt{request.productId, request.localizedTitle, request.localizedPriceString, request.localizedDescription};
     dialog_.Ask(std::move(prompt), [answer = std::move(answer)](player::PurchaseAnswer a) { answer(ToOutcome(a)); });
 }
 

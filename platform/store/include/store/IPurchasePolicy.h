@@ -17,6 +17,8 @@ struct PurchaseRequest {
     std::string storeSpecificId;
     std::string localizedTitle;
     std::string localizedPriceString;
+    // What the product gives, as the store describes it to the player ("1,000 coins").
+    std::string localizedDescription;
 };
 
 class IPurchasePolicy {

@@ -1,4 +1,5 @@
-// The purchase dialog drawn over the scene: the product, its price, Buy and Cancel. Taps on
+// The purchase dialog drawn over the scene: the product, what it gives, its price, Buy, Cancel
+// and Pay later (the bank answers later: the store's pending payment, to try by hand). Taps on
 // the screen reach it first while it is open, and nothing beneath it.
 //
 // For scripts, answers can be queued ahead (store_next): the next question is then answered
@@ -28,9 +29,12 @@ public:
     bool open() const { return !questions_.empty() && scripted_.empty(); }
     // The question on screen, if any.
     const PurchasePrompt* shown() const { return questions_.empty() ? nullptr : &questions_.front().prompt; }
-    // Where Buy and Cancel lie for a screen of that size (pixels), for tests and taps.
+    // Where the card and its buttons lie for a screen of that size (pixels), for tests and taps.
+    static ScreenRect CardRect(int width, int height);
+    static ScreenRect PriceRect(int width, int height);
     static ScreenRect BuyButtonRect(int width, int height);
     static ScreenRect CancelButtonRect(int width, int height);
+    static ScreenRect PayLaterButtonRect(int width, int height);
 
 private:
     struct Question {
@@ -38,7 +42,10 @@ private:
         AnswerCallback answer;
     };
     void AnswerFront(PurchaseAnswer answer);
-    static ScreenRect CardRect(int width, int height);
+    static constexpr float kDesignWidth = 420.0f;
+    static constexpr float kDesignHeight = 356.0f;
+    // Pixels per design unit of the card.
+    static float Unit(int width, int height);
 
     std::deque<Question> questions_;
     std::deque<PurchaseAnswer> scripted_;

@@ -11,6 +11,7 @@ struct PurchasePrompt {
     std::string productId;
     std::string title; // the product as the store names it to the player
     std::string price; // localized, "$1.99"
+    std::string description; // what the product gives; may be empty
 };
 
 enum class PurchaseChoice { Approve, Cancel, Decline, Pending, Fail };
