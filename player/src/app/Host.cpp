@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "player/app/HostSetup.h"
+#include "player/app/QuitPrompt.h"
 #include "player/audio/MixerAudioOutput.h"
 #include "player/automation/Script.h"
 #include "player/automation/ScriptRunner.h"
@@ -107,6 +108,7 @@ public:
     {
         if (!renderer_.text().ready()) std::cerr << "No font found: texts are not drawn (pass --font FILE)\n";
         renderer_.AddOverlay(dialog_);
+        renderer_.AddOverlay(quitPrompt_);
         StartGame({});
     }
     ~Sitting() { StopGame(); }
@@ -123,6 +125,8 @@ private:
     void StopGame();
     void FitScreen();
     void PumpEvents();
+    // An event while the quit question is open; true when the question took it.
+    bool AnswerQuitPrompt(const SDL_Event& e, float ratio);
     // One frame of game time for a script, drawn; false once the window was closed.
     bool StepScriptFrame();
     std::optional<std::string> Screenshot(const std::string& name, int& saved);
@@ -139,6 +143,8 @@ private:
     std::unique_ptr<engine::Engine> running_;
     std::unique_ptr<PointerInput> input_;
     MixerAudioOutput* speakers_ = nullptr; // the running engine's
+    // Esc asks before the window closes; closing the window itself does not ask.
+    QuitPrompt quitPrompt_;
     bool quit_ = false;
 };
 
@@ -195,6 +201,7 @@ void Sitting::PumpEvents()
     SDL_Event e;
     const float ratio = target_.PixelRatio();
     while (SDL_PollEvent(&e)) {
+        if (quitPrompt_.open() && AnswerQuitPrompt(e, ratio)) continue;
         switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -207,13 +214,38 @@ void Sitting::PumpEvents()
         case SDL_TEXTINPUT: input_->Text(e.text.text); break;
         case SDL_RENDER_TARGETS_RESET: renderer_.TargetsLost(); break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            if (e.key.keysym.sym == SDLK_ESCAPE) quitPrompt_.Open();
             else if (e.key.keysym.sym == SDLK_BACKSPACE) input_->Backspace();
             else if (e.key.keysym.sym < 128) input_->Key(static_cast<char>(e.key.keysym.sym));
             break;
         default: break;
         }
     }
+}
+
+bool Sitting::AnswerQuitPrompt(const SDL_Event& e, float ratio)
+{
+    QuitPrompt::Answer answer = QuitPrompt::Answer::None;
+    switch (e.type) {
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            const SDL_Point size = renderer_.OutputSize();
+            answer = quitPrompt_.Tap({e.button.x * ratio, e.button.y * ratio}, size.x, size.y);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE) answer = quitPrompt_.Escape();
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+            answer = QuitPrompt::Answer::Quit;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_TEXTINPUT: break; // the question is modal: the game beneath hears nothing
+    default: return false;
+    }
+    if (answer == QuitPrompt::Answer::Quit) quit_ = true;
+    return true;
 }
 
 bool Sitting::StepScriptFrame()
