@@ -1,9 +1,13 @@
 // Command-line parsing with help text, through CLI11.
 #include "player/app/HostOptions.h"
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
+
+#include "player/automation/Script.h"
 
 namespace player {
 namespace {
@@ -18,20 +22,47 @@ CLI::Validator BackendChoice()
         "embedded|URL");
 }
 
-} // namespace
-
-ParsedOptions ParseHostOptions(int argc, char** argv)
+// What a script's own options line may set: how the game starts, never where it reads or writes;
+// a backend only on this machine (a script that plays against servers that can't be reached).
+std::optional<std::string> RefusedInScript(const std::string& name, const std::string& value)
 {
-    std::vector<std::string> args(argv, argv + argc);
-    return ParseHostOptions(args);
+    for (const char* allowed : {"--seed", "--profile", "--prototype", "--platform"})
+        if (name == allowed) return std::nullopt;
+    if (name == "--backend" && value.starts_with("http://127.0.0.1:")) return std::nullopt;
+    return "a script's options line can't set " + name + (name == "--backend" ? " beyond http://127.0.0.1" : "");
 }
 
-ParsedOptions ParseHostOptions(const std::vector<std::string>& args)
+// The command line with the script's own options put first, so the command line's win; an error
+// message when the script names an option it may not set.
+std::optional<std::string> WithScriptOptions(std::vector<std::string>& args, const std::string& script)
+{
+    std::ifstream in(script, std::ios::binary);
+    if (!in) return std::nullopt; // the --script check reports it
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> words = ScriptOptions(text.str());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (!word.starts_with("--")) return script + ": unexpected word in the options line: " + word;
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        std::string value;
+        if (equals != std::string::npos) value = word.substr(equals + 1);
+        else if (name != "--prototype" && i + 1 < words.size()) value = words[++i];
+        if (const auto refused = RefusedInScript(name, value)) return script + ": " + *refused;
+    }
+    args.insert(args.begin() + (args.empty() ? 0 : 1), words.begin(), words.end());
+    return std::nullopt;
+}
+
+ParsedOptions ParseCommandLine(const std::vector<std::string>& args)
 {
     ParsedOptions out;
     HostOptions& o = out.options;
     CLI::App app{"Zephon Arena: play the game in a window, or run an automation script with or without one."};
     app.name(args.empty() ? "zephon" : args.front());
+    // A script's options line comes first; the command line's own, after it, win.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     std::string platform = "android";
     app.add_option("--platform", platform, "The phone platform the game believes it runs on")
@@ -72,6 +103,27 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args)
     }
     o.platform = engine::ParseRuntimePlatform(CLI::detail::to_lower(platform)).value_or(engine::RuntimePlatform::Android);
     return out;
+}
+
+} // namespace
+
+ParsedOptions ParseHostOptions(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    return ParseHostOptions(args);
+}
+
+ParsedOptions ParseHostOptions(const std::vector<std::string>& commandLine)
+{
+    std::vector<std::string> args = commandLine;
+    ParsedOptions out = ParseCommandLine(args);
+    if (out.exitCode || out.options.script.empty()) return out;
+    if (const auto error = WithScriptOptions(args, out.options.script)) {
+        std::cerr << *error << '\n';
+        out.exitCode = 2;
+        return out;
+    }
+    return ParseCommandLine(args);
 }
 
 } // namespace player

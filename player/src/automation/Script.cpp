@@ -314,6 +314,26 @@ bool IsSafeScreenshotName(std::string_view name)
     return true;
 }
 
+std::vector<std::string> ScriptOptions(std::string_view text)
+{
+    constexpr std::string_view kOptions = "options:";
+    std::vector<std::string> words;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty()) continue;
+        if (line.front() != '#') break; // the first step ends the header
+        line = Trim(line.substr(1));
+        if (!line.starts_with(kOptions)) continue;
+        std::string_view rest = line.substr(kOptions.size());
+        std::string error;
+        while (auto word = NextToken(rest, error)) words.push_back(std::move(*word));
+        break;
+    }
+    return words;
+}
+
 ParsedScript ParseScript(std::string_view text)
 {
     ParsedScript out;

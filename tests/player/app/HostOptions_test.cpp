@@ -1,10 +1,12 @@
 #include "player/app/HostOptions.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "player/app/HostSetup.h"
+#include "tests/support/TempDirectory.h"
 
 namespace player {
 namespace {
@@ -57,6 +59,44 @@ TEST(HostOptions, BadValuesStopWithAnErrorCode)
         const ParsedOptions p = ParseHostOptions(std::vector<std::string>{"zephon", bad});
         ASSERT_TRUE(p.exitCode) << bad;
         EXPECT_NE(*p.exitCode, 0) << bad;
+    }
+}
+
+// A script says how it must be started, so the one command plays every script as it stands.
+TEST(HostOptions, AScriptsOptionsLineStartsItAsItNeedsAndTheCommandLineWins)
+{
+    testsupport::TempDirectory dir("zephon-script-options");
+    const std::string script = (dir.path() / "arena.zs").string();
+    std::ofstream(script) << "# The arena, won.\n# options: --prototype --seed 7\nwait 1\n# options: --seed 9\n";
+
+    const ParsedOptions asWritten = ParseHostOptions(std::vector<std::string>{"zephon", "--script", script});
+    ASSERT_FALSE(asWritten.exitCode);
+    EXPECT_EQ(asWritten.options.profile, "prototype");
+    EXPECT_EQ(asWritten.options.seed, 7u); // the line after the first step is a comment only
+    EXPECT_EQ(asWritten.options.script, script);
+
+    const ParsedOptions overridden = ParseHostOptions(std::vector<std::string>{"zephon", "--seed", "3", "--script", script});
+    ASSERT_FALSE(overridden.exitCode);
+    EXPECT_EQ(overridden.options.seed, 3u);
+    EXPECT_EQ(overridden.options.profile, "prototype");
+
+    // A backend on this machine only: servers that can't be reached, say.
+    std::ofstream(script) << "# options: --backend http://127.0.0.1:9\nwait 1\n";
+    const ParsedOptions local = ParseHostOptions(std::vector<std::string>{"zephon", "--script", script});
+    ASSERT_FALSE(local.exitCode);
+    EXPECT_EQ(local.options.backend, "http://127.0.0.1:9");
+}
+
+TEST(HostOptions, AScriptsOptionsLineMayNotChooseWhereTheGameReadsOrWrites)
+{
+    testsupport::TempDirectory dir("zephon-script-options-refused");
+    for (const char* line : {"# options: --data-dir /tmp/elsewhere", "# options: --seed 1 --screenshot-dir /", "# options: stray",
+                             "# options: --backend https://play.example.test", "# options: --backend=http://10.0.0.1:80"}) {
+        const std::string script = (dir.path() / "s.zs").string();
+        std::ofstream(script) << line << "\nwait 1\n";
+        const ParsedOptions p = ParseHostOptions(std::vector<std::string>{"zephon", "--script", script});
+        ASSERT_TRUE(p.exitCode) << line;
+        EXPECT_NE(*p.exitCode, 0) << line;
     }
 }
 

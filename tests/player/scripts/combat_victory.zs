@@ -1,4 +1,5 @@
 # A won match (the seed decides the opponent's moves): the winner's ribbon and the rounds.
+# options: --seed 1
 wait_until_usable Canvas/LoginPanel/AndroidLoginButton
 tap Canvas/LoginPanel/AndroidLoginButton
 wait_until_usable Canvas/LoginPanel/PlayButton

@@ -1,5 +1,6 @@
 # The prototype arena (run with --prototype): the title screen's pages, the arena's sizes and
 # scales, one table-top match to its banner with the setup off the screen, and back to the title.
+# options: --prototype --seed 1
 wait_until_usable Canvas/StartButton
 screenshot 01_title
 tap Canvas/Pager/NextButton

@@ -1,6 +1,7 @@
 # Every screen of the prototype arena (run with --prototype), each checked for a layout a player
 # would notice and pictured: the title's pages, the setup indoors and outdoors, a fight and its
 # banner, won (the seed decides the computer's moves). Run at several window sizes.
+# options: --prototype --seed 1
 wait_until_usable Canvas/StartButton
 expect_layout
 screenshot 01_title

@@ -36,6 +36,10 @@
 //
 // A path or text holding spaces is written in double quotes ("Main Canvas/Play"; a backslash
 // escapes a quote or a backslash). Text is the rest of the line when it is not quoted.
+//
+// A script that needs the host started in a certain way says so in a comment line among its
+// first comments, "# options: --prototype --seed 1", so it plays as it stands; options given on
+// the command line win over the script's.
 #pragma once
 
 #include <optional>
@@ -72,6 +76,10 @@ struct ParsedScript {
 };
 
 ParsedScript ParseScript(std::string_view text);
+
+// The words of the script's "# options:" line (searched in the comment lines before its first
+// step), in order; none when there is no such line.
+std::vector<std::string> ScriptOptions(std::string_view text);
 
 // A screenshot name is letters, digits, '-', '_' and '.', not starting with '.', so a script
 // can't write outside the screenshot folder.
