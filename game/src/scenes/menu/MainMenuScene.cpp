@@ -4,7 +4,7 @@
 // them in MainMenuScenePaths.h):
 //   MainView                               MainView, the scene's root view; PhotoPoseChoiceUI,
 //                                          PurchaseConfirmationUI, PendingPurchaseUI,
-//                                          TakenBackNoticeUI
+//                                          SignInNoticeUI, TakenBackNoticeUI
 //   MenuAudio, BackAudio                   AudioSources "ui/click" and "ui/back" the buttons copy
 //   PurchaseAudio, ErrorAudio              "ui/purchase" and "ui/error" after a purchase
 //   MenuMusic                              the menu's theme, looped in the "Music" group
@@ -18,6 +18,8 @@
 //     LoginPanel                           LoginUI; its image is the random background (hidden at start)
 //       AndroidLoginButton, IOSLoginButton -> LoginUI::LoginButton_Click
 //       PlayButton                         -> LoginUI::StartGame_Click (hidden until signed in)
+//       SignInNotice                       SignInNoticeUI's: a failed sign-in (hidden)
+//         Text, TryAgainButton             -> SignInNoticeUI::TryAgain_Click
 //     SelectCharPanel                      SelectCharUI (hidden at start)
 //       CharacterInfo                      the card: RarityLabel, NameLabel, LockedIcon
 //         PurchasePanel/BuyWithCoin|BuyWithGem|BuyForFree   -> PurchaseCharacterUI::BuyWithCurrencyButton_Click
@@ -80,6 +82,7 @@
 #include "game/views/menu/SoundSettingsUI.h"
 #include "game/views/menu/SelectCharUI.h"
 #include "game/views/menu/SettingsView.h"
+#include "game/views/menu/SignInNoticeUI.h"
 #include "game/views/menu/TakenBackNoticeUI.h"
 #include "game/views/menu/TopInfoMenuUI.h"
 
@@ -129,6 +132,11 @@ namespace login_layout {
 constexpr Place TITLE{{1000.0f, 160.0f}, {0.0f, 600.0f}};
 constexpr Place BUTTON{{760.0f, 150.0f}, {0.0f, -560.0f}};
 constexpr float TITLE_FONT = 110.0f;
+// Between the title and the sign-in button.
+constexpr Place NOTICE{{900.0f, 460.0f}, {0.0f, 0.0f}};
+constexpr Place NOTICE_TEXT{{820.0f, 240.0f}, {0.0f, 80.0f}};
+constexpr Place NOTICE_BUTTON{{420.0f, 110.0f}, {0.0f, -140.0f}};
+constexpr float NOTICE_FONT = 44.0f;
 } // namespace login_layout
 
 namespace card_layout {
@@ -261,7 +269,7 @@ void BuildShowcaseWorld(GameObject& canvas)
     GameObject::Create("MenuLight").AddComponent<engine::render::DirectionalLight>().direction = SHOWCASE_LIGHT;
 }
 
-LoginUI& BuildLoginPanel(GameObject& canvas, const MenuSounds& sounds)
+LoginUI& BuildLoginPanel(GameObject& canvas, MainView& mainView, const MenuSounds& sounds)
 {
     using namespace login_layout;
     GameObject& panel = w::Panel(n::LOGIN_PANEL, canvas);
@@ -285,6 +293,15 @@ LoginUI& BuildLoginPanel(GameObject& canvas, const MenuSounds& sounds)
     login.androidLoginButton = &android.gameObject();
     login.iOSLoginButton = &ios.gameObject();
     login.playButton = &play.gameObject();
+
+    auto& failure = mainView.gameObject().AddComponent<SignInNoticeUI>();
+    failure.login = &login;
+    GameObject& notice = Picture(n::SIGN_IN_NOTICE, panel, NOTICE, nullptr, w::PLATE).gameObject();
+    Label(n::SIGN_IN_NOTICE_TEXT, notice, NOTICE_TEXT, SignInNoticeUI::MESSAGE, NOTICE_FONT);
+    Button(n::TRY_AGAIN, notice, NOTICE_BUTTON, SignInNoticeUI::TRY_AGAIN_TEXT, sounds.click)
+        .onClick.AddListener(failure, &SignInNoticeUI::TryAgain_Click);
+    failure.notice = &notice;
+    Hide(notice);
     Hide(panel);
     return login;
 }
@@ -553,7 +570,7 @@ void BuildMainMenuScene(engine::Engine& engine)
     showcase.Follow(SelectCharUI::SelectChar_Event);
     mainView.modelContainerUI = &showcase;
 
-    mainView.loginViewUI = &BuildLoginPanel(canvas, sounds);
+    mainView.loginViewUI = &BuildLoginPanel(canvas, mainView, sounds);
     mainView.selectCharUI = &BuildSelectCharPanel(canvas, mainView, sounds, selectSound, items);
     mainView.selectARTypeUI = &BuildARTypePanel(canvas, mainView, sounds);
     // The header is drawn over the full-screen panels, under the settings panel it opens.

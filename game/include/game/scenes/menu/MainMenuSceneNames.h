@@ -13,6 +13,9 @@ inline constexpr char LOGIN_PANEL[] = "LoginPanel";
 inline constexpr char ANDROID_LOGIN[] = "AndroidLoginButton";
 inline constexpr char IOS_LOGIN[] = "IOSLoginButton";
 inline constexpr char PLAY[] = "PlayButton";
+inline constexpr char SIGN_IN_NOTICE[] = "SignInNotice";
+inline constexpr char SIGN_IN_NOTICE_TEXT[] = "Text";
+inline constexpr char TRY_AGAIN[] = "TryAgainButton";
 
 inline constexpr char SELECT_CHAR[] = "SelectCharPanel";
 inline constexpr char CHARACTER_INFO[] = "CharacterInfo";

@@ -20,6 +20,9 @@ using engine::OBJECT_PATH;
 inline constexpr std::string_view ANDROID_LOGIN = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::ANDROID_LOGIN>;
 inline constexpr std::string_view IOS_LOGIN = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::IOS_LOGIN>;
 inline constexpr std::string_view PLAY = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::PLAY>;
+inline constexpr std::string_view SIGN_IN_NOTICE = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::SIGN_IN_NOTICE>;
+inline constexpr std::string_view SIGN_IN_NOTICE_TEXT = OBJECT_PATH<SIGN_IN_NOTICE, n::SIGN_IN_NOTICE_TEXT>;
+inline constexpr std::string_view TRY_AGAIN = OBJECT_PATH<SIGN_IN_NOTICE, n::TRY_AGAIN>;
 
 inline constexpr std::string_view SELECT_CHAR = OBJECT_PATH<n::CANVAS, n::SELECT_CHAR>;
 inline constexpr std::string_view CHARACTER_INFO = OBJECT_PATH<SELECT_CHAR, n::CHARACTER_INFO>;
