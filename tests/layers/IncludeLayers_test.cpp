@@ -21,6 +21,13 @@ TEST(IncludeRules, LayersPointDownAndNobodyReachesIntoAnotherLibrarysSources)
     };
     const Case cases[] = {
         {"game/src/views/menu/MainView.cpp", "engine/core/Engine.h", true},
+        {"game/src/combat/CombatControl.cpp", "combat_rules/RoundRules.h", true},
+        {"backend/src/ops/Matches.cpp", "combat_rules/MatchState.h", true},
+        {"combat_rules/src/MatchState.cpp", "combat_rules/MatchState.h", true},
+        {"combat_rules/src/MatchState.cpp", "engine/core/Random.h", false},
+        {"combat_rules/src/MatchState.cpp", "game/common/CommonData.h", false},
+        {"engine/src/Engine.cpp", "combat_rules/Move.h", false},
+        {"game/prototype/src/Admin.cpp", "combat_rules/Move.h", false},
         {"game/src/views/menu/MainView.cpp", "backend_client/BackendClient.h", true},
         {"game/src/views/menu/MainView.cpp", "game/common/CustomEvent.h", true},
         {"game/src/views/menu/MainView.cpp", "views/menu/FeedbackBoardUI.h", true},
@@ -75,7 +82,7 @@ TEST(IncludeLayers, NoShippedSourceIncludesUpALayerOrIntoAnotherLibrarysSources)
     const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<std::string> problems;
     std::size_t files = 0;
-    for (const char* part : {"engine", "platform", "backend", "game", "player"}) {
+    for (const char* part : {"combat_rules", "engine", "platform", "backend", "game", "player"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / part)) {
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;

@@ -6,12 +6,13 @@
 namespace layers {
 namespace {
 
-enum class Part { Engine, Platform, Backend, Server, Looks, Prototype, Game, Player, Other };
+enum class Part { CombatRules, Engine, Platform, Backend, Server, Looks, Prototype, Game, Player, Other };
 
 // The part a path from the repository's root lies in.
 Part PartOfFile(std::string_view file)
 {
     const std::string_view top = file.substr(0, file.find('/'));
+    if (top == "combat_rules") return Part::CombatRules;
     if (top == "engine") return Part::Engine;
     if (top == "platform") return Part::Platform;
     if (file.starts_with("backend/server/")) return Part::Server;
@@ -29,6 +30,7 @@ Part PartOfInclude(std::string_view include)
     const auto slash = include.find('/');
     if (slash == std::string_view::npos) return Part::Other;
     const std::string_view root = include.substr(0, slash);
+    if (root == "combat_rules") return Part::CombatRules;
     if (root == "engine") return Part::Engine;
     if (root == "backend_client" || root == "store" || root == "ar") return Part::Platform;
     if (root == "backend") return Part::Backend;
@@ -42,14 +44,17 @@ Part PartOfInclude(std::string_view include)
 
 const char* Name(Part part)
 {
-    constexpr std::array<const char*, 9> names{"engine", "platform", "backend", "the backend's server", "the looks",
+    constexpr std::array<const char*, 10> names{"the round rules", "engine", "platform", "backend", "the backend's server", "the looks",
                                                "the prototype", "game", "player", "other"};
     return names[static_cast<std::size_t>(part)];
 }
 
 bool MayInclude(Part from, Part to)
 {
+    // The round rules stand below the game and the backend, and need nothing but themselves.
+    if (to == Part::CombatRules) return from != Part::Engine && from != Part::Looks && from != Part::Prototype;
     switch (from) {
+    case Part::CombatRules: return false;
     case Part::Engine: return to == Part::Engine;
     // The in-process transport runs the backend's service core inside the game.
     case Part::Platform: return to == Part::Engine || to == Part::Platform || to == Part::Backend;

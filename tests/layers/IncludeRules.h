@@ -1,6 +1,7 @@
-// Which include may stand where: the layers point down (engine under platform under game
-// under player, the backend apart and reached only by the platform's in-process transport, its
-// HTTP server over its service core; the prototype arena beside the game, both over the
+// Which include may stand where: the layers point down (the round rules, needing nothing,
+// under the game and the backend; engine under platform under game under player, the backend
+// apart and reached only by the platform's in-process transport, its HTTP server over its
+// service core; the prototype arena beside the game, both over the
 // characters' looks), and no library reaches into another's private sources.
 #pragma once
 

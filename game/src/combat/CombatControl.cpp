@@ -3,17 +3,18 @@
 #include "game/combat/CombatControl.h"
 
 #include <cmath>
-#include <vector>
 #include <tuple>
 
 #include <fmt/format.h>
 
+#include "combat_rules/RoundRules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReferenceMap.h"
 #include "engine/scene/Transform.h"
+#include "game/combat/RuleMoves.h"
 #include "game/common/EnumNames.h"
 #include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
@@ -108,17 +109,15 @@ void CombatControl::SetupPlayerMove(SkillType _move)
 
 SkillType CombatControl::SetupOpponent(SkillType _playerMove) const
 {
-    std::vector<SkillType> moves{SkillType::MELEE, SkillType::RANGED, SkillType::SPECIAL};
-    std::erase(moves, _playerMove);
-    const int r = engine::Random::Range(0, static_cast<int>(moves.size()));
-    return moves[static_cast<std::size_t>(r)];
+    // The engine's random source draws, so a seeded engine plays the same match again.
+    const auto others = combat_rules::OtherMoves(RuleMove(_playerMove));
+    const int r = engine::Random::Range(0, static_cast<int>(others.size()));
+    return GameMove(combat_rules::BotMove(RuleMove(_playerMove), r));
 }
 
 bool CombatControl::PlayerWinRound(SkillType _playerMove, SkillType _opponentMove)
 {
-    return (_playerMove == SkillType::MELEE && _opponentMove == SkillType::RANGED)
-        || (_playerMove == SkillType::RANGED && _opponentMove == SkillType::SPECIAL)
-        || (_playerMove == SkillType::SPECIAL && _opponentMove == SkillType::MELEE);
+    return combat_rules::Beats(RuleMove(_playerMove), RuleMove(_opponentMove));
 }
 
 void CombatControl::SetupModels()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combat_rules/RoundRules.h"
 #include "engine/math/Vector.h"
 #include "game/common/EnumNames.h"
 #include "game/common/OrderedMap.h"
@@ -45,7 +46,7 @@ struct CharacterSetup {
 
 // Combat tuning.
 struct CombatDataSetup {
-    static constexpr std::int32_t TOTAL_HP = 4;
+    static constexpr std::int32_t TOTAL_HP = combat_rules::TOTAL_HP;
     static constexpr std::int32_t ROUND_TIME = 5;
     static constexpr float ROUND_ANIMATION_TIME = 2.0f;
     // Local positions of the two fighters' containers: index 0 the player's, 1 the opponent's.
