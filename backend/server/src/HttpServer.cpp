@@ -288,8 +288,13 @@ private:
             asio::post(self->stream_.get_executor(),
                        [self, reply = std::move(reply), keepAlive]() mutable { self->Reply(std::move(reply), keepAlive); });
         };
-        if (found.route->blocking) asio::post(core_.workers, std::move(run));
-        else run();
+        if (!found.route->blocking) return run();
+        if (!found.route->pool) return asio::post(core_.workers, std::move(run));
+        if (!found.route->pool->TryPost(std::move(run))) {
+            RouteReply busy = ErrorReply(503, "ServiceBusy", "Too many calls of this kind are waiting; try again shortly");
+            busy.headers.emplace_back("Retry-After", std::to_string(found.route->pool->retryAfterSeconds()));
+            Reply(std::move(busy), keepAlive);
+        }
     }
 
     void Reply(RouteReply reply, bool keepAlive)
@@ -309,6 +314,7 @@ private:
         response_->result(reply.status);
         response_->set(http::field::content_type, reply.contentType);
         response_->set("X-Request-Id", context_.requestId);
+        for (const auto& [name, value] : router_.headersOfEveryReply()) response_->set(name, value);
         for (const auto& [name, value] : reply.headers) response_->set(name, value);
         response_->body() = std::move(reply.body);
         response_->keep_alive(keepAlive);

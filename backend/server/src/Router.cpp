@@ -32,6 +32,11 @@ void Router::AddPrefix(std::string prefix, Route route)
     std::sort(prefixes_.begin(), prefixes_.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
 }
 
+void Router::AddHeaderToEveryReply(std::string name, std::string value)
+{
+    everyReply_.emplace_back(std::move(name), std::move(value));
+}
+
 Router::Found Router::Find(http::verb method, std::string_view target) const
 {
     const std::string_view path = target.substr(0, target.find('?'));

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/verb.hpp>
+
+#include "server/WorkerPool.h"
 
 namespace server {
 
@@ -44,6 +47,9 @@ struct Route {
     // on a thread that reads and writes connections.
     bool blocking = true;
     std::function<RouteReply(const HttpRequest&, const RequestContext&)> handler;
+    // A blocking handler runs here instead of on the server's workers when set; when its queue
+    // is full the call is refused with 503 and Retry-After.
+    std::shared_ptr<WorkerPool> pool = nullptr;
 };
 
 class Router {
@@ -60,9 +66,15 @@ public:
     };
     Found Find(http::verb method, std::string_view target) const;
 
+    // A header that every answer of this router's listener carries, refusals of its own and
+    // of the server (404, 405, 408, 413, 503) included.
+    void AddHeaderToEveryReply(std::string name, std::string value);
+    const std::vector<std::pair<std::string, std::string>>& headersOfEveryReply() const { return everyReply_; }
+
 private:
     std::map<std::string, std::vector<std::pair<http::verb, Route>>, std::less<>> routes_;
     std::vector<std::pair<std::string, Route>> prefixes_;
+    std::vector<std::pair<std::string, std::string>> everyReply_;
 };
 
 } // namespace server
