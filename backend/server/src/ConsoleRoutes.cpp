@@ -19,14 +19,25 @@ const std::pair<std::string_view, std::string_view> kContentTypes[] = {
     {".png", "image/png"},                 {".ico", "image/x-icon"},
 };
 
-void AddSafetyHeaders(RouteReply& reply)
+// Sign-ins hash their password with Argon2id (64 MiB and a good part of a second each) on a
+// pool of their own, so a flood of them costs at most this many hashes at once and never takes
+// the workers the game's calls need; those past the queue are refused with 503.
+constexpr int kSignInThreads = 2;
+constexpr std::size_t kSignInQueue = 8;
+
+const std::pair<std::string_view, std::string_view> kSafetyHeaders[] = {
+    {"Content-Security-Policy",
+     "default-src 'self'; img-src 'self' data:; style-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'self'"},
+    {"X-Content-Type-Options", "nosniff"},
+    {"X-Frame-Options", "DENY"},
+    {"Referrer-Policy", "no-referrer"},
+    {"Cache-Control", "no-store"},
+};
+
+std::string_view Header(const HttpRequest& request, std::string_view name)
 {
-    reply.headers.emplace_back("Content-Security-Policy",
-                               "default-src 'self'; img-src 'self' data:; style-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'self'");
-    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
-    reply.headers.emplace_back("X-Frame-Options", "DENY");
-    reply.headers.emplace_back("Referrer-Policy", "no-referrer");
-    reply.headers.emplace_back("Cache-Control", "no-store");
+    const auto value = request[name];
+    return {value.data(), value.size()};
 }
 
 // A file name of the built pages: letters, digits, '-', '_' and inner dots only.
@@ -68,7 +79,6 @@ RouteReply Page(const std::filesystem::path& pagesDir, std::string_view path)
     RouteReply reply;
     reply.body = bytes.str();
     reply.contentType = std::string(type);
-    AddSafetyHeaders(reply);
     return reply;
 }
 
@@ -87,23 +97,32 @@ std::string_view CookieValue(std::string_view header, std::string_view name)
     return {};
 }
 
-RouteReply Api(backend::console::OperatorConsole& console, const HttpRequest& request)
+RouteReply Api(backend::console::OperatorConsole& console, const HttpRequest& request, const RequestContext& context)
 {
     const std::string_view target(request.target().data(), request.target().size());
     const auto question = target.find('?');
     const std::string_view path = target.substr(kApiPrefix.size(), question == std::string_view::npos ? std::string_view::npos : question - kApiPrefix.size());
     const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-    const auto cookie = request[http::field::cookie];
-    const auto csrf = request[kCsrfHeader];
     const std::string_view method(request.method_string().data(), request.method_string().size());
 
-    const auto answer = console.Handle({method, path, query, request.body(),
-                                        CookieValue(std::string_view(cookie.data(), cookie.size()), kConsoleCookie),
-                                        std::string_view(csrf.data(), csrf.size())});
+    backend::console::ConsoleRequest call;
+    call.method = method;
+    call.path = path;
+    call.query = query;
+    call.body = request.body();
+    call.sessionToken = CookieValue(Header(request, "Cookie"), kConsoleCookie);
+    call.csrfToken = Header(request, kCsrfHeader);
+    call.origin = Header(request, "Origin");
+    call.fetchSite = Header(request, "Sec-Fetch-Site");
+    call.host = Header(request, "Host");
+    call.contentType = Header(request, "Content-Type");
+    call.idempotencyKey = Header(request, kIdempotencyHeader);
+    call.clientAddress = context.clientAddress;
+    const auto answer = console.Handle(call);
     RouteReply reply;
     reply.status = static_cast<unsigned>(answer.status);
     reply.body = answer.body;
-    AddSafetyHeaders(reply);
+    if (answer.retryAfterSeconds > 0) reply.headers.emplace_back("Retry-After", std::to_string(answer.retryAfterSeconds));
     const std::string attributes = "; Path=/console; HttpOnly; Secure; SameSite=Strict";
     if (answer.newSession)
         reply.headers.emplace_back("Set-Cookie", std::string(kConsoleCookie) + "=" + *answer.newSession + attributes
@@ -117,6 +136,9 @@ RouteReply Api(backend::console::OperatorConsole& console, const HttpRequest& re
 
 void AddConsoleRoutes(Router& router, backend::console::OperatorConsole& console, std::filesystem::path pagesDir)
 {
+    for (const auto& [name, value] : kSafetyHeaders) router.AddHeaderToEveryReply(std::string(name), std::string(value));
+    // Every path that is not an operation is a page or a refusal from here, so each is answered
+    // the same way whatever its method.
     auto pages = [dir = std::move(pagesDir)](const HttpRequest& request, const RequestContext&) {
         if (request.method() != http::verb::get) {
             RouteReply refusal = ErrorReply(405, "MethodNotAllowed", "Pages are only read");
@@ -126,11 +148,11 @@ void AddConsoleRoutes(Router& router, backend::console::OperatorConsole& console
         const std::string_view target(request.target().data(), request.target().size());
         return Page(dir, target.substr(0, target.find('?')));
     };
-    router.Add(http::verb::get, "/console", Route{"console_page", true, pages});
-    router.Add(http::verb::get, "/console/", Route{"console_page", true, pages});
-    router.AddPrefix("/console/assets/", Route{"console_page", true, pages});
-    router.AddPrefix(std::string(kApiPrefix),
-                     Route{"console_api", true, [&console](const HttpRequest& request, const RequestContext&) { return Api(console, request); }});
+    router.AddPrefix("/", Route{"console_page", true, pages});
+    auto api = [&console](const HttpRequest& request, const RequestContext& context) { return Api(console, request, context); };
+    router.AddPrefix(std::string(kApiPrefix), Route{"console_api", true, api});
+    router.AddPrefix(std::string(kApiPrefix) + "session",
+                     Route{"console_session", true, api, std::make_shared<WorkerPool>(kSignInThreads, kSignInQueue)});
 }
 
 } // namespace server

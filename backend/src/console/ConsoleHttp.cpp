@@ -35,7 +35,59 @@ std::optional<std::string> Decode(std::string_view text)
     return out;
 }
 
+// The code point at text[i] and its length in bytes; length 0 for a malformed sequence.
+std::pair<char32_t, std::size_t> CodePointAt(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return {0, 0};
+    char32_t point = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next >> 6) != 0x2) return {0, 0};
+        point = (point << 6) | (next & 0x3F);
+    }
+    return {point, length};
+}
+
+// Spaces of every kind, and the marks that show nothing (zero-width, direction controls).
+bool ShowsNothing(char32_t c)
+{
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x61C || c == 0x1680 || c == 0x180E
+        || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000
+        || c == 0xFEFF;
+}
+
 } // namespace
+
+bool HasVisibleText(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [point, length] = CodePointAt(text, i);
+        if (length == 0) return false;
+        if (!ShowsNothing(point)) return true;
+        i += length;
+    }
+    return false;
+}
+
+std::string_view TrimInvisible(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto [point, length] = CodePointAt(text, start);
+        if (length == 0 || !ShowsNothing(point)) break;
+        start += length;
+    }
+    std::size_t end = start;
+    for (std::size_t i = start; i < text.size();) {
+        const auto [point, length] = CodePointAt(text, i);
+        if (length == 0) return text.substr(start);
+        i += length;
+        if (!ShowsNothing(point)) end = i;
+    }
+    return text.substr(start, end - start);
+}
 
 std::optional<std::map<std::string, std::string, std::less<>>> ParseQuery(std::string_view query)
 {

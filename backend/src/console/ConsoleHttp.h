@@ -20,4 +20,11 @@ ConsoleResponse Refusal(int status, std::string_view message);
 // A readable UTF-8 text of at most maxChars characters with no control characters.
 bool IsPlainText(std::string_view text, std::size_t maxChars);
 
+// True when the text holds at least one character that shows: not only spaces (of any kind,
+// no-break ones too), zero-width marks or direction controls.
+bool HasVisibleText(std::string_view text);
+
+// The text without the spaces and invisible marks around it (a pasted id's, say).
+std::string_view TrimInvisible(std::string_view text);
+
 } // namespace backend::console

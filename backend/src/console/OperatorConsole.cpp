@@ -3,6 +3,7 @@
 // nothing secret is stored. Every change is one transaction that writes its audit row.
 #include "backend/console/OperatorConsole.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <map>
@@ -18,6 +19,7 @@
 #include "Sessions.h"
 #include "StorePurchases.h"
 #include "console/OperatorPassword.h"
+#include "console/SignInThrottle.h"
 
 namespace backend::console {
 namespace {
@@ -33,6 +35,10 @@ constexpr std::int64_t kDefaultPage = 20;
 constexpr std::int64_t kMaxGrant = 1'000'000;
 constexpr std::int64_t kMaxItemGrant = 10;
 constexpr std::size_t kInstanceIdBytes = 8;
+constexpr std::size_t kMaxIdempotencyKey = 128;
+constexpr std::string_view kReasonWanted = "Give a reason in words, of at most 500 characters";
+// Who made or changed an operator from the server's command line, in the audit log.
+constexpr std::string_view kCommandLine = "the server's command line";
 // How the catalog marks a product of the phone stores, and the currency its price is in.
 constexpr std::string_view kRealMoneyCode = "RM";
 constexpr std::string_view kStoreCurrency = "USD";
@@ -55,6 +61,46 @@ bool ValidOperatorName(std::string_view name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
             return false;
     return true;
+}
+
+bool ValidIdempotencyKey(std::string_view key)
+{
+    if (key.empty() || key.size() > kMaxIdempotencyKey) return false;
+    for (const char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// A call the console's own page made: the browser's Sec-Fetch-Site says "same-origin" and its
+// Origin (when sent) names the host the call went to. A page elsewhere cannot forge either;
+// a call that carries neither is refused, since every browser sends Origin on a change.
+bool FromOwnPage(const ConsoleRequest& request)
+{
+    if (!request.fetchSite.empty() && request.fetchSite != "same-origin") return false;
+    if (request.origin.empty()) return !request.fetchSite.empty();
+    std::string_view origin = request.origin;
+    if (origin.starts_with("https://")) origin.remove_prefix(8);
+    else if (origin.starts_with("http://")) origin.remove_prefix(7);
+    else return false;
+    return !request.host.empty() && SameTextIgnoringCase(origin, request.host);
+}
+
+// A JSON body's media type, whatever its parameters (charset).
+bool IsJson(std::string_view contentType)
+{
+    const std::string_view type = contentType.substr(0, contentType.find(';'));
+    return SameTextIgnoringCase(TrimInvisible(type), "application/json");
 }
 
 // Compares two texts in time that does not depend on where they differ.
@@ -102,6 +148,12 @@ public:
         try {
             auto conn = ctx_->pool.Acquire();
             db::Transaction tx(*conn, db::Transaction::Kind::Write);
+            std::optional<std::string> previousRole;
+            {
+                auto q = conn->Prepare("SELECT role FROM operators WHERE name = ?");
+                q.Bind(1, name);
+                if (q.Step()) previousRole = q.Text(0);
+            }
             conn->Prepare("INSERT INTO operators (name, role, password_hash, created_at) VALUES (?, ?, ?, ?) "
                           "ON CONFLICT (name) DO UPDATE SET role = excluded.role, password_hash = excluded.password_hash")
                 .Bind(1, name)
@@ -111,6 +163,12 @@ public:
                 .Run();
             // A new password ends the operator's open sessions.
             conn->Prepare("DELETE FROM operator_sessions WHERE operator = ?").Bind(1, name).Run();
+            Json detail{{"role", RoleName(role)}, {"by", kCommandLine}};
+            if (previousRole) {
+                detail["previousRole"] = *previousRole;
+                detail["passwordChanged"] = true;
+            }
+            Audit(*conn, name, previousRole ? "operator-changed" : "operator-created", "", "", detail);
             tx.Commit();
             return true;
         } catch (const std::exception& e) {
@@ -121,7 +179,14 @@ public:
     ConsoleResponse Handle(const ConsoleRequest& request) override
     {
         try {
-            return Route(request);
+            try {
+                return Route(request);
+            } catch (const db::DatabaseError& e) {
+                // The same change sent twice at once: the other one wrote the key first, and
+                // this one now finds its answer.
+                if (!e.constraint() || request.idempotencyKey.empty()) throw;
+                return Route(request);
+            }
         } catch (const db::DatabaseError& e) {
             if (e.unavailable() || e.retryable()) return Refusal(503, "The database is unavailable or busy; try again");
             return Refusal(500, "The console could not complete the call");
@@ -139,17 +204,20 @@ private:
         const std::string_view method = request.method;
         const bool change = method != "GET";
         if (parts.size() == 1 && parts[0] == "session") {
-            if (method == "POST") return SignIn(request.body);
+            if (method == "POST") return SignIn(request);
             if (method != "GET" && method != "DELETE") return Refusal(405, "Use GET, POST or DELETE");
         }
         if (parts.empty()) return Refusal(404, "No such console operation");
 
         const auto me = SignedIn(request.sessionToken);
         if (!me) return Refusal(401, "Sign in first");
+        if (change && !FromOwnPage(request)) return Refusal(403, "Changes are only taken from the console's own page");
         if (change && !SameText(request.csrfToken, CsrfFor(request.sessionToken)))
             return Refusal(403, "The request lacks this session's CSRF token");
+        if (change && !request.idempotencyKey.empty() && !ValidIdempotencyKey(request.idempotencyKey))
+            return Refusal(400, "An idempotency key is 1 to 128 letters, digits, dots, dashes or underscores");
 
-        if (parts[0] == "session") return method == "GET" ? Me(*me, request.sessionToken) : SignOut(request.sessionToken);
+        if (parts[0] == "session") return method == "GET" ? Me(*me, request.sessionToken) : SignOut(*me, request);
         if (parts[0] == "players" && parts.size() == 1 && method == "GET") return FindPlayers(*query);
         if (parts[0] == "players" && parts.size() == 2 && method == "GET") return PlayerPage(std::string(parts[1]));
         if (parts[0] == "players" && parts.size() == 3 && parts[2] == "ledger" && method == "GET")
@@ -157,12 +225,16 @@ private:
         if (parts[0] == "catalog" && parts.size() == 1 && method == "GET") return Catalog();
         if (parts[0] == "metrics" && parts.size() == 1 && method == "GET") return Metrics();
         if (parts[0] == "audit" && parts.size() == 1 && method == "GET") return AuditPage(*query);
-        if (parts[0] == "players" && parts.size() == 3 && method == "POST") {
-            if (me->role != Role::Support) return Refusal(403, "Your role can look but not change anything");
+        if (parts[0] == "audit" && parts.size() == 2 && parts[1] == "actions" && method == "GET") return AuditActions();
+        static constexpr std::array<std::string_view, 3> kChanges{"grant", "revoke-sessions", "refund"};
+        if (parts[0] == "players" && parts.size() == 3 && method == "POST"
+            && std::find(kChanges.begin(), kChanges.end(), parts[2]) != kChanges.end()) {
             const std::string player(parts[1]);
-            if (parts[2] == "grant") return Grant(*me, player, request.body);
-            if (parts[2] == "revoke-sessions") return RevokeSessions(*me, player, request.body);
-            if (parts[2] == "refund") return RefundPurchase(*me, player, request.body);
+            if (me->role != Role::Support) return RefuseViewer(*me, player, parts[2]);
+            const std::string_view key = request.idempotencyKey;
+            if (parts[2] == "grant") return Grant(*me, player, request.body, key);
+            if (parts[2] == "revoke-sessions") return RevokeSessions(*me, player, request.body, key);
+            return RefundPurchase(*me, player, request.body, key);
         }
         return Refusal(404, "No such console operation");
     }
@@ -189,13 +261,30 @@ private:
         return Answer(200, Dump(body));
     }
 
-    ConsoleResponse SignIn(std::string_view bodyText)
+    ConsoleResponse SignIn(const ConsoleRequest& request)
     {
-        RequestReader body(bodyText);
+        // A form another page posts (text/plain, urlencoded) cannot sign the browser in as
+        // someone else: a sign-in is JSON from the console's own page.
+        if (!IsJson(request.contentType)) return Refusal(415, "Sign in with a JSON body (Content-Type: application/json)");
+        if (!FromOwnPage(request)) return Refusal(403, "Sign-ins are only taken from the console's own page");
+        RequestReader body(request.body);
         const std::string name = body.String("name", true);
         const std::string password = body.String("password", true);
         if (!body.ok() || !ValidOperatorName(name) || password.size() > kMaxPasswordLength)
             return Refusal(400, "Give an operator name and a password");
+        const std::string address = request.clientAddress.empty() ? std::string("unknown") : std::string(request.clientAddress);
+        const Json where{{"address", address}};
+        ThrottleVerdict verdict;
+        {
+            auto conn = ctx_->pool.Acquire();
+            verdict = SignInThrottle::Attempt(*conn, name, address, NowMs());
+            if (!verdict.allowed) {
+                AuditAlone(*conn, name, "sign-in-refused", Json{{"address", address}, {"why", verdict.message}});
+                ConsoleResponse refusal = Refusal(429, verdict.message);
+                refusal.retryAfterSeconds = static_cast<int>((verdict.retryAfterMs + 999) / 1000);
+                return refusal;
+            }
+        }
         std::optional<Operator> found;
         std::string hash;
         {
@@ -209,12 +298,17 @@ private:
         }
         // An unknown name costs the same hashing as a wrong password, so timing tells nothing.
         const bool match = found ? VerifyPassword(hash, password) : (HashPassword(password), false);
-        if (!match) return Refusal(401, "The name or password is wrong");
+        if (!match) {
+            auto conn = ctx_->pool.Acquire();
+            AuditAlone(*conn, name, "sign-in-failed", where);
+            return Refusal(401, "The name or password is wrong");
+        }
 
         const std::string token = RandomHex(kSessionTokenBytes);
         const std::int64_t now = NowMs();
         {
             auto conn = ctx_->pool.Acquire();
+            SignInThrottle::Succeeded(*conn, name, address);
             db::Transaction tx(*conn, db::Transaction::Kind::Write);
             conn->Prepare("DELETE FROM operator_sessions WHERE expires_at <= ?").Bind(1, now).Run();
             conn->Prepare("INSERT INTO operator_sessions (token_hash, operator, created_at, expires_at) VALUES (?, ?, ?, ?)")
@@ -223,6 +317,7 @@ private:
                 .Bind(3, now)
                 .Bind(4, now + kSessionLifetimeMs)
                 .Run();
+            Audit(*conn, name, "sign-in", "", "", where);
             tx.Commit();
         }
         ConsoleResponse response = Me(*found, token);
@@ -230,13 +325,25 @@ private:
         return response;
     }
 
-    ConsoleResponse SignOut(std::string_view token)
+    ConsoleResponse SignOut(const Operator& me, const ConsoleRequest& request)
     {
         auto conn = ctx_->pool.Acquire();
-        conn->Prepare("DELETE FROM operator_sessions WHERE token_hash = ?").BindBlob(1, crypto::Sha256(token)).Run();
+        db::Transaction tx(*conn, db::Transaction::Kind::Write);
+        conn->Prepare("DELETE FROM operator_sessions WHERE token_hash = ?").BindBlob(1, crypto::Sha256(request.sessionToken)).Run();
+        Audit(*conn, me.name, "sign-out", "", "",
+              Json{{"address", request.clientAddress.empty() ? std::string("unknown") : std::string(request.clientAddress)}});
+        tx.Commit();
         ConsoleResponse response = Answer(200, "{}");
         response.endSession = true;
         return response;
+    }
+
+    // A viewer's attempt at a change: refused, and kept in the audit log.
+    ConsoleResponse RefuseViewer(const Operator& me, const std::string& player, std::string_view change)
+    {
+        auto conn = ctx_->pool.Acquire();
+        AuditAlone(*conn, me.name, "refused", Json{{"change", std::string(change)}, {"role", RoleName(me.role)}}, player);
+        return Refusal(403, "Your role can look but not change anything");
     }
 
     ConsoleResponse FindPlayers(const std::map<std::string, std::string, std::less<>>& query);
@@ -245,17 +352,24 @@ private:
     ConsoleResponse Catalog();
     ConsoleResponse Metrics();
     ConsoleResponse AuditPage(const std::map<std::string, std::string, std::less<>>& query);
-    ConsoleResponse Grant(const Operator& me, const std::string& entityId, std::string_view body);
-    ConsoleResponse RevokeSessions(const Operator& me, const std::string& entityId, std::string_view body);
-    ConsoleResponse RefundPurchase(const Operator& me, const std::string& entityId, std::string_view body);
+    ConsoleResponse AuditActions();
+    ConsoleResponse Grant(const Operator& me, const std::string& entityId, std::string_view body, std::string_view key);
+    ConsoleResponse RevokeSessions(const Operator& me, const std::string& entityId, std::string_view body, std::string_view key);
+    ConsoleResponse RefundPurchase(const Operator& me, const std::string& entityId, std::string_view body, std::string_view key);
 
     static Json Devices(db::Connection& conn, std::int64_t accountRowId);
     static std::optional<std::int64_t> AccountRow(db::Connection& conn, const std::string& entityId);
-    Json Purchases(db::Connection& conn, std::int64_t accountRowId);
+    Json Purchases(db::Connection& conn, std::int64_t accountRowId, const std::string& entityId);
     Json StoreProducts();
-    // Writes the audit row of a support action, inside the action's own transaction.
-    static void Audit(db::Connection& conn, const Operator& me, std::string_view action, const std::string& player,
-                      const std::string& reason, const Json& detail);
+    // Writes an audit row, inside the transaction of what it records.
+    static void Audit(db::Connection& conn, std::string_view operatorName, std::string_view action, std::string_view player,
+                      std::string_view reason, const Json& detail, std::string_view idempotencyKey = {});
+    // An audit row of its own, for what changes nothing else (a refused or failed attempt).
+    static void AuditAlone(db::Connection& conn, std::string_view operatorName, std::string_view action, const Json& detail,
+                           std::string_view player = {});
+    // The answer of the change this operator already made with this key, when there is one.
+    static std::optional<ConsoleResponse> Replay(db::Connection& conn, const Operator& me, std::string_view key,
+                                                 const std::string& player, std::initializer_list<std::string_view> actions);
     static std::optional<std::string> Reason(RequestReader& body);
 
     ServiceContext* ctx_;
@@ -318,9 +432,19 @@ Json PageOf(db::Query& q, std::int64_t limit, RowOf rowOf)
     return page;
 }
 
+// When the account was deleted, if it was.
+std::optional<std::int64_t> DeletedAt(db::Connection& conn, std::int64_t accountRowId)
+{
+    auto q = conn.Prepare("SELECT deleted_at FROM account_deletions WHERE account_id = ?");
+    q.Bind(1, accountRowId);
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
+}
+
 ConsoleResponse ConsoleImpl::FindPlayers(const Params& query)
 {
-    const std::string text = Param(query, "q");
+    // An id pasted with the spaces around it is still that id.
+    const std::string text(TrimInvisible(Param(query, "q")));
     if (text.empty() || !IsPlainText(text, kMaxSearchText))
         return Refusal(400, "Search by an account id, a device id, a transaction id or a purchase token (at most 256 characters)");
     auto conn = ctx_->pool.Acquire();
@@ -353,6 +477,10 @@ ConsoleResponse ConsoleImpl::FindPlayers(const Params& query)
         p["createdAt"] = account.Int(1);
         p["matchedBy"] = way;
         p["devices"] = Devices(*conn, id);
+        if (const auto deletedAt = DeletedAt(*conn, id)) {
+            p["deleted"] = true;
+            p["deletedAt"] = *deletedAt;
+        }
         players.push_back(std::move(p));
     }
     tx.Commit();
@@ -389,12 +517,23 @@ ConsoleResponse ConsoleImpl::PlayerPage(const std::string& entityId)
         q.Bind(1, *row);
         if (q.Step()) body["createdAt"] = q.Int(0);
     }
+    const auto deletedAt = DeletedAt(*conn, *row);
+    body["deleted"] = deletedAt.has_value();
+    if (deletedAt) body["deletedAt"] = *deletedAt;
     auto& balances = body["balances"] = Json::object();
     for (const auto& currency : ctx_->title.currencies) balances[currency.code] = 0;
     {
         auto q = conn->Prepare("SELECT currency, amount FROM balances WHERE account_id = ? ORDER BY currency");
         q.Bind(1, *row);
         while (q.Step()) balances[q.Text(0)] = q.Int(1);
+    }
+    // What refunds could not take back, owed until later grants pay it off.
+    auto& debts = body["debts"] = Json::object();
+    for (const auto& currency : ctx_->title.currencies) debts[currency.code] = 0;
+    {
+        auto q = conn->Prepare("SELECT currency, amount FROM debts WHERE account_id = ? ORDER BY currency");
+        q.Bind(1, *row);
+        while (q.Step()) debts[q.Text(0)] = q.Int(1);
     }
     auto& inventory = body["inventory"] = Json::array();
     {
@@ -419,7 +558,7 @@ ConsoleResponse ConsoleImpl::PlayerPage(const std::string& entityId)
         }
     }
     body["devices"] = Devices(*conn, *row);
-    body["purchases"] = Purchases(*conn, *row);
+    body["purchases"] = Purchases(*conn, *row, entityId);
     tx.Commit();
     return Answer(200, Dump(body));
 }
@@ -452,66 +591,208 @@ ConsoleResponse ConsoleImpl::Metrics()
     return Answer(200, Dump(body));
 }
 
-ConsoleResponse ConsoleImpl::AuditPage(const Params& query)
+// A time in milliseconds from the query, or the given default; nullopt when malformed.
+std::optional<std::int64_t> TimeParam(const Params& params, std::string_view name, std::int64_t otherwise)
 {
-    const std::string op = Param(query, "operator");
-    const std::string player = Param(query, "player");
-    const std::string action = Param(query, "action");
-    const auto limit = PageSize(query);
-    const auto before = PageBefore(query);
-    if (!IsPlainText(op, kMaxFilter) || !IsPlainText(player, kMaxFilter) || !IsPlainText(action, kMaxFilter) || !limit
-        || !before)
-        return Refusal(400, "Filter by operator, player and action (at most 128 characters each) and page by number");
-    auto conn = ctx_->pool.Acquire();
-    // An empty filter matches every row; the filters are bound values, never part of the SQL.
-    auto q = conn->Prepare("SELECT id, at, operator, action, player, reason, detail FROM audit_log "
-                           "WHERE id < ? AND (? = '' OR operator = ?) AND (? = '' OR player = ?) AND (? = '' OR action = ?) "
-                           "ORDER BY id DESC LIMIT ?");
-    q.Bind(1, *before).Bind(2, op).Bind(3, op).Bind(4, player).Bind(5, player).Bind(6, action).Bind(7, action).Bind(8, *limit + 1);
-    return Answer(200, Dump(PageOf(q, *limit, [](const db::Query& r) {
-                      return Json{{"id", r.Int(0)},       {"at", r.Int(1)},     {"operator", r.Text(2)}, {"action", r.Text(3)},
-                                  {"player", r.Text(4)}, {"reason", r.Text(5)}, {"detail", r.Text(6)}};
-                  })));
+    const std::string text = Param(params, name);
+    if (text.empty()) return otherwise;
+    if (text.size() > 15) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
-void ConsoleImpl::Audit(db::Connection& conn, const Operator& me, std::string_view action, const std::string& player,
-                        const std::string& reason, const Json& detail)
+// A LIKE pattern that finds the text anywhere, its own % and _ taken literally.
+std::string ContainsPattern(std::string_view text)
 {
-    conn.Prepare("INSERT INTO audit_log (at, operator, action, player, reason, detail) VALUES (?, ?, ?, ?, ?, ?)")
-        .Bind(1, NowMs())
-        .Bind(2, me.name)
-        .Bind(3, action)
-        .Bind(4, player)
-        .Bind(5, reason)
-        .Bind(6, Dump(detail))
-        .Run();
+    std::string pattern = "%";
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+ConsoleResponse ConsoleImpl::AuditPage(const Params& query)
+{
+    // A filter pasted with spaces around it; one that holds nothing visible filters nothing out,
+    // so it is refused rather than taken for no filter.
+    bool blankFilter = false;
+    auto filter = [&](std::string_view name) {
+        const std::string raw = Param(query, name);
+        std::string trimmed(TrimInvisible(raw));
+        blankFilter = blankFilter || (!raw.empty() && trimmed.empty());
+        return trimmed;
+    };
+    const std::string op = filter("operator");
+    const std::string player = filter("player");
+    const std::string action = Param(query, "action");
+    const std::string reason = filter("reason");
+    const auto limit = PageSize(query);
+    const auto before = PageBefore(query);
+    const std::string afterText = Param(query, "after");
+    const auto from = TimeParam(query, "from", 0);
+    const auto to = TimeParam(query, "to", std::numeric_limits<std::int64_t>::max());
+    if (!IsPlainText(op, kMaxFilter) || !IsPlainText(player, kMaxFilter) || !IsPlainText(action, kMaxFilter)
+        || !IsPlainText(reason, kMaxFilter) || blankFilter || !limit || !before || !from || !to)
+        return Refusal(400, "Filter by operator, player, action and reason (at most 128 characters each), by times in "
+                            "milliseconds, and page by number");
+    // Paging towards newer rows reads them oldest first from the row after, then turns them round.
+    std::optional<std::int64_t> after;
+    if (!afterText.empty()) {
+        Params asBefore{{"before", afterText}};
+        after = PageBefore(asBefore);
+        if (!after) return Refusal(400, "Page by number");
+    }
+    static constexpr const char* kFilters = "(? = '' OR operator = ?) AND (? = '' OR player = ?) AND (? = '' OR action = ?) "
+                                            "AND (? = '' OR LOWER(reason) LIKE LOWER(?) ESCAPE '\\') AND at >= ? AND at < ?";
+    auto bindFilters = [&](db::Query& q, int first) {
+        const std::string pattern = ContainsPattern(reason);
+        q.Bind(first, op).Bind(first + 1, op).Bind(first + 2, player).Bind(first + 3, player).Bind(first + 4, action);
+        q.Bind(first + 5, action).Bind(first + 6, reason).Bind(first + 7, pattern).Bind(first + 8, *from).Bind(first + 9, *to);
+    };
+    static const std::string kColumns = "SELECT id, at, operator, action, player, reason, detail FROM audit_log ";
+    static const std::string kNewerPage = kColumns + "WHERE id > ? AND " + kFilters + " ORDER BY id ASC LIMIT ?";
+    static const std::string kOlderPage = kColumns + "WHERE id < ? AND " + kFilters + " ORDER BY id DESC LIMIT ?";
+    static const std::string kAnyNewer = std::string("SELECT id FROM audit_log WHERE id > ? AND ") + kFilters + " LIMIT 1";
+    auto conn = ctx_->pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Read);
+    auto rowOf = [](const db::Query& r) {
+        return Json{{"id", r.Int(0)},       {"at", r.Int(1)},     {"operator", r.Text(2)}, {"action", r.Text(3)},
+                    {"player", r.Text(4)}, {"reason", r.Text(5)}, {"detail", r.Text(6)}};
+    };
+    Json page;
+    if (after) {
+        auto q = conn->Prepare(kNewerPage.c_str());
+        q.Bind(1, *after);
+        bindFilters(q, 2);
+        q.Bind(12, *limit + 1);
+        Json rows = Json::array();
+        bool newer = false;
+        while (q.Step()) {
+            if (static_cast<std::int64_t>(rows.size()) == *limit) {
+                newer = true;
+                break;
+            }
+            rows.push_back(rowOf(q));
+        }
+        std::reverse(rows.begin(), rows.end());
+        page["previous"] = newer && !rows.empty() ? Json(std::to_string(rows.front()["id"].get<std::int64_t>())) : Json(nullptr);
+        page["next"] = rows.empty() ? Json(nullptr) : Json(std::to_string(rows.back()["id"].get<std::int64_t>()));
+        page["rows"] = std::move(rows);
+    } else {
+        // An empty filter matches every row; the filters are bound values, never part of the SQL.
+        auto q = conn->Prepare(kOlderPage.c_str());
+        q.Bind(1, *before);
+        bindFilters(q, 2);
+        q.Bind(12, *limit + 1);
+        page = PageOf(q, *limit, rowOf);
+        page["previous"] = nullptr;
+        if (!page["rows"].empty()) {
+            auto newer = conn->Prepare(kAnyNewer.c_str());
+            newer.Bind(1, page["rows"].front()["id"].get<std::int64_t>());
+            bindFilters(newer, 2);
+            if (newer.Step()) page["previous"] = std::to_string(page["rows"].front()["id"].get<std::int64_t>());
+        }
+    }
+    tx.Commit();
+    return Answer(200, Dump(page));
+}
+
+// Every action the log holds, and those the console writes, for the page's list.
+ConsoleResponse ConsoleImpl::AuditActions()
+{
+    static constexpr std::array<std::string_view, 11> kKnown{"grant",   "take-back", "refund",         "revoke-sessions",
+                                                             "refused", "sign-in",   "sign-in-failed", "sign-in-refused",
+                                                             "sign-out", "operator-created", "operator-changed"};
+    std::vector<std::string> actions(kKnown.begin(), kKnown.end());
+    {
+        auto conn = ctx_->pool.Acquire();
+        auto q = conn->Prepare("SELECT DISTINCT action FROM audit_log");
+        while (q.Step()) actions.push_back(q.Text(0));
+    }
+    std::sort(actions.begin(), actions.end());
+    actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
+    return Answer(200, Dump(Json{{"actions", actions}}));
+}
+
+void ConsoleImpl::Audit(db::Connection& conn, std::string_view operatorName, std::string_view action, std::string_view player,
+                        std::string_view reason, const Json& detail, std::string_view idempotencyKey)
+{
+    auto insert = conn.Prepare("INSERT INTO audit_log (at, operator, action, player, reason, detail, idempotency_key) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    // Copies: an empty view may point nowhere, which the database would take for NULL.
+    const std::string playerText(player);
+    const std::string reasonText(reason);
+    insert.Bind(1, NowMs()).Bind(2, operatorName).Bind(3, action).Bind(4, playerText).Bind(5, reasonText).Bind(6, Dump(detail));
+    if (idempotencyKey.empty()) insert.BindNull(7);
+    else insert.Bind(7, idempotencyKey);
+    insert.Run();
+}
+
+void ConsoleImpl::AuditAlone(db::Connection& conn, std::string_view operatorName, std::string_view action, const Json& detail,
+                             std::string_view player)
+{
+    db::Transaction tx(conn, db::Transaction::Kind::Write);
+    Audit(conn, operatorName, action, player, "", detail);
+    tx.Commit();
+}
+
+std::optional<ConsoleResponse> ConsoleImpl::Replay(db::Connection& conn, const Operator& me, std::string_view key,
+                                                   const std::string& player, std::initializer_list<std::string_view> actions)
+{
+    if (key.empty()) return std::nullopt;
+    auto q = conn.Prepare("SELECT action, player, detail FROM audit_log WHERE operator = ? AND idempotency_key = ?");
+    q.Bind(1, me.name).Bind(2, key);
+    if (!q.Step()) return std::nullopt;
+    const std::string action = q.Text(0);
+    if (q.Text(1) != player || std::find(actions.begin(), actions.end(), action) == actions.end())
+        return Refusal(409, "That idempotency key was sent with another change already; nothing was done");
+    return Answer(200, q.Text(2));
 }
 
 std::optional<std::string> ConsoleImpl::Reason(RequestReader& body)
 {
     std::string reason = body.String("reason", true);
-    if (!body.ok() || !IsPlainText(reason, kMaxReason)) return std::nullopt;
+    if (!body.ok() || !IsPlainText(reason, kMaxReason) || !HasVisibleText(reason)) return std::nullopt;
     return reason;
 }
 
-ConsoleResponse ConsoleImpl::RevokeSessions(const Operator& me, const std::string& entityId, std::string_view bodyText)
+ConsoleResponse ConsoleImpl::RevokeSessions(const Operator& me, const std::string& entityId, std::string_view bodyText,
+                                            std::string_view key)
 {
     RequestReader body(bodyText);
     const auto reason = Reason(body);
-    if (!reason) return Refusal(400, "Give a reason of at most 500 characters");
+    if (!reason) return Refusal(400, kReasonWanted);
     auto conn = ctx_->pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
     const auto row = AccountRow(*conn, entityId);
     if (!row) return Refusal(404, "No player has that account id");
+    if (auto done = Replay(*conn, me, key, entityId, {"revoke-sessions"})) return *done;
     sessions::EndAll(*conn, *row);
-    Audit(*conn, me, "revoke-sessions", entityId, *reason, Json::object());
+    Audit(*conn, me.name, "revoke-sessions", entityId, *reason, Json::object(), key);
     tx.Commit();
     return Answer(200, "{}");
 }
 
 
-Json ConsoleImpl::Purchases(db::Connection& conn, std::int64_t accountRowId)
+Json ConsoleImpl::Purchases(db::Connection& conn, std::int64_t accountRowId, const std::string& entityId)
 {
+    // The reasons operators gave for their refunds, by the purchase's store transaction.
+    std::map<std::string, std::string, std::less<>> refundReasons;
+    {
+        auto q = conn.Prepare("SELECT reason, detail FROM audit_log WHERE player = ? AND action = 'refund' ORDER BY id");
+        q.Bind(1, entityId);
+        while (q.Step()) {
+            const Json detail = Json::parse(q.Text(1), nullptr, false);
+            if (detail.is_object() && detail.contains("TransactionId") && detail["TransactionId"].is_string())
+                refundReasons[detail["TransactionId"].get<std::string>()] = q.Text(0);
+        }
+    }
+    std::map<std::int64_t, std::string> transactionOf;
     Json out = Json::array();
     std::map<std::int64_t, std::size_t> byId;
     {
@@ -534,6 +815,7 @@ Json ConsoleImpl::Purchases(db::Connection& conn, std::int64_t accountRowId)
             }
             if (!q.IsNull(7)) p["purchaseToken"] = q.Text(7);
             p["history"] = Json::array();
+            transactionOf[q.Int(0)] = q.Text(2);
             byId[q.Int(0)] = out.size();
             out.push_back(std::move(p));
         }
@@ -544,7 +826,11 @@ Json ConsoleImpl::Purchases(db::Connection& conn, std::int64_t accountRowId)
     while (q.Step()) {
         const auto it = byId.find(q.Int(0));
         if (it == byId.end()) continue;
-        out[it->second]["history"].push_back(Json{{"state", q.Text(1)}, {"at", q.Int(2)}, {"source", q.Text(3)}});
+        Json change{{"state", q.Text(1)}, {"at", q.Int(2)}, {"source", q.Text(3)}};
+        if (q.Text(1) == purchase_state::kRefunded && q.Text(3).starts_with("operator:"))
+            if (const auto reason = refundReasons.find(transactionOf[q.Int(0)]); reason != refundReasons.end())
+                change["reason"] = reason->second;
+        out[it->second]["history"].push_back(std::move(change));
     }
     return out;
 }
@@ -584,18 +870,23 @@ ConsoleResponse ConsoleImpl::LedgerPage(const std::string& entityId, const Param
     return Answer(200, Dump(page));
 }
 
-ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entityId, std::string_view bodyText)
+ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entityId, std::string_view bodyText, std::string_view key)
 {
     RequestReader body(bodyText);
     const std::string kind = body.String("kind", true);
     const std::string code = body.String("code", true);
     const auto amount = body.Int("amount", -kMaxGrant, kMaxGrant, true);
     const auto reason = Reason(body);
+    if (body.ok() && !reason) return Refusal(400, kReasonWanted);
     if (!reason || !amount || *amount == 0 || (kind != "currency" && kind != "item"))
         return Refusal(400, "Give a kind (currency or item), a code, a whole non-zero amount of at most 1000000 and a reason");
-    if (kind == "currency" && !ctx_->title.FindCurrency(code)) return Refusal(400, "That is not a currency of this game");
+    if (kind == "currency" && !ctx_->title.FindCurrency(code)) {
+        std::string known;
+        for (const auto& currency : ctx_->title.currencies) known += (known.empty() ? "" : ", ") + currency.code;
+        return Refusal(400, "That is not a currency of this game; its currencies are " + known);
+    }
     const CatalogItem* item = kind == "item" ? ctx_->title.FindItem(code) : nullptr;
-    if (kind == "item" && !item) return Refusal(400, "That is not an item of this game's catalog");
+    if (kind == "item" && !item) return Refusal(400, "That is not an item of this game's catalog; pick one from the catalog page");
     if (kind == "item" && (*amount > kMaxItemGrant || *amount < -kMaxItemGrant))
         return Refusal(400, "Grant or take back at most 10 items at once");
 
@@ -603,6 +894,7 @@ ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entity
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
     const auto row = AccountRow(*conn, entityId);
     if (!row) return Refusal(404, "No player has that account id");
+    if (auto done = Replay(*conn, me, key, entityId, {"grant", "take-back"})) return *done;
     const std::int64_t now = ctx_->Now();
     const ledger::Entry entry{ledger::reason::kOperator, "operator:" + me.name, {}, now};
     Json detail{{"kind", kind}, {"code", code}, {"amount", *amount}};
@@ -635,29 +927,32 @@ ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entity
             return Refusal(409, "The player holds " + std::to_string(newest.size()) + " of that item; nothing was taken");
         for (const auto& instance : newest) ledger::RemoveItem(*conn, *row, instance, entry);
     }
-    Audit(*conn, me, *amount > 0 ? "grant" : "take-back", entityId, *reason, detail);
+    Audit(*conn, me.name, *amount > 0 ? "grant" : "take-back", entityId, *reason, detail, key);
     tx.Commit();
     return Answer(200, Dump(detail));
 }
 
 // A support operator's refund of a store purchase: the same take-back a store's refund makes,
 // recorded as the operator's in the purchase's history and in the audit log.
-ConsoleResponse ConsoleImpl::RefundPurchase(const Operator& me, const std::string& entityId, std::string_view bodyText)
+ConsoleResponse ConsoleImpl::RefundPurchase(const Operator& me, const std::string& entityId, std::string_view bodyText,
+                                            std::string_view key)
 {
     RequestReader body(bodyText);
     const auto purchaseId = body.Int("purchaseId", 1, std::numeric_limits<std::int64_t>::max(), true);
     const auto reason = Reason(body);
-    if (!purchaseId || !reason) return Refusal(400, "Give the purchase's id and a reason of at most 500 characters");
+    if (!purchaseId) return Refusal(400, "Give the purchase's id and a reason of at most 500 characters");
+    if (!reason) return Refusal(400, kReasonWanted);
     auto conn = ctx_->pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
     const auto row = AccountRow(*conn, entityId);
     if (!row) return Refusal(404, "No player has that account id");
+    if (auto done = Replay(*conn, me, key, entityId, {"refund"})) return *done;
     const auto purchase = FindAccountsStorePurchase(*conn, *row, *purchaseId);
     if (!purchase) return Refusal(404, "The player has no store purchase with that id");
     if (purchase->state == purchase_state::kPending) return Refusal(409, "That purchase is not paid yet; there is nothing to refund");
     if (IsClosedPurchaseState(purchase->state)) return Refusal(409, "That purchase was " + purchase->state + " already");
     const Json detail = TakeBackStorePurchase(*conn, *purchase, purchase_state::kRefunded, ctx_->Now(), "operator:" + me.name);
-    Audit(*conn, me, "refund", entityId, *reason, detail);
+    Audit(*conn, me.name, "refund", entityId, *reason, detail, key);
     tx.Commit();
     return Answer(200, Dump(detail));
 }

@@ -405,6 +405,13 @@ constexpr const char* kLedgerByItem = R"sql(
 CREATE INDEX ledger_by_item ON ledger (account_id, kind, code, id);
 )sql";
 
+// 8: the key a console change was sent with, so that the same change sent twice (a double
+// click, a retry) is made once: one key per operator.
+constexpr const char* kConsoleChangeKeys = R"sql(
+ALTER TABLE audit_log ADD COLUMN idempotency_key TEXT;
+CREATE UNIQUE INDEX audit_log_by_key ON audit_log (operator, idempotency_key);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecoverySqlite, kRecoveryPostgresql},
@@ -413,6 +420,7 @@ constexpr Migration kMigrations[] = {
     {5, kStorePurchasesSqlite, kStorePurchasesPostgresql},
     {6, kVoidedUnseenSqlite, kVoidedUnseenPostgresql},
     {7, kLedgerByItem, kLedgerByItem},
+    {8, kConsoleChangeKeys, kConsoleChangeKeys},
 };
 
 std::int64_t NowMs()

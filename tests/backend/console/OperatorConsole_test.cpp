@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ServiceContext.h"
+#include "ServiceInternals.h"
+#include "console/SignInThrottle.h"
 #include "fixtures/ServiceFixture.h"
 
 namespace backend::console {
@@ -14,6 +17,17 @@ using Json = nlohmann::json;
 using backend::testing::Call;
 
 constexpr std::string_view kPassword = "correct horse battery";
+
+// A call as the console's own page sends it: JSON, from the page's origin, from one address.
+ConsoleRequest FromPage(ConsoleRequest request)
+{
+    request.fetchSite = "same-origin";
+    request.origin = "https://console.example:8443";
+    request.host = "console.example:8443";
+    request.contentType = "application/json";
+    request.clientAddress = "192.0.2.7";
+    return request;
+}
 
 class OperatorConsoleTest : public backend::testing::ServiceTest {
 protected:
@@ -39,7 +53,7 @@ protected:
     Session SignInAs(std::string_view name)
     {
         const std::string body = Json{{"name", std::string(name)}, {"password", std::string(kPassword)}}.dump();
-        const auto response = console_->Handle({"POST", "session", "", body, "", ""});
+        const auto response = console_->Handle(FromPage({"POST", "session", "", body, "", ""}));
         EXPECT_EQ(response.status, 200) << response.body;
         EXPECT_TRUE(response.newSession.has_value());
         return {response.newSession.value_or(""), Json::parse(response.body).value("csrf", "")};
@@ -49,10 +63,48 @@ protected:
     {
         return console_->Handle({"GET", path, query, "", s.token, ""});
     }
-    ConsoleResponse Post(const Session& s, std::string_view path, const Json& body)
+    ConsoleResponse Post(const Session& s, std::string_view path, const Json& body, std::string_view key = {})
     {
         const std::string text = body.dump();
-        return console_->Handle({"POST", path, "", text, s.token, s.csrf});
+        ConsoleRequest request = FromPage({"POST", path, "", text, s.token, s.csrf});
+        request.idempotencyKey = key;
+        return console_->Handle(request);
+    }
+    ConsoleResponse SignInWith(std::string_view name, std::string_view password, std::string_view address = "192.0.2.7")
+    {
+        const std::string body = Json{{"name", std::string(name)}, {"password", std::string(password)}}.dump();
+        ConsoleRequest request = FromPage({"POST", "session", "", body, "", ""});
+        request.clientAddress = address;
+        return console_->Handle(request);
+    }
+    Json AuditRows(const Session& s, const std::string& query)
+    {
+        const auto page = Get(s, "audit", query);
+        EXPECT_EQ(page.status, 200) << page.body;
+        return Json::parse(page.body)["rows"];
+    }
+    std::int64_t Count(const char* sql)
+    {
+        auto conn = backend::ContextOf(*service_).pool.Acquire();
+        auto q = conn->Prepare(sql);
+        return q.Step() ? q.Int(0) : -1;
+    }
+    // A coin pack bought on Google Play by the player, as its client sends it.
+    void BuyCoinPack(const std::string& player, const std::string& ticket, const std::string& orderId)
+    {
+        const std::string text = Json{{"orderId", orderId},
+                                      {"packageName", "com.zephonarena.game"},
+                                      {"productId", "COIN_PACK_S"},
+                                      {"purchaseTime", backend::testing::NowMs()},
+                                      {"purchaseState", 0},
+                                      {"purchaseToken", "token-" + orderId},
+                                      {"obfuscatedAccountId", backend::testing::ObfuscatedAccountIdOf(player)}}
+                                     .dump();
+        ASSERT_TRUE(Call(*service_, "ValidateGooglePlayPurchase",
+                         {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text},
+                          {"Signature", backend::testing::SignWithSandboxKey(text)}},
+                         ticket)
+                        .ok);
     }
 
     // A new player on a device; returns its entity id and ticket.
@@ -88,8 +140,8 @@ TEST_P(OperatorConsoleTest, OperatorsNeedAUsableNameAndALongPassword)
 
 TEST_P(OperatorConsoleTest, SignInTellsNothingAboutWhichPartWasWrong)
 {
-    const auto wrongPassword = console_->Handle({"POST", "session", "", Json{{"name", "sam"}, {"password", "nope nope nope"}}.dump(), "", ""});
-    const auto unknownName = console_->Handle({"POST", "session", "", Json{{"name", "nobody"}, {"password", std::string(kPassword)}}.dump(), "", ""});
+    const auto wrongPassword = console_->Handle(FromPage({"POST", "session", "", Json{{"name", "sam"}, {"password", "nope nope nope"}}.dump(), "", ""}));
+    const auto unknownName = console_->Handle(FromPage({"POST", "session", "", Json{{"name", "nobody"}, {"password", std::string(kPassword)}}.dump(), "", ""}));
     EXPECT_EQ(wrongPassword.status, 401);
     EXPECT_EQ(unknownName.status, 401);
     EXPECT_EQ(wrongPassword.body, unknownName.body);
@@ -111,13 +163,13 @@ TEST_P(OperatorConsoleTest, EveryOperationButSignInNeedsASessionAndEveryChangeIt
 
     const auto s = SignInAs("sam");
     const std::string body = Json{{"reason", "player asked"}}.dump();
-    EXPECT_EQ(console_->Handle({"POST", "players/" + player + "/revoke-sessions", "", body, s.token, ""}).status, 403);
+    EXPECT_EQ(console_->Handle(FromPage({"POST", "players/" + player + "/revoke-sessions", "", body, s.token, ""})).status, 403);
     std::string forged = s.csrf;
     forged[0] = forged[0] == '0' ? '1' : '0';
-    EXPECT_EQ(console_->Handle({"POST", "players/" + player + "/revoke-sessions", "", body, s.token, forged}).status, 403);
+    EXPECT_EQ(console_->Handle(FromPage({"POST", "players/" + player + "/revoke-sessions", "", body, s.token, forged})).status, 403);
     EXPECT_TRUE(Call(*service_, "GetUserInventory", Json::object(), ticket).ok);
 
-    const auto signOut = console_->Handle({"DELETE", "session", "", "", s.token, s.csrf});
+    const auto signOut = console_->Handle(FromPage({"DELETE", "session", "", "", s.token, s.csrf}));
     EXPECT_EQ(signOut.status, 200);
     EXPECT_TRUE(signOut.endSession);
     EXPECT_EQ(Get(s, "catalog").status, 401);
@@ -131,7 +183,10 @@ TEST_P(OperatorConsoleTest, AViewerLooksButCannotChangeAnything)
     EXPECT_EQ(Post(viewer, "players/" + player + "/revoke-sessions", {{"reason", "curious"}}).status, 403);
     EXPECT_EQ(Post(viewer, "players/" + player + "/grant", {{"kind", "currency"}, {"code", "GM"}, {"amount", 5}, {"reason", "x"}}).status, 403);
     EXPECT_TRUE(Call(*service_, "GetUserInventory", Json::object(), ticket).ok);
-    EXPECT_TRUE(Json::parse(Get(viewer, "audit").body)["rows"].empty());
+    // Only the refusals are in the log, no change.
+    const auto rows = Json::parse(Get(viewer, "audit", "player=" + player).body)["rows"];
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) EXPECT_EQ(row["action"], "refused");
 }
 
 TEST_P(OperatorConsoleTest, FindsAPlayerByAccountIdOrDeviceId)
@@ -166,7 +221,8 @@ TEST_P(OperatorConsoleTest, HostileTextIsOnlyEverData)
         }
         const auto audit = Get(s, "audit", "operator=" + text + "&player=" + text);
         EXPECT_TRUE(audit.status == 200 || audit.status == 400) << text;
-        if (audit.status == 200) {
+        // (An empty filter is no filter: it finds sam's sign-in.)
+        if (audit.status == 200 && !text.empty()) {
             EXPECT_TRUE(Json::parse(audit.body)["rows"].empty()) << text;
         }
     }
@@ -178,7 +234,7 @@ TEST_P(OperatorConsoleTest, HostileTextIsOnlyEverData)
     EXPECT_EQ(rows[0]["reason"], markup);
     EXPECT_EQ(Post(s, "players/" + player + "/revoke-sessions", {{"reason", ""}}).status, 400);
     EXPECT_EQ(Post(s, "players/" + player + "/revoke-sessions", {{"reason", std::string(501, 'r')}}).status, 400);
-    EXPECT_EQ(console_->Handle({"POST", "players/" + player + "/revoke-sessions", "", "{not json", s.token, s.csrf}).status, 400);
+    EXPECT_EQ(console_->Handle(FromPage({"POST", "players/" + player + "/revoke-sessions", "", "{not json", s.token, s.csrf})).status, 400);
     EXPECT_EQ(Get(s, "players", "q=%zz").status, 400);
     EXPECT_EQ(Get(s, "players/nobody").status, 404);
 }
@@ -300,6 +356,276 @@ TEST_P(OperatorConsoleTest, SupportRefundsAStorePurchaseByHandAsTheStoreWouldAnd
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["player"], player);
     EXPECT_EQ(rows[0]["reason"], "charged twice");
+}
+
+TEST(SignInThrottleDelays, GrowAfterTheFreeAttemptsAndLockAtTheLimit)
+{
+    struct Case {
+        std::int64_t failures;
+        std::int64_t delayMs;
+    };
+    const Case cases[] = {{0, 0}, {2, 0}, {3, 1000}, {4, 2000}, {6, 8000}, {9, 60'000}, {10, SignInThrottle::kLockMs}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SignInThrottle::DelayAfter(c.failures, 3, 10), c.delayMs) << c.failures << " failures";
+}
+
+TEST_P(OperatorConsoleTest, RepeatedWrongPasswordsAreThrottledPerNameAndAudited)
+{
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SignInWith("sam", "wrong password " + std::to_string(i)).status, 401);
+    // The next try comes too soon, and even the right password waits.
+    const auto throttled = SignInWith("sam", kPassword);
+    EXPECT_EQ(throttled.status, 429) << throttled.body;
+    EXPECT_GT(throttled.retryAfterSeconds, 0);
+    EXPECT_FALSE(throttled.newSession.has_value());
+    EXPECT_NE(Json::parse(throttled.body)["error"].get<std::string>().find("try again in"), std::string::npos);
+    // Another operator is not held up by sam's guesser.
+    const auto s = SignInAs("vic");
+    EXPECT_EQ(AuditRows(s, "operator=sam&action=sign-in-failed").size(), 3u);
+    const auto refused = AuditRows(s, "operator=sam&action=sign-in-refused");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0]["detail"].get<std::string>().find("192.0.2.7"), std::string::npos);
+}
+
+TEST_P(OperatorConsoleTest, ManyFailuresLockTheNameAndAnAddressTryingManyNamesIsSlowedToo)
+{
+    {
+        auto conn = backend::ContextOf(*service_).pool.Acquire();
+        conn->Prepare("INSERT INTO rate_limits (bucket, window_start, attempts) VALUES ('console-sign-in-name:sam', ?, 10)")
+            .Bind(1, backend::testing::NowMs())
+            .Run();
+    }
+    const auto locked = SignInWith("sam", kPassword, "198.51.100.1");
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_NE(locked.body.find("locked"), std::string::npos) << locked.body;
+    EXPECT_GE(locked.retryAfterSeconds, 14 * 60);
+
+    // One address guessing a new name each time.
+    for (int i = 0; i < SignInThrottle::kAddressFreeAttempts; ++i)
+        EXPECT_EQ(SignInWith("guess" + std::to_string(i), "some password 1", "203.0.113.9").status, 401) << i;
+    EXPECT_EQ(SignInWith("vic", kPassword, "203.0.113.9").status, 429);
+    EXPECT_EQ(SignInWith("vic", kPassword, "203.0.113.10").status, 200);
+}
+
+TEST_P(OperatorConsoleTest, SuccessfulSignInsNeitherCountAgainstTheirAddressNorKeepTheNamesFailures)
+{
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(SignInWith("sam", "not it at all").status, 401);
+        EXPECT_EQ(SignInWith("sam", kPassword).status, 200) << "round " << round;
+    }
+    for (int i = 0; i < SignInThrottle::kAddressFreeAttempts + 2; ++i) EXPECT_EQ(SignInWith("vic", kPassword).status, 200) << i;
+}
+
+TEST_P(OperatorConsoleTest, SignInIsJsonFromTheConsolesOwnPage)
+{
+    const std::string body = Json{{"name", "sam"}, {"password", std::string(kPassword)}}.dump();
+    struct Case {
+        std::string what;
+        std::string_view contentType;
+        std::string_view origin;
+        std::string_view fetchSite;
+        int status;
+    };
+    const Case cases[] = {
+        {"a form another page posts", "text/plain", "http://127.0.0.1:9999", "cross-site", 415},
+        {"a url-encoded form", "application/x-www-form-urlencoded", "", "", 415},
+        {"JSON from another origin", "application/json", "http://evil.example", "", 403},
+        {"JSON from another site", "application/json", "", "cross-site", 403},
+        {"same site but another origin", "application/json", "http://console.example:9999", "same-site", 403},
+        {"JSON saying nothing of where it came from", "application/json", "", "", 403},
+        {"the page over TLS", "application/json; charset=utf-8", "https://console.example:8443", "", 200},
+        {"the page says same-origin", "Application/JSON", "", "same-origin", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleRequest request = FromPage({"POST", "session", "", body, "", ""});
+        request.contentType = c.contentType;
+        request.origin = c.origin;
+        request.fetchSite = c.fetchSite;
+        const auto answer = console_->Handle(request);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        EXPECT_EQ(answer.newSession.has_value(), c.status == 200);
+    }
+}
+
+TEST_P(OperatorConsoleTest, ChangesFromAnotherOriginAreRefusedEvenWithTheToken)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto s = SignInAs("sam");
+    const std::string body = Json{{"kind", "currency"}, {"code", "GM"}, {"amount", 5}, {"reason", "goodwill"}}.dump();
+    const std::string grantPath = "players/" + player + "/grant";
+    for (const auto& [origin, fetchSite] : {std::pair<std::string_view, std::string_view>{"http://evil.example", ""},
+                                            {"http://evil.example", "same-origin"},
+                                            {"", "cross-site"},
+                                            {"null", ""},
+                                            {"", ""}}) {
+        ConsoleRequest request = FromPage({"POST", grantPath, "", body, s.token, s.csrf});
+        request.origin = origin;
+        request.fetchSite = fetchSite;
+        EXPECT_EQ(console_->Handle(request).status, 403) << origin << " " << fetchSite;
+        ConsoleRequest signOut = FromPage({"DELETE", "session", "", "", s.token, s.csrf});
+        signOut.origin = origin;
+        signOut.fetchSite = fetchSite;
+        EXPECT_EQ(console_->Handle(signOut).status, 403) << origin << " " << fetchSite;
+    }
+    const auto gems = Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["GM"];
+    ASSERT_EQ(Post(s, "players/" + player + "/grant", Json::parse(body)).status, 200);
+    EXPECT_EQ(Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["GM"], gems.get<int>() + 5);
+}
+
+TEST_P(OperatorConsoleTest, AReasonMustHoldVisibleText)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto s = SignInAs("sam");
+    const std::string invisible[] = {"   ", "\t\n", "\u00a0\u00a0", "\u2003\u3000", "\u200b\u200d", "\u202e", "\ufeff "};
+    for (const std::string& reason : invisible) {
+        EXPECT_EQ(Post(s, "players/" + player + "/revoke-sessions", {{"reason", reason}}).status, 400) << reason;
+        EXPECT_EQ(Post(s, "players/" + player + "/grant", {{"kind", "currency"}, {"code", "GM"}, {"amount", 1}, {"reason", reason}}).status, 400);
+        EXPECT_EQ(Post(s, "players/" + player + "/refund", {{"purchaseId", 1}, {"reason", reason}}).status, 400);
+    }
+    EXPECT_TRUE(AuditRows(s, "player=" + player).empty());
+    EXPECT_EQ(Post(s, "players/" + player + "/revoke-sessions", {{"reason", "\u00a0lost phone\u00a0"}}).status, 200);
+}
+
+TEST_P(OperatorConsoleTest, SignInsSignOutsOperatorChangesAndViewerRefusalsAreAudited)
+{
+    std::string error;
+    ASSERT_TRUE(console_->AddOperator("vic", Role::Support, "a brand new password", &error)) << error;
+    ASSERT_TRUE(console_->AddOperator("vic", Role::Viewer, kPassword, &error)) << error;
+    const auto [player, ticket] = NewPlayer("device-a");
+    EXPECT_EQ(SignInWith("vic", "not the password").status, 401);
+    const auto viewer = SignInAs("vic");
+    EXPECT_EQ(Post(viewer, "players/" + player + "/grant", {{"kind", "currency"}, {"code", "GM"}, {"amount", 9}, {"reason", "me"}}).status,
+              403);
+    EXPECT_EQ(console_->Handle(FromPage({"DELETE", "session", "", "", viewer.token, viewer.csrf})).status, 200);
+
+    const auto s = SignInAs("sam");
+    const auto rows = AuditRows(s, "operator=vic");
+    std::vector<std::string> actions;
+    for (const auto& row : rows) actions.push_back(row["action"]);
+    // Newest first.
+    const std::vector<std::string> expected{"sign-out", "refused", "sign-in", "sign-in-failed", "operator-changed",
+                                            "operator-changed", "operator-created"};
+    EXPECT_EQ(actions, expected);
+    EXPECT_EQ(rows[1]["player"], player);
+    EXPECT_NE(rows[1]["detail"].get<std::string>().find("grant"), std::string::npos);
+    const Json changed = Json::parse(rows[5]["detail"].get<std::string>());
+    EXPECT_EQ(changed["role"], "support");
+    EXPECT_EQ(changed["previousRole"], "viewer");
+    EXPECT_EQ(changed["passwordChanged"], true);
+}
+
+TEST_P(OperatorConsoleTest, SearchIgnoresTheSpacesPastedAroundAnId)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto s = SignInAs("sam");
+    for (const std::string& query : {std::string("q=%20%20device-a%09"), "q=%C2%A0" + player + "%E2%80%8B%0A"}) {
+        const auto found = Get(s, "players", query);
+        ASSERT_EQ(found.status, 200) << found.body;
+        ASSERT_EQ(Json::parse(found.body)["players"].size(), 1u) << query;
+        EXPECT_EQ(Json::parse(found.body)["players"][0]["entityId"], player);
+    }
+    EXPECT_EQ(Get(s, "players", "q=%20%C2%A0").status, 400);
+}
+
+TEST_P(OperatorConsoleTest, AChangeSentTwiceWithItsKeyIsMadeOnce)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto [other, otherTicket] = NewPlayer("device-b");
+    const auto s = SignInAs("sam");
+    const std::string grant = "players/" + player + "/grant";
+    const Json body{{"kind", "currency"}, {"code", "GM"}, {"amount", 25}, {"reason", "outage"}};
+    const auto gems = Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["GM"].get<int>();
+    const auto first = Post(s, grant, body, "click-1");
+    const auto second = Post(s, grant, body, "click-1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(first.body, second.body);
+    EXPECT_EQ(Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["GM"], gems + 25);
+    EXPECT_EQ(AuditRows(s, "player=" + player + "&action=grant").size(), 1u);
+
+    EXPECT_EQ(Post(s, "players/" + other + "/grant", body, "click-1").status, 409);
+    EXPECT_EQ(Post(s, "players/" + player + "/revoke-sessions", {{"reason", "x"}}, "click-1").status, 409);
+    EXPECT_EQ(Post(s, grant, body, "not a key!").status, 400);
+    // Without a key, or with a new one, it is another change.
+    EXPECT_EQ(Post(s, grant, body, "click-2").status, 200);
+    EXPECT_EQ(Post(s, grant, body).status, 200);
+    EXPECT_EQ(Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["GM"], gems + 75);
+    // Another operator's key of the same text is theirs.
+    std::string error;
+    ASSERT_TRUE(console_->AddOperator("sue", Role::Support, kPassword, &error));
+    EXPECT_EQ(Post(SignInAs("sue"), grant, body, "click-1").status, 200);
+}
+
+TEST_P(OperatorConsoleTest, ThePlayerPageShowsDebtsDeletionAndTheOperatorsRefundReason)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    BuyCoinPack(player, ticket, "GPA.DEBT-1");
+    // The player spends most of the pack's coins before the refund.
+    const auto spent = Call(*service_, "PurchaseItem", {{"ItemId", "VOLTARA"}, {"VirtualCurrency", "CN"}, {"Price", 1500}}, ticket);
+    ASSERT_TRUE(spent.ok) << spent.body.dump();
+    const auto s = SignInAs("sam");
+    const auto page = Json::parse(Get(s, "players/" + player).body);
+    ASSERT_EQ(page["purchases"].size(), 1u);
+    EXPECT_EQ(page["debts"]["CN"], 0);
+    EXPECT_EQ(page["deleted"], false);
+    ASSERT_EQ(Post(s, "players/" + player + "/refund", {{"purchaseId", page["purchases"][0]["id"]}, {"reason", "chargeback by bank"}}).status,
+              200);
+
+    const auto after = Json::parse(Get(s, "players/" + player).body);
+    EXPECT_EQ(after["balances"]["CN"], 0);
+    EXPECT_EQ(after["debts"]["CN"], 500);
+    const auto history = after["purchases"][0]["history"];
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back().value("state", ""), "refunded");
+    EXPECT_EQ(history.back().value("reason", ""), "chargeback by bank") << history.dump();
+    const auto ledger = Json::parse(Get(s, "players/" + player + "/ledger").body)["rows"];
+    bool sawDebt = false;
+    for (const auto& row : ledger) sawDebt = sawDebt || (row["kind"] == "debt" && row["amount"] == 500 && row["reason"] == "refund");
+    EXPECT_TRUE(sawDebt) << ledger.dump();
+
+    // A deleted account keeps its records under a new id nobody holds; its purchase still finds it.
+    ASSERT_TRUE(Call(*service_, "DeleteAccount", Json::object(), ticket).ok);
+    const auto found = Json::parse(Get(s, "players", "q=GPA.DEBT-1").body)["players"];
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].value("deleted", false), true);
+    EXPECT_GT(found[0].value("deletedAt", std::int64_t{0}), 0);
+    const auto goneReply = Get(s, "players/" + found[0]["entityId"].get<std::string>());
+    ASSERT_EQ(goneReply.status, 200) << goneReply.body;
+    const auto gone = Json::parse(goneReply.body);
+    EXPECT_EQ(gone["deleted"], true);
+    EXPECT_EQ(gone.value("deletedAt", std::int64_t{0}), found[0]["deletedAt"]);
+}
+
+TEST_P(OperatorConsoleTest, TheAuditLogFiltersByActionTimeAndReasonAndPagesBothWays)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto s = SignInAs("sam");
+    const std::int64_t start = backend::testing::NowMs();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(Post(s, "players/" + player + "/revoke-sessions", {{"reason", "Ticket " + std::to_string(i) + " 100%_sure"}}).status, 200);
+    const std::string mine = "player=" + player + "&action=revoke-sessions";
+    EXPECT_EQ(AuditRows(s, mine).size(), 5u);
+    EXPECT_EQ(AuditRows(s, mine + "&reason=ticket%203").size(), 1u);
+    EXPECT_EQ(AuditRows(s, mine + "&reason=100%25_").size(), 5u);
+    EXPECT_EQ(AuditRows(s, mine + "&reason=100_").size(), 0u);
+    EXPECT_EQ(AuditRows(s, mine + "&from=" + std::to_string(start)).size(), 5u);
+    EXPECT_EQ(AuditRows(s, mine + "&to=" + std::to_string(start)).size(), 0u);
+    EXPECT_EQ(Get(s, "audit", "from=yesterday").status, 400);
+
+    // Pages of two, older and back to newer.
+    const auto first = Json::parse(Get(s, "audit", mine + "&limit=2").body);
+    ASSERT_EQ(first["rows"].size(), 2u);
+    EXPECT_TRUE(first["previous"].is_null());
+    const auto second = Json::parse(Get(s, "audit", mine + "&limit=2&before=" + first["next"].get<std::string>()).body);
+    ASSERT_EQ(second["rows"].size(), 2u);
+    ASSERT_TRUE(second["previous"].is_string());
+    const auto back = Json::parse(Get(s, "audit", mine + "&limit=2&after=" + second["previous"].get<std::string>()).body);
+    EXPECT_EQ(back["rows"], first["rows"]);
+    EXPECT_TRUE(back["previous"].is_null());
+
+    const auto actions = Json::parse(Get(s, "audit/actions").body)["actions"];
+    for (const char* action : {"grant", "refund", "revoke-sessions", "sign-in", "refused"})
+        EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
 }
 
 ZEPHON_ON_BOTH_STORAGE_ENGINES(OperatorConsoleTest);

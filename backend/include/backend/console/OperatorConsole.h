@@ -27,6 +27,16 @@ struct ConsoleRequest {
     // From the session cookie, and from the CSRF header that every change must carry.
     std::string_view sessionToken;
     std::string_view csrfToken;
+    // Where the call came from, as the browser says: every change (and a sign-in) must come
+    // from the console's own page, by Sec-Fetch-Site "same-origin" or an Origin naming Host.
+    std::string_view origin = {};
+    std::string_view fetchSite = {};
+    std::string_view host = {};
+    std::string_view contentType = {};
+    // The page's key for one change; the same change sent again with it is answered, not made.
+    std::string_view idempotencyKey = {};
+    // The client's address, for sign-in throttling and the audit log.
+    std::string_view clientAddress = {};
 };
 
 struct ConsoleResponse {
@@ -36,6 +46,8 @@ struct ConsoleResponse {
     std::optional<std::string> newSession;
     // Set when the session ended: clear the cookie.
     bool endSession = false;
+    // Set on a throttled sign-in: when to try again.
+    int retryAfterSeconds = 0;
 };
 
 class OperatorConsole {

@@ -11,6 +11,8 @@ namespace server {
 
 inline constexpr std::string_view kConsoleCookie = "zephon_console";
 inline constexpr std::string_view kCsrfHeader = "X-CSRF-Token";
+// A change sent twice with the same key (a double click, a retry) is made once.
+inline constexpr std::string_view kIdempotencyHeader = "Idempotency-Key";
 
 // Serves the console's pages from pagesDir (the front end's built files) and its operations.
 void AddConsoleRoutes(Router& router, backend::console::OperatorConsole& console, std::filesystem::path pagesDir);
