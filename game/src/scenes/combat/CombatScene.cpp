@@ -48,6 +48,9 @@
 #include "game/views/combat/CombatView.h"
 #include "game/views/combat/GameCombatUI.h"
 #include "game/views/combat/LeaveMatchUI.h"
+#include "game/views/combat/RematchUI.h"
+#include "game/views/combat/RoundAnnouncerUI.h"
+#include "game/views/combat/RulesCardUI.h"
 #include "game/views/menu/SoundButton.h"
 
 namespace game {
@@ -130,6 +133,15 @@ constexpr Box PANEL{{1000.0f, 440.0f}, {0.0f, -700.0f}};
 constexpr Box PROMPT{{940.0f, 120.0f}, {0.0f, 120.0f}};
 constexpr float PROMPT_FONT = 44.0f;
 constexpr Box BUTTON{{600.0f, 180.0f}, {0.0f, -80.0f}};
+// The rules card of a first match, over the scan above the panel.
+constexpr Box RULES_CARD{{920.0f, 720.0f}, {0.0f, 880.0f}};
+constexpr Box RULES_TITLE{{860.0f, 90.0f}, {0.0f, 275.0f}};
+constexpr float RULES_TITLE_FONT = 58.0f;
+constexpr Box RULES_LINES{{860.0f, 250.0f}, {0.0f, 85.0f}};
+constexpr float RULES_LINES_FONT = 52.0f;
+constexpr Box RULES_DETAIL{{860.0f, 130.0f}, {0.0f, -125.0f}};
+constexpr float RULES_DETAIL_FONT = 36.0f;
+constexpr Box RULES_BUTTON{{360.0f, 120.0f}, {0.0f, -275.0f}};
 } // namespace deploy_layout
 
 // The fighters' panels, the countdown and the pause button keep to the top of the screen, the
@@ -145,6 +157,13 @@ constexpr Box PIP{{60.0f, 50.0f}, {-105.0f, 0.0f}};
 constexpr float PIP_STEP = 70.0f;
 constexpr Box ROUND_COUNTER{{260.0f, 170.0f}, {0.0f, 620.0f}};
 constexpr float ROUND_COUNTER_FONT = 120.0f;
+// What the countdown counts, under it.
+constexpr Box COUNTDOWN_HINT{{600.0f, 50.0f}, {0.0f, 505.0f}};
+constexpr float COUNTDOWN_HINT_FONT = 36.0f;
+constexpr const char* COUNTDOWN_HINT_TEXT = "PICK YOUR MOVE";
+// "ROUND N" and "FIGHT!", over the fighters.
+constexpr Box ANNOUNCEMENT{{900.0f, 200.0f}, {0.0f, 250.0f}};
+constexpr float ANNOUNCEMENT_FONT = 130.0f;
 constexpr Box SETTINGS_BUTTON{{130.0f, 130.0f}, {460.0f, 620.0f}};
 constexpr Box SKILL_BAR{{1000.0f, 260.0f}, {0.0f, -760.0f}};
 constexpr Vector2 MOVE_BUTTON{300.0f, 240.0f};
@@ -193,6 +212,7 @@ constexpr float WORD_FONT = 116.0f;
 constexpr Box SCORE{{940.0f, 90.0f}, {0.0f, 70.0f}};
 constexpr float SCORE_FONT = 52.0f;
 constexpr Box RETURN_BUTTON{{560.0f, 170.0f}, {0.0f, -300.0f}};
+constexpr Box REMATCH_BUTTON{{560.0f, 170.0f}, {0.0f, -500.0f}};
 } // namespace result_layout
 
 // A button's caption, against the button's height.
@@ -551,6 +571,21 @@ CombatSounds BuildSounds(engine::Engine& engine)
     return sounds;
 }
 
+// Which move beats which, until the player puts the card away for good; it goes with the
+// deploy panel, before the first countdown.
+void BuildRulesCard(GameObject& deployPanel)
+{
+    using namespace deploy_layout;
+    GameObject& card = Image(n::RULES_CARD, deployPanel, RULES_CARD, WINDOW_COLOR).gameObject();
+    auto& rules = card.AddComponent<RulesCardUI>();
+    rules.card = &card;
+    Label("Title", card, RULES_TITLE, RulesCardUI::TITLE_TEXT, RULES_TITLE_FONT);
+    Label("Rules", card, RULES_LINES, RulesCardUI::RULES_TEXT, RULES_LINES_FONT).color = MAT_BORDER_COLOR;
+    Label("Detail", card, RULES_DETAIL, RulesCardUI::DETAIL_TEXT, RULES_DETAIL_FONT).color = DETAIL_TEXT_COLOR;
+    Button(n::RULES_DISMISS, card, RULES_BUTTON, BUTTON_COLOR, RulesCardUI::DISMISS_TEXT)
+        .onClick.AddListener(rules, &RulesCardUI::Dismiss_Click);
+}
+
 // The scan prompt and the deploy button, usable once the scan finds a surface.
 GameObject& BuildDeployPanel(GameObject& canvas, ar::ArPlaneFinder& finder, CombatView& combatView,
     engine::AudioSource& deploySound)
@@ -565,6 +600,7 @@ GameObject& BuildDeployPanel(GameObject& canvas, ar::ArPlaneFinder& finder, Comb
     prompt.deployButton->interactable = false; // until the scan finds a surface
     prompt.deployButton->gameObject().AddComponent<SoundButton>().audio = &deploySound;
     prompt.visual = finder.GetComponent<engine::render::PlaneFinderVisual>();
+    BuildRulesCard(deployPanel);
     return deployPanel;
 }
 
@@ -596,6 +632,10 @@ GameCombatUI& BuildHud(GameObject& canvas, const UserManager& user, CombatContro
     PinToEdge(gameCombatUI.opponentCharacterInfoUI->gameObject(), TOP_EDGE);
     gameCombatUI.roundCounter = &Label(n::ROUND_COUNTER, hud, ROUND_COUNTER, "", ROUND_COUNTER_FONT);
     PinToEdge(gameCombatUI.roundCounter->gameObject(), TOP_EDGE);
+    auto& hint = Label(n::COUNTDOWN_HINT, hud, COUNTDOWN_HINT, COUNTDOWN_HINT_TEXT, COUNTDOWN_HINT_FONT);
+    hint.color = DETAIL_TEXT_COLOR;
+    PinToEdge(hint.gameObject(), TOP_EDGE);
+    hud.AddComponent<RoundAnnouncerUI>().label = &Label(n::ANNOUNCEMENT, hud, ANNOUNCEMENT, "", ANNOUNCEMENT_FONT);
     gameCombatUI.combatControl = &combatControl;
     gameCombatUI.combatSkillBarUI = &BuildSkillBar(hud);
     auto& pause = Button(n::SETTINGS_BUTTON, hud, SETTINGS_BUTTON, PANEL_COLOR, "II");
@@ -617,6 +657,12 @@ GameObject& BuildResultPanel(GameObject& canvas, CombatView& combatView, MatchSc
     auto& returnButton = Button(n::RETURN_BUTTON, resultPanel, RETURN_BUTTON, BUTTON_COLOR, "MAIN MENU");
     returnButton.onClick.AddListener(combatView, &CombatView::ReturnMenu_Click);
     combatView.returnMenuButton = &returnButton.gameObject();
+    auto& rematch = resultPanel.AddComponent<RematchUI>();
+    auto& rematchButton = Button(n::REMATCH_BUTTON, resultPanel, REMATCH_BUTTON, MOVE_BUTTON_COLOR, "REMATCH");
+    rematchButton.onClick.AddListener(rematch, &RematchUI::Rematch_Click);
+    rematch.returnButton = &returnButton.gameObject();
+    rematch.rematchButton = &rematchButton.gameObject();
+    rematchButton.gameObject().SetActive(false); // with the return button
     resultPanel.SetActive(false);
     return resultPanel;
 }
