@@ -41,6 +41,7 @@
 #include "game/managers/ContentManager.h"
 #include "game/managers/SoundSettings.h"
 #include "game/managers/UserManager.h"
+#include "scenes/combat/HandHeldSway.h"
 #include "scenes/combat/MoveSelectionRing.h"
 #include "scenes/SceneSound.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
@@ -80,7 +81,9 @@ struct ArenaView {
     Vector2 planeSize;          // of the found plane the host draws
 };
 
-constexpr ArenaView TABLE_TOP{{0.0f, 0.54f, 0.33f}, 38.0f, 6.0f, 0.0f, 0.0f, {0.6f, 0.6f}};
+// The phone is held over the table's front edge (the table spans z 0.7 to 1.7), so the spot it
+// aims at lies far enough in that the found plane keeps to the table top.
+constexpr ArenaView TABLE_TOP{{0.0f, 0.54f, 0.55f}, 38.0f, 6.0f, 0.0f, 0.0f, {0.6f, 0.6f}};
 constexpr ArenaView LIFE_SIZE{{0.0f, 1.7f, -5.0f}, 19.0f, 4.0f, 1.4f, -0.75f, {7.6f, 7.6f}};
 
 // What grounds the arena on the surface: a round mat with a border where the fighters stand,
@@ -695,6 +698,9 @@ void BuildCombatScene(engine::Engine& engine)
     combatView.settingsUI = &SettingsPanel(canvas, combatView);
     combatView.resultView = &BuildResultPanel(canvas, combatView, *combatView.gameCombatUI->GetComponent<MatchScoreUI>());
     AddClickSounds(canvas, *sounds.click);
+    auto& sway = arCamera.room->gameObject().AddComponent<HandHeldSway>();
+    sway.fight = &combatView.gameCombatUI->gameObject();
+    sway.pause = combatView.settingsUI;
 }
 
 void RegisterCombatScene(engine::BuildProfile& profile)
