@@ -105,6 +105,24 @@ Engine& Engine::Current()
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
+ChannelSlots* CurrentChannels()
+{
+    Engine* current = g_current;
+    return current ? &current->channels() : nullptr;
+}
+
+ChannelSlots* ChannelsOf(const Component& component)
+{
+    Engine* engine = component.engine();
+    return engine ? &engine->channels() : CurrentChannels();
+}
+
+std::size_t ChannelSlots::Draw()
+{
+    static constinit std::atomic<std::size_t> drawn{0};
+    return drawn.fetch_add(1, std::memory_order_relaxed);
+}
+
 namespace {
 // The engine an object lives in; a template's object (in none) speaks to the current one.
 Engine& EngineOf(const GameObject* object)

@@ -11,12 +11,22 @@ using game::PayloadAt;
 using game::CommonData::SkillType;
 
 MatchObserver::MatchObserver(bool countdownExpected)
+    : MatchObserver(engine::CurrentChannels(), countdownExpected)
+{
+}
+
+MatchObserver::MatchObserver(engine::Engine& engine, bool countdownExpected)
+    : MatchObserver(&engine.channels(), countdownExpected)
+{
+}
+
+MatchObserver::MatchObserver(engine::ChannelSlots* channels, bool countdownExpected)
     : awaitingCountdown_(countdownExpected)
 {
     connections_.Add(
-        CombatControl::TimerTic_Event.Connect<&MatchObserver::CombatControl_TimerTic_Event>(this),
-        CombatControl::RoundResult_Event.Connect<&MatchObserver::CombatControl_RoundResult_Event>(this),
-        CombatControl::CombatResult_Event.Connect<&MatchObserver::CombatControl_CombatResult_Event>(this));
+        CombatControl::TimerTic_Event.Connect<&MatchObserver::CombatControl_TimerTic_Event>(channels, this),
+        CombatControl::RoundResult_Event.Connect<&MatchObserver::CombatControl_RoundResult_Event>(channels, this),
+        CombatControl::CombatResult_Event.Connect<&MatchObserver::CombatControl_CombatResult_Event>(channels, this));
 }
 
 bool MatchObserver::TakeCountdownBegan()

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "game/common/SubscribingComponent.h"
+
 using namespace game;
 
 namespace {
@@ -293,4 +296,101 @@ TEST(Payload, EachEntryReadsAlikeAsItsTypeAndAsAnAny)
         EXPECT_THROW(PayloadAt<std::int32_t>(payload, 7), std::bad_any_cast);
         EXPECT_THROW(PayloadAt<int>(payload, 8), std::out_of_range);
     }
+}
+
+// ---- Each engine's own subscribers ----
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+// Raises Raiser's data channel with its own number every frame.
+class FrameRaiser final : public engine::ComponentBase<FrameRaiser> {
+public:
+    int value = 0;
+
+protected:
+    void Update(float) override { Raiser::RaiseData(value); }
+};
+
+// Hears the data channel for as long as it lives, as the game's views do.
+class HeardBy final : public engine::ComponentBase<HeardBy, SubscribingComponent> {
+public:
+    std::string name;
+    std::vector<std::string>* calls = nullptr;
+
+    void Listen() { connections_.Add(Raiser::Data_Event.Connect<&HeardBy::Raiser_Data_Event>(this)); }
+    void Raiser_Data_Event(const Payload* obj) { calls->push_back(name + ":" + std::to_string(PayloadAt<int>(obj, 0))); }
+};
+
+HeardBy& AddHearer(engine::Engine& engine, std::string name, std::vector<std::string>& calls, int raises)
+{
+    engine::GameObject& object = engine.CreateObject(name);
+    object.AddComponent<FrameRaiser>().value = raises;
+    HeardBy& hearer = object.AddComponent<HeardBy>();
+    hearer.name = std::move(name);
+    hearer.calls = &calls;
+    hearer.Listen();
+    return hearer;
+}
+
+} // namespace
+
+TEST(EventChannelEngines, TwoEnginesSideBySideNeverHearEachOther)
+{
+    std::vector<std::string> calls;
+    engine::Engine older({}, {});
+    AddHearer(older, "old", calls, 1);
+    engine::Engine newer({}, {});
+    AddHearer(newer, "new", calls, 2);
+    // A receiver that is not a component subscribes to the engine current now: the newer one.
+    Listener plain{"plain", &calls};
+    Connection plainConnection = Raiser::Data_Event.Connect<&Listener::Raiser_Data_Event>(&plain);
+
+    older.Step(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"old:1"}));
+    calls.clear();
+    newer.Step(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"new:2", "plain:2"}));
+    EXPECT_EQ(Raiser::Data_Event.SubscriberCount(), 2u); // the newer engine's, current between frames
+    EXPECT_FALSE(Raiser::Signal_Event.HasSubscribers());
+}
+
+TEST(EventChannelEngines, AComponentSubscribesInItsOwnEngineWhicheverIsCurrent)
+{
+    std::vector<std::string> calls;
+    engine::Engine older({}, {});
+    engine::GameObject& object = older.CreateObject("late");
+    object.AddComponent<FrameRaiser>().value = 3;
+    engine::Engine newer({}, {});
+    newer.CreateObject("quiet").AddComponent<FrameRaiser>().value = 4;
+    HeardBy& hearer = object.AddComponent<HeardBy>();
+    hearer.name = "late";
+    hearer.calls = &calls;
+    hearer.Listen(); // between frames, with the newer engine current
+
+    newer.Step(kFrame);
+    older.Step(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late:3"}));
+}
+
+TEST(EventChannelEngines, AnEnginesSubscribersGoWithIt)
+{
+    std::vector<std::string> calls;
+    Listener left{"left", &calls};
+    Connection outlives;
+    {
+        engine::Engine gone({}, {});
+        AddHearer(gone, "gone", calls, 1);
+        // Never unsubscribed, and a connection kept past the engine's end.
+        Raiser::Data_Event.Subscribe<&Listener::Raiser_Data_Event>(&left);
+        outlives = Raiser::Data_Event.Connect<&Listener::Raiser_Data_Event>(&left);
+        gone.Step(kFrame);
+    }
+    outlives.Disconnect(); // reaches the gone engine's list, still held by the connection
+    engine::Engine fresh({}, {});
+    EXPECT_FALSE(Raiser::Data_Event.HasSubscribers());
+    fresh.CreateObject("raiser").AddComponent<FrameRaiser>().value = 5;
+    fresh.Step(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"gone:1", "left:1", "left:1"}));
 }

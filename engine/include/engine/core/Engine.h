@@ -19,6 +19,7 @@
 #include "engine/core/PhaseList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
+#include "engine/events/ChannelSlots.h"
 #include "engine/log/Log.h"
 #include "engine/platform/HostSettings.h"
 #include "engine/resources/AssetStore.h"
@@ -113,6 +114,8 @@ public:
     render::FrameCapture& frameCapture() { return frameCapture_; }
     // What the game reaches outside the engine; they go first when the engine does.
     Services& services() { return services_; }
+    // This engine's instances of the game's channels.
+    ChannelSlots& channels() { return channels_; }
 
 private:
     friend class GameObject;
@@ -131,6 +134,8 @@ private:
     void BuildScene(const SceneEntry& entry);
     std::unique_ptr<GameObject> TakeRoot(GameObject& object);
 
+    // First, so that it goes last: every object that unsubscribes as it goes finds its channel.
+    ChannelSlots channels_;
     HostSettings settings_;
     BuildProfile profile_;
     Log log_;

@@ -29,6 +29,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *owner_; }
+    // The engine its object lives in; null for a template's component or one not yet attached.
+    Engine* engine() const;
     Transform& transform() const;
     ObjectId instanceId() const { return id_; }
     // Its slot in its object's slot table, for handles; empty until attached.
@@ -113,6 +115,8 @@ protected:
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+
+inline Engine* Component::engine() const { return owner_ ? owner_->engine() : nullptr; }
 
 template <class T>
 T* Component::GetComponent() const

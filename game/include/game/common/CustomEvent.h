@@ -9,15 +9,20 @@
 // A receiver holds its subscriptions as connections, which unsubscribe when it goes:
 //
 //   connections_.Add(UserWebManager::LoginStart_Event.Connect<&MainView::UserWebManager_LoginStart_Event>(this));
+//
+// The channels are statics in name only: each engine keeps its own subscribers of every channel
+// (see engine::ChannelSlots), so engines side by side in one process never hear each other.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/events/ChannelSlots.h"
 #include "game/common/Payload.h"
 #include "game/common/PayloadView.h"
 
@@ -153,13 +158,14 @@ private:
 class Connection {
 public:
     Connection() = default;
-    Connection(CustomEvent& event, const CustomEvent::Subscriber& subscriber)
-        : event_(&event)
+    // Shares the event: a connection that outlives the engine of its channel still disconnects.
+    Connection(std::shared_ptr<CustomEvent> event, const CustomEvent::Subscriber& subscriber)
+        : event_(std::move(event))
         , subscriber_(subscriber)
     {
     }
     Connection(Connection&& other) noexcept
-        : event_(std::exchange(other.event_, nullptr))
+        : event_(std::move(other.event_))
         , subscriber_(other.subscriber_)
     {
     }
@@ -167,7 +173,7 @@ public:
     {
         if (this != &other) {
             Disconnect();
-            event_ = std::exchange(other.event_, nullptr);
+            event_ = std::move(other.event_);
             subscriber_ = other.subscriber_;
         }
         return *this;
@@ -183,7 +189,7 @@ public:
     }
 
 private:
-    CustomEvent* event_ = nullptr;
+    std::shared_ptr<CustomEvent> event_;
     CustomEvent::Subscriber subscriber_;
 };
 
@@ -218,6 +224,10 @@ private:
 // A channel that anyone may subscribe to and only Owner may raise. Entries, when given, are
 // the layout of its payload (Maybe<T> for trailing entries a raise may leave out): raises are
 // packed into exactly those types and readers check a payload with Read.
+//
+// Which engine's subscribers: a component receiver's own engine's; otherwise, and for raises,
+// the engine current on this thread (the one whose frame is running). Code that runs in no
+// engine at all shares one list of the channel's own.
 template <class Owner, class... Entries>
 class EventChannel {
 public:
@@ -233,31 +243,67 @@ public:
     template <auto Handler, class T>
     void Subscribe(T* receiver)
     {
-        event_.template Subscribe<Handler>(receiver);
+        EventFor(receiver).template Subscribe<Handler>(receiver);
     }
     template <auto Handler, class T>
     void Unsubscribe(T* receiver)
     {
-        event_.template Unsubscribe<Handler>(receiver);
+        EventFor(receiver).template Unsubscribe<Handler>(receiver);
     }
     // Subscribes the pair and hands back the connection that unsubscribes it.
     template <auto Handler, class T>
     [[nodiscard]] Connection Connect(T* receiver)
     {
-        const auto subscriber = CustomEvent::Make<Handler>(receiver);
-        event_.Add(subscriber);
-        return Connection(event_, subscriber);
+        return ConnectIn<Handler>(SlotsFor(receiver), receiver);
     }
-    bool HasSubscribers() const { return !event_.Read()->empty(); }
-    std::size_t SubscriberCount() const { return event_.Read()->size(); }
+    // The same, in the given engine's channels (null: outside every engine), for a receiver that
+    // is no component but knows the engine it listens to.
+    template <auto Handler, class T>
+    [[nodiscard]] Connection Connect(engine::ChannelSlots* in, T* receiver)
+    {
+        return ConnectIn<Handler>(in, receiver);
+    }
+    bool HasSubscribers() const { return !Event().Read()->empty(); }
+    std::size_t SubscriberCount() const { return Event().Read()->size(); }
 
 private:
     friend Owner;
 
+    template <auto Handler, class T>
+    Connection ConnectIn(engine::ChannelSlots* slots, T* receiver)
+    {
+        std::shared_ptr<CustomEvent> event = Share(slots);
+        const auto subscriber = CustomEvent::Make<Handler>(receiver);
+        event->Add(subscriber);
+        return Connection(std::move(event), subscriber);
+    }
+    template <class T>
+    static engine::ChannelSlots* SlotsFor(const T* receiver)
+    {
+        if constexpr (std::is_base_of_v<engine::Component, T>)
+            return engine::ChannelsOf(*receiver);
+        else
+            return engine::CurrentChannels();
+    }
+    template <class T>
+    CustomEvent& EventFor(const T* receiver) const
+    {
+        return EventIn(SlotsFor(receiver));
+    }
+    CustomEvent& Event() const { return EventIn(engine::CurrentChannels()); }
+    CustomEvent& EventIn(engine::ChannelSlots* slots) const
+    {
+        return slots ? slots->At<CustomEvent>(number_) : *outsideEngines_;
+    }
+    std::shared_ptr<CustomEvent> Share(engine::ChannelSlots* slots) const
+    {
+        return slots ? slots->Share<CustomEvent>(number_) : outsideEngines_;
+    }
+
     // Calls every subscriber with no payload.
     void RaiseSignal() const
     {
-        event_.Raise([](const CustomEvent::List& list) {
+        Event().Raise([](const CustomEvent::List& list) {
             for (const auto& s : list) s.invoke(s.receiver, nullptr);
         });
     }
@@ -266,7 +312,7 @@ private:
     template <class MakePayload>
     void Raise(MakePayload&& make) const
     {
-        event_.Raise([&](const CustomEvent::List& list) {
+        Event().Raise([&](const CustomEvent::List& list) {
             if (list.empty()) return;
             const Payload payload = Build(make);
             for (const auto& s : list) s.invoke(s.receiver, &payload);
@@ -281,7 +327,9 @@ private:
             return std::apply([](auto&&... values) { return View::Pack(std::forward<decltype(values)>(values)...); }, make());
     }
 
-    CustomEvent event_;
+    // This channel's slot in every engine.
+    const std::size_t number_ = engine::ChannelSlots::Draw();
+    const std::shared_ptr<CustomEvent> outsideEngines_ = std::make_shared<CustomEvent>();
 };
 
 } // namespace game

@@ -4,13 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/common/CommonData.h"
 
 namespace engine {
 class Engine;
+class GameObject;
 } // namespace engine
+
+namespace game {
+class CombatControl;
+} // namespace game
 
 namespace autoplay {
 
@@ -28,6 +34,34 @@ struct HeadlessMatchOptions {
     game::CommonData::CombatType combatType = game::CommonData::CombatType::INDOOR;
     // A match lasts at most seven rounds of about eight seconds; this only guards a broken one.
     double maxGameSeconds = 180.0;
+};
+
+class MatchObserver;
+class SeededMoveTaps;
+
+// One match played a frame at a time, for a host that steps several engines in turn: the
+// arena is built and its first frame stepped at once; the match listens to its own engine.
+class HeadlessMatchPlay {
+public:
+    HeadlessMatchPlay(engine::Engine& engine, std::uint64_t seed, const HeadlessMatchOptions& options = {});
+    ~HeadlessMatchPlay();
+    HeadlessMatchPlay(const HeadlessMatchPlay&) = delete;
+    HeadlessMatchPlay& operator=(const HeadlessMatchPlay&) = delete;
+
+    // Steps one frame and taps the move due; false (and no step) once the match is over or hit
+    // its time limit.
+    bool StepFrame();
+    // Destroys the arena (stepping the frame at whose end it goes) and says how the match went.
+    HeadlessMatchResult Finish();
+
+private:
+    engine::Engine& engine_;
+    double maxGameSeconds_;
+    std::unique_ptr<SeededMoveTaps> taps_;
+    std::unique_ptr<MatchObserver> observer_;
+    engine::GameObject* arena_ = nullptr;
+    game::CombatControl* control_ = nullptr;
+    double startedAt_ = 0.0;
 };
 
 // Plays one match in the current scene of `engine`, which must be the current engine. Fighters

@@ -11,6 +11,11 @@
 #include "game/common/CommonData.h"
 #include "game/common/CustomEvent.h"
 
+namespace engine {
+class ChannelSlots;
+class Engine;
+} // namespace engine
+
 namespace autoplay {
 
 class MatchObserver {
@@ -32,7 +37,9 @@ public:
 
     // `countdownExpected`: whether the next tick opens a countdown; a player who starts the
     // match itself arms it with ExpectCountdown once the match is started.
+    // It listens to the current engine, or to the one given.
     explicit MatchObserver(bool countdownExpected = true);
+    MatchObserver(engine::Engine& engine, bool countdownExpected);
     MatchObserver(const MatchObserver&) = delete;
     MatchObserver& operator=(const MatchObserver&) = delete;
 
@@ -53,6 +60,8 @@ public:
     void CombatControl_CombatResult_Event(const game::Payload* payload);
 
 private:
+    MatchObserver(engine::ChannelSlots* channels, bool countdownExpected);
+
     game::Connections connections_; // every subscription, unsubscribed when this goes
     bool awaitingCountdown_;
     bool countdownBegan_ = false;
