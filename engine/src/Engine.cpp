@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
@@ -13,29 +13,28 @@
 
 namespace engine {
 namespace {
-// Every engine alive, oldest first, and the one the static faces speak to. Other threads only
-// read the current one (a log line from a worker), hence the atomic.
-std::mutex g_aliveMutex;
-std::vector<Engine*> g_alive;
-std::atomic<Engine*> g_current{nullptr};
+// The engines made on this thread, oldest first, and the one its static faces speak to. Each
+// thread has its own: an engine belongs to the thread that made and runs it, and another thread
+// (a worker) reaches none but through what it was handed.
+thread_local std::vector<Engine*> t_alive;
+thread_local Engine* t_current = nullptr;
 
-Engine* NewestAlive() { return g_alive.empty() ? nullptr : g_alive.back(); }
+Engine* NewestAlive() { return t_alive.empty() ? nullptr : t_alive.back(); }
 
 // While an engine boots, steps a frame or shuts down, the static faces its components call speak
 // to it, even with a newer engine alive beside it. Afterwards the engine that was current before
 // is again, if it is still alive; otherwise the newest alive.
 class RunningScope {
 public:
-    explicit RunningScope(Engine& engine) : engine_(&engine), previous_(g_current.exchange(&engine)) {}
+    explicit RunningScope(Engine& engine) : engine_(&engine), previous_(std::exchange(t_current, &engine)) {}
     ~RunningScope()
     {
         if (previous_ == engine_) {
-            g_current = previous_;
+            t_current = previous_;
             return;
         }
-        std::lock_guard lock(g_aliveMutex);
-        const bool previousAlive = std::find(g_alive.begin(), g_alive.end(), previous_) != g_alive.end();
-        g_current = previousAlive ? previous_ : NewestAlive();
+        const bool previousAlive = std::find(t_alive.begin(), t_alive.end(), previous_) != t_alive.end();
+        t_current = previousAlive ? previous_ : NewestAlive();
     }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
@@ -48,12 +47,12 @@ private:
 
 double SequenceClockNow()
 {
-    const Engine* current = g_current;
+    const Engine* current = t_current;
     return current ? current->time() : 0.0;
 }
 long SequenceFrameNow()
 {
-    const Engine* current = g_current;
+    const Engine* current = t_current;
     return current ? current->frameCount() : 0;
 }
 
@@ -65,17 +64,15 @@ Engine::Engine(HostSettings settings, BuildProfile profile)
     , assets_(settings_.contentRoot)
     , tweens_(&time_)
 {
-    std::lock_guard lock(g_aliveMutex);
-    g_alive.push_back(this);
-    g_current = this;
+    t_alive.push_back(this);
+    t_current = this;
 }
 
 Engine::~Engine()
 {
     ShutDown();
-    std::lock_guard lock(g_aliveMutex);
-    std::erase(g_alive, this);
-    if (g_current == this) g_current = NewestAlive();
+    std::erase(t_alive, this);
+    if (t_current == this) t_current = NewestAlive();
 }
 
 void Engine::ShutDown()
@@ -98,18 +95,13 @@ void Engine::ShutDown()
 
 Engine& Engine::Current()
 {
-    Engine* current = g_current;
-    if (!current) throw std::logic_error("no engine is running");
-    return *current;
+    if (!t_current) throw std::logic_error("no engine is running on this thread");
+    return *t_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() { return t_current != nullptr; }
 
-ChannelSlots* CurrentChannels()
-{
-    Engine* current = g_current;
-    return current ? &current->channels() : nullptr;
-}
+ChannelSlots* CurrentChannels() { return t_current ? &t_current->channels() : nullptr; }
 
 ChannelSlots* ChannelsOf(const Component& component)
 {

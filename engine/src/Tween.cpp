@@ -97,16 +97,25 @@ void TweenRunner::Step(double now)
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->completed_; });
 }
 
+namespace {
+// The tween runner of the engine the target lives in; a template's target, that of the current.
+TweenRunner& TweensOf(const Transform& target)
+{
+    Engine* engine = target.engine();
+    return (engine ? *engine : Engine::Current()).tweens();
+}
+} // namespace
+
 Tween& Tweens::DOMove(Transform& target, Vector3 to, float duration, bool snapping)
 {
-    return Engine::Current().tweens().Move(target, to, duration, snapping);
+    return TweensOf(target).Move(target, to, duration, snapping);
 }
 
 Tween& Tweens::DOLocalMoveX(Transform& target, float to, float duration, bool snapping)
 {
-    return Engine::Current().tweens().MoveLocalX(target, to, duration, snapping);
+    return TweensOf(target).MoveLocalX(target, to, duration, snapping);
 }
 
-void Tweens::Kill(const Transform& target) { Engine::Current().tweens().Kill(target); }
+void Tweens::Kill(const Transform& target) { TweensOf(target).Kill(target); }
 
 } // namespace engine

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "../Probe.h"
 #include "engine/core/HeadlessDriver.h"
@@ -144,6 +146,23 @@ TEST(Engine, EnginesMayEndInAnyOrder)
     EXPECT_EQ(&Engine::Current(), newer.get());
     newer.reset();
     EXPECT_FALSE(Engine::HasCurrent());
+}
+
+TEST(Engine, EachThreadHasItsOwnCurrentEngine)
+{
+    Engine mine({}, {});
+    std::thread([&mine] {
+        // Another thread's engine is never this one's.
+        EXPECT_FALSE(Engine::HasCurrent());
+        EXPECT_THROW(Engine::Current(), std::logic_error);
+        Engine theirs({}, {});
+        EXPECT_EQ(&Engine::Current(), &theirs);
+        theirs.Step(kStep);
+        EXPECT_EQ(Time::frameCount(), 1);
+        EXPECT_EQ(mine.frameCount(), 0);
+    }).join();
+    EXPECT_EQ(&Engine::Current(), &mine);
+    EXPECT_EQ(Time::frameCount(), 0);
 }
 
 namespace {

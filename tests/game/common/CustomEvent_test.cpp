@@ -394,3 +394,19 @@ TEST(EventChannelEngines, AnEnginesSubscribersGoWithIt)
     fresh.Step(kFrame);
     EXPECT_EQ(calls, (std::vector<std::string>{"gone:1", "left:1", "left:1"}));
 }
+
+TEST(EventChannelEngines, EnginesOnTwoThreadsEachHearTheirOwnRaises)
+{
+    const auto play = [](int value, std::vector<std::string>& calls) {
+        engine::Engine e({}, {});
+        AddHearer(e, "h", calls, value);
+        for (int frame = 0; frame < 200; ++frame) e.Step(kFrame);
+    };
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    std::thread other([&] { play(2, second); });
+    play(1, first);
+    other.join();
+    EXPECT_EQ(first, std::vector<std::string>(200, "h:1"));
+    EXPECT_EQ(second, std::vector<std::string>(200, "h:2"));
+}

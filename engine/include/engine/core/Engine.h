@@ -2,8 +2,9 @@
 // steps them one frame at a time.
 //
 // The static faces (Debug, Random, Resources, Tweens, SceneManager, Application, Time) speak to
-// the current engine: the one booting, stepping a frame or shutting down, and between frames the
-// newest one alive.
+// this thread's current engine: the one booting, stepping a frame or shutting down on it, and
+// between frames the newest one alive that it made. Code that holds an object, a component or
+// an engine reaches its engine through that instead.
 #pragma once
 
 #include <functional>
@@ -43,8 +44,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the static faces speak to: the one inside Boot, Step or its destructor, and
-    // otherwise the most recently made one still alive.
+    // The engine the static faces speak to on this thread: the one inside Boot, Step or its
+    // destructor, and otherwise the most recently made one on this thread still alive. Another
+    // thread has none of its own.
     static Engine& Current();
     static bool HasCurrent();
 
