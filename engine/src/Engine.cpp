@@ -70,6 +70,8 @@ Engine::Engine(HostSettings settings, BuildProfile profile)
 
 Engine::~Engine()
 {
+    // Its thread's list of engines holds it until this line: another thread would leave it there.
+    owner_.Check("Engine::~Engine");
     ShutDown();
     std::erase(t_alive, this);
     if (t_current == this) t_current = NewestAlive();
@@ -151,6 +153,7 @@ void Engine::Boot(std::string_view firstScene)
 
 void Engine::Step(float deltaTime)
 {
+    owner_.Check("Engine::Step");
     const RunningScope running(*this);
     ++frameCount_;
     deltaTime_ = deltaTime;

@@ -200,6 +200,7 @@ bool BackendClient::IsSignedIn() const { return !session_->ticket.empty(); }
 void BackendClient::Send(std::string_view operation, std::string requestJson,
                          std::function<void(const TransportReply&)> onReply)
 {
+    owner_.Check("BackendClient::Send");
     if (titleId_.empty() || !transport_) {
         const char* body = titleId_.empty()
             ? R"({"Error":"TitleIdNotSet","ErrorMessage":"The backend title id is not set; nothing was sent"})"

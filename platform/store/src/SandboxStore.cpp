@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/OwningThread.h"
 #include "store/AccountBinding.h"
 #include "store/ReceiptSigner.h"
 #include "store/SandboxProductList.h"
@@ -102,6 +103,8 @@ private:
         std::int64_t sinceMs = 0; // store time
     };
     std::vector<PendingPayment> pending_;
+    // The game's thread, which made the session: its calls and the answers' deliveries.
+    engine::OwningThread owner_;
 };
 
 void SandboxStore::Session::Later(std::function<void(Session&)> callback)
@@ -114,6 +117,7 @@ void SandboxStore::Session::Later(std::function<void(Session&)> callback)
 
 void SandboxStore::Session::Start()
 {
+    owner_.Check("SandboxStore::Session::Start");
     std::weak_ptr<const bool> alive = store_.alive_;
     engine::MainThreadPoster poster = store_.mainThread_;
     store_.policy_->DecideStartup([alive, poster, this](StartupOutcome outcome) {
@@ -202,6 +206,7 @@ void SandboxStore::Session::FailLater(Product& product, PurchaseFailureReason re
 
 void SandboxStore::Session::InitiatePurchase(std::string_view productId, std::string_view obfuscatedAccountId)
 {
+    owner_.Check("SandboxStore::Session::InitiatePurchase");
     Product* product = products_.WithID(productId);
     if (!ready_) return FailLater(product ? *product : Stray(productId), PurchaseFailureReason::PurchasingUnavailable);
     if (!product || !product->availableToPurchase) return FailLater(product ? *product : Stray(productId), PurchaseFailureReason::ProductUnavailable);
@@ -272,6 +277,7 @@ std::optional<SandboxStore::Session::Answer> SandboxStore::Session::Decide(Purch
 
 void SandboxStore::Session::OnPurchaseAnswer(const std::shared_ptr<Purchase>& purchase, const Answer& answer)
 {
+    owner_.Check("SandboxStore::Session::OnPurchaseAnswer");
     Product& product = *purchase->product;
     const PurchaseOutcome& outcome = answer.outcome;
     if (outcome.kind == PurchaseOutcome::Kind::Pending) {
@@ -319,6 +325,7 @@ std::vector<std::string> SandboxStore::Session::PendingPayments() const
 
 bool SandboxStore::Session::ResolveOldestPending(PurchaseOutcome outcome)
 {
+    owner_.Check("SandboxStore::Session::ResolveOldestPending");
     if (pending_.empty()) return false;
     const auto it = answers_.find(pending_.front().purchase.get());
     if (it == answers_.end()) return false;
@@ -357,6 +364,7 @@ void SandboxStore::Session::Deliver(Product& product, const Answer& answer)
 
 void SandboxStore::Session::ConfirmPendingPurchase(Product& product)
 {
+    owner_.Check("SandboxStore::Session::ConfirmPendingPurchase");
     TransactionJournal& journal = store_.journal();
     const auto entries = journal.entries();
     const bool unfinished = std::any_of(entries.begin(), entries.end(), [&](const UnfinishedTransaction& t) {

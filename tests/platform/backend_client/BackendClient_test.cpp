@@ -282,5 +282,17 @@ TEST(InstalledClient, AnEngineDestroyedWithCallsInFlightHearsNoneOfTheirAnswers)
     EXPECT_EQ(delivered, 0);
 }
 
+TEST_F(ClientTest, ACallFromAThreadOtherThanTheGamesStopsADebugBuild)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds check no thread";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([this] { client->GetCatalogItems({}, {}, {}); }).join(),
+                 "BackendClient::Send called from a thread that does not own it");
+    client->GetCatalogItems({}, {}, {});
+    EXPECT_EQ(transport->sent.size(), 1u);
+}
+
 } // namespace
 } // namespace backend_client

@@ -415,6 +415,22 @@ TEST_F(SandboxStoreTest, CompletedPurchaseIsNotOfferedAgain)
     EXPECT_EQ(listener.whats(), std::vector<std::string>{"initialized"});
 }
 
+TEST_F(SandboxStoreTest, TheGamesCallsToAStartedStoreFromAnotherThreadStopADebugBuild)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds check no thread";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RecordingListener listener;
+    NewStore();
+    IStoreController& controller = Started(listener);
+    EXPECT_DEATH(std::thread([&controller] { controller.InitiatePurchase("GEM_PACK_S"); }).join(),
+                 "SandboxStore::Session::InitiatePurchase called from a thread that does not own it");
+    controller.InitiatePurchase("GEM_PACK_S");
+    Steps();
+    EXPECT_EQ(listener.processed.size(), 1u);
+}
+
 TEST_F(SandboxStoreTest, PurchaseAwaitingApprovalReportsNothingUntilApprovedAndBlocksARepeat)
 {
     RecordingListener listener;

@@ -17,6 +17,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/OwningThread.h"
 #include "engine/core/PhaseList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
@@ -136,6 +137,8 @@ private:
     void BuildScene(const SceneEntry& entry);
     std::unique_ptr<GameObject> TakeRoot(GameObject& object);
 
+    // The thread that made it, the only one that may step it.
+    OwningThread owner_;
     // First, so that it goes last: every object that unsubscribes as it goes finds its channel.
     ChannelSlots channels_;
     HostSettings settings_;

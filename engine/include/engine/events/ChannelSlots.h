@@ -5,12 +5,14 @@
 // in one process never hear each other, a raise calls only its own engine's subscribers, and the
 // subscribers' lists go with their engine.
 //
-// Only the thread that runs the engine touches its slots.
+// Only the thread that made the engine touches its slots (checked in debug builds).
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+#include "engine/core/OwningThread.h"
 
 namespace engine {
 
@@ -25,6 +27,7 @@ public:
     template <class Channel>
     Channel& At(std::size_t number)
     {
+        owner_.Check("a channel of an engine");
         if (number < slots_.size() && slots_[number]) [[likely]]
             return *static_cast<Channel*>(slots_[number].get());
         return Make<Channel>(number);
@@ -50,6 +53,7 @@ private:
     }
 
     std::vector<std::shared_ptr<void>> slots_;
+    OwningThread owner_;
 };
 
 // The channels of the engine current on this thread (see Engine::Current); null with none.

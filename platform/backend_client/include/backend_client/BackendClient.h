@@ -14,6 +14,7 @@
 #include "backend_client/BackendModels.h"
 #include "backend_client/Transport.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/OwningThread.h"
 #include "engine/platform/HostSettings.h"
 
 namespace backend_client {
@@ -105,6 +106,8 @@ private:
     // The calls awaiting their answers, shared with the transport's completions.
     struct Calls;
     std::shared_ptr<Calls> calls_;
+    // The game's thread, which made the client: every call starts on it.
+    engine::OwningThread owner_;
 };
 
 } // namespace backend_client
