@@ -28,13 +28,26 @@ std::optional<DatabaseTarget> ParseDatabaseUrl(std::string_view url, std::string
     return DatabaseTarget{Engine::Sqlite, std::string(url)};
 }
 
+namespace {
+// Constant-initialised, so the driver's own static initialisation may set it in any order.
+constinit DriverOpener g_openPostgresql = nullptr;
+} // namespace
+
+bool InstallPostgresqlDriver(DriverOpener open)
+{
+    g_openPostgresql = open;
+    return true;
+}
+
 std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int busyTimeoutMs)
 {
     switch (target.engine) {
     case Engine::Sqlite:
         return OpenSqlite(target.location, busyTimeoutMs);
     case Engine::Postgresql:
-        return OpenPostgresql(target.location, busyTimeoutMs);
+        if (!g_openPostgresql)
+            throw DatabaseError(DatabaseError::Cause::Other, "this program is built without the PostgreSQL driver");
+        return g_openPostgresql(target.location, busyTimeoutMs);
     }
     throw DatabaseError(DatabaseError::Cause::Other, "unknown database engine");
 }

@@ -429,4 +429,9 @@ std::unique_ptr<Connection> OpenPostgresql(const std::string& url, int connectTi
     return std::make_unique<PostgresqlConnection>(url, connectTimeoutMs);
 }
 
+namespace {
+// Linked whole into the programs that reach PostgreSQL, so this runs in every one of them.
+[[maybe_unused]] const bool g_installed = InstallPostgresqlDriver(&OpenPostgresql);
+} // namespace
+
 } // namespace backend::db
