@@ -324,10 +324,11 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
             for (const auto& component : source.components()) {
                 std::unique_ptr<Component> clone = component->Clone();
                 clone->owner_ = copy.get();
+                clone->kind_ = clone->ExactKind();
                 clone->slot_ = SlotLease(engine->slots_);
                 map.Add(component.get(), clone.get());
                 clones.push_back(clone.get());
-                if (auto* t = dynamic_cast<Transform*>(clone.get()); t && !copy->transform_) copy->transform_ = t;
+                if (auto* t = GameObject::As<Transform>(clone.get()); t && !copy->transform_) copy->transform_ = t;
                 copy->components_.push_back(std::move(clone));
             }
             for (const auto& child : source.children()) copy->children_.push_back(Copy(*child, copy.get()));

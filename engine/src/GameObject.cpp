@@ -121,10 +121,11 @@ void GameObject::DeactivateComponents()
 void GameObject::Attach(std::unique_ptr<Component> component)
 {
     component->owner_ = this;
+    component->kind_ = component->ExactKind();
     component->slot_ = SlotLease(slot_.table());
     Component* c = component.get();
     components_.push_back(std::move(component));
-    if (auto* t = dynamic_cast<Transform*>(c); t && !transform_) transform_ = t;
+    if (auto* t = As<Transform>(c); t && !transform_) transform_ = t;
     if (parent_) parent_->ChildrenChanged();
     if (!detached() && activeInHierarchy()) ActivateComponents();
 }

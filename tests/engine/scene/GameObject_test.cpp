@@ -89,3 +89,39 @@ TEST(GameObject, ChildrenOfATemplateStayOutOfTheWorld)
     EXPECT_TRUE(j.empty());
     EXPECT_TRUE(e.RootObjects().empty());
 }
+
+namespace {
+// A family of component types: a lookup by a base type finds every kind below it, a lookup by
+// a final type finds that type only, on objects made and on their copies alike.
+class Part : public Component {};
+class Wheel final : public ComponentBase<Wheel, Part> {};
+class Spoke final : public ComponentBase<Spoke, Part> {};
+class Gear : public ComponentBase<Gear, Part> {};
+class SmallGear final : public ComponentBase<SmallGear, Gear> {};
+} // namespace
+
+TEST(GameObject, ComponentsAreFoundByTheirOwnTypeAndByEveryBase)
+{
+    Engine e({}, {});
+    auto tmpl = GameObject::CreateDetached("tmpl");
+    auto& made = GameObject::Create("made");
+    for (GameObject* o : {tmpl.get(), &made}) {
+        o->AddComponent<SmallGear>();
+        o->AddComponent<Spoke>();
+    }
+    GameObject& copy = Object::Instantiate(*tmpl, nullptr);
+    for (const GameObject* o : std::vector<const GameObject*>{tmpl.get(), &made, &copy}) {
+        SCOPED_TRACE(o->name());
+        auto* smallGear = o->GetComponent<SmallGear>();
+        auto* spoke = o->GetComponent<Spoke>();
+        ASSERT_NE(smallGear, nullptr);
+        ASSERT_NE(spoke, nullptr);
+        EXPECT_NE(static_cast<Component*>(smallGear), static_cast<Component*>(spoke));
+        EXPECT_EQ(o->GetComponent<Wheel>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Gear>(), smallGear);
+        EXPECT_EQ(o->GetComponent<Part>(), smallGear);
+        EXPECT_EQ(o->GetComponents<Part>().size(), 2u);
+        EXPECT_EQ(o->GetComponents<Spoke>(), std::vector<Spoke*>{spoke});
+        EXPECT_EQ(&o->transform(), o->GetComponent<Transform>());
+    }
+}

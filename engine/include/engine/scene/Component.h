@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/scene/Handle.h"
@@ -22,6 +23,10 @@ class Engine;
 class GameObject;
 class ReferenceMap;
 class Transform;
+
+// One address per component type: what a lookup compares instead of asking the type system.
+template <class T>
+inline constexpr char kComponentKind = 0;
 
 class Component {
 public:
@@ -54,6 +59,11 @@ public:
     // Points every reference this component declares that lay inside the copied template at
     // the copy's own part. References outside the template are left as they are.
     virtual void RemapReferences(const ReferenceMap& map);
+    // The kind of this component's own type, for lookups of final types; null for a type that
+    // does not declare one (ComponentBase does).
+    virtual const void* ExactKind() const { return nullptr; }
+    // ExactKind() as it was when the component was attached: read without a virtual call.
+    const void* kind() const { return kind_; }
 
 protected:
     Component();
@@ -84,6 +94,7 @@ private:
     static constexpr std::uint8_t kEmptyFixedUpdate = 2;
 
     GameObject* owner_ = nullptr;
+    const void* kind_ = nullptr;
     ObjectId id_ = 0;
     SlotLease slot_;
     std::uint64_t wakeOrder_ = 0; // the engine's frame phases call components in this order
@@ -97,18 +108,27 @@ private:
     bool destroyed_ = false;
 };
 
-// Gives a component type its Clone() by copy construction.
+// Gives a component type its Clone() by copy construction, and its kind.
 template <class Self, class Base = Component>
 class ComponentBase : public Base {
 public:
+    using ExactComponent = Self;
+
     std::unique_ptr<Component> Clone() const override
     {
         return std::unique_ptr<Component>(new Self(static_cast<const Self&>(*this)));
     }
+    const void* ExactKind() const override { return &kComponentKind<Self>; }
 
 protected:
     using Base::Base;
 };
+
+// A final type made with ComponentBase is found by comparing kinds: no object of another type
+// carries its kind, and nothing derives from it.
+template <class T>
+concept KindComparable = std::is_final_v<T> && requires { typename T::ExactComponent; }
+                         && std::is_same_v<typename T::ExactComponent, T>;
 
 } // namespace engine
 
@@ -117,6 +137,15 @@ protected:
 namespace engine {
 
 inline Engine* Component::engine() const { return owner_ ? owner_->engine() : nullptr; }
+
+template <class T>
+T* GameObject::As(Component* c)
+{
+    if constexpr (KindComparable<T>)
+        return c->kind() == &kComponentKind<T> ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 
 template <class T>
 T* Component::GetComponent() const

@@ -74,7 +74,7 @@ public:
     T* GetComponent() const
     {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
 
@@ -83,7 +83,7 @@ public:
     {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
     }
 
@@ -105,6 +105,11 @@ private:
     friend class Component;
 
     GameObject(std::string name, Engine* engine, std::shared_ptr<SlotTable> slots);
+
+    // The component as a T, null when it is none: a final component type by its kind (a
+    // comparison), any other through the type system.
+    template <class T>
+    static T* As(Component* c);
 
     void Attach(std::unique_ptr<Component> component);
     // Delivers Awake/OnEnable or OnDisable to this subtree after an activity change.
