@@ -18,6 +18,13 @@ Component::Component(const Component& other)
 {
 }
 
+void Component::NotePlacementChanged(bool resized)
+{
+    if (!owner_) return;
+    if (GameObject* parent = owner_->parent_) ++parent->childrenVersion_;
+    if (resized && owner_->engine_) owner_->engine_->NoteLayoutChange();
+}
+
 Component::~Component()
 {
     // Normally gone from the frame phases with its OnDestroy already; never left behind.

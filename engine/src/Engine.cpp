@@ -297,8 +297,10 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent)
     if (parent) {
         parent->children_.push_back(std::move(object));
         parent->ChildrenChanged();
-    } else
+    } else {
         sceneRoots_.push_back(std::move(object));
+        NoteLayoutChange();
+    }
     ref.AddComponent<Transform>();
     return ref;
 }
@@ -343,8 +345,10 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
     if (parent) {
         parent->children_.push_back(std::move(copy));
         parent->ChildrenChanged();
-    } else
+    } else {
         sceneRoots_.push_back(std::move(copy));
+        NoteLayoutChange();
+    }
     ref.PropagateActivity(false);
     return ref;
 }
@@ -354,6 +358,7 @@ void Engine::Destroy(GameObject& object)
     if (object.detached() || object.destroyRequested_) return;
     object.destroyRequested_ = true;
     if (object.parent_) object.parent_->ChildrenChanged();
+    else NoteLayoutChange();
     pendingDestroy_.push_back(&object);
 }
 

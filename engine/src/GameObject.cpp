@@ -48,11 +48,18 @@ GameObject& GameObject::Create(std::string name, GameObject* parent)
     return engine.CreateObject(std::move(name), parent);
 }
 
+void GameObject::ChildrenChanged()
+{
+    ++childrenVersion_;
+    if (engine_) engine_->NoteLayoutChange();
+}
+
 void GameObject::SetActive(bool active)
 {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     if (parent_) parent_->ChildrenChanged();
+    else if (engine_) engine_->NoteLayoutChange();
     RefreshActivity();
     PropagateActivity(!active);
 }
@@ -176,8 +183,10 @@ void GameObject::SetParent(GameObject* newParent)
         newParent->children_.push_back(std::move(self));
         newParent->ChildrenChanged();
     }
-    else
+    else {
         engine_->sceneRoots_.push_back(std::move(self));
+        engine_->NoteLayoutChange();
+    }
     RefreshActivity();
     if (wasActive != activeInHierarchy()) PropagateActivity(wasActive);
 }

@@ -2,6 +2,13 @@
 
 namespace engine {
 
+void Transform::SetLocalPosition(Vector3 p)
+{
+    const bool moved = !(p == localPosition_);
+    localPosition_ = p;
+    if (moved) NotePlacementChanged(false);
+}
+
 Transform* Transform::parent() const
 {
     GameObject* p = gameObject().parent();
@@ -31,7 +38,7 @@ void Transform::SetPosition(Vector3 world)
 {
     const Transform* up = parent();
     if (!up) {
-        localPosition_ = world;
+        SetLocalPosition(world);
         return;
     }
     // Undo the parent's placement: translation, then rotation, then scale.
@@ -40,7 +47,7 @@ void Transform::SetPosition(Vector3 world)
     for (const Transform* t = up; t; t = t->parent()) scale = Vector3::Scale(scale, t->localScale_);
     auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
     // Exact for uniform scales, which is what the game uses.
-    localPosition_ = {safeDiv(inParent.x, scale.x), safeDiv(inParent.y, scale.y), safeDiv(inParent.z, scale.z)};
+    SetLocalPosition({safeDiv(inParent.x, scale.x), safeDiv(inParent.y, scale.y), safeDiv(inParent.z, scale.z)});
 }
 
 void Transform::Rotate(Vector3 eulerDegrees)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -25,14 +26,24 @@ float CanvasScaler::ScaleFactor(float screenWidth, float screenHeight) const
     return std::exp2(logScale);
 }
 
+CanvasScaler::Fit CanvasScaler::Wanted(float screenWidth, float screenHeight) const
+{
+    const Engine* engine = gameObject().engine();
+    return {screenWidth, screenHeight, referenceResolution, screenMatchMode, matchWidthOrHeight, engine ? engine->layoutVersion() : 0};
+}
+
 void CanvasScaler::Apply(float screenWidth, float screenHeight)
 {
+    if (fitted_ && Wanted(screenWidth, screenHeight) == fit_) return;
     scaleFactor_ = ScaleFactor(screenWidth, screenHeight);
     if (screenWidth <= 0.0f || screenHeight <= 0.0f) return; // a minimised window keeps the last layout
     if (auto* rect = gameObject().GetComponent<RectTransform>()) {
-        rect->size = {screenWidth / scaleFactor_, screenHeight / scaleFactor_};
+        rect->SetSize({screenWidth / scaleFactor_, screenHeight / scaleFactor_});
         rect->ResolveAnchors();
     }
+    // Read after the fit, which itself counts as a change of the layout.
+    fit_ = Wanted(screenWidth, screenHeight);
+    fitted_ = true;
 }
 
 } // namespace engine::ui

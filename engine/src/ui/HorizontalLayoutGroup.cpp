@@ -15,31 +15,29 @@ void HorizontalLayoutGroup::SetLayoutHorizontal()
     row_.clear();
     for (const auto& child : gameObject().children()) {
         if (!child->activeSelf() || child->destroyRequested()) continue;
-        if (auto* r = child->GetComponent<RectTransform>()) row_.push_back({r, &r->transform(), {}, {}, {}});
+        if (auto* r = child->GetComponent<RectTransform>()) row_.push_back(r);
     }
 
     float width = static_cast<float>(padding.left + padding.right);
-    for (const Placed& p : row_) width += p.rect->size.x;
+    for (const RectTransform* r : row_) width += r->size().x;
     if (row_.size() > 1) width += spacing * static_cast<float>(row_.size() - 1);
-    rect->size.x = width;
+    rect->SetWidth(width);
 
     // Children are placed relative to this rect's pivot, in its local units.
-    const float left = -rect->pivot.x * rect->size.x;
-    const float bottom = -rect->pivot.y * rect->size.y;
+    const Vector2 size = rect->size();
+    const float left = -rect->pivot().x * size.x;
+    const float bottom = -rect->pivot().y * size.y;
     const float middle = bottom + static_cast<float>(padding.bottom)
-        + (rect->size.y - static_cast<float>(padding.top + padding.bottom)) * 0.5f;
+        + (size.y - static_cast<float>(padding.top + padding.bottom)) * 0.5f;
     float edge = left + static_cast<float>(padding.left);
-    for (Placed& placed : row_) {
-        const RectTransform& r = *placed.rect;
-        Transform& t = r.transform();
+    for (const RectTransform* r : row_) {
+        Transform& t = r->transform();
         const Vector3 p = t.localPosition();
-        const float x = edge + r.pivot.x * r.size.x;
-        const float y = middle + (r.pivot.y - 0.5f) * r.size.y;
+        const Vector2 childSize = r->size();
+        const float x = edge + r->pivot().x * childSize.x;
+        const float y = middle + (r->pivot().y - 0.5f) * childSize.y;
         if (p.x != x || p.y != y) t.SetLocalPosition({x, y, p.z});
-        edge += r.size.x + spacing;
-        placed.size = r.size;
-        placed.pivot = r.pivot;
-        placed.position = t.localPosition();
+        edge += childSize.x + spacing;
     }
 
     laidOut_ = true;
@@ -47,17 +45,14 @@ void HorizontalLayoutGroup::SetLayoutHorizontal()
     rect_ = rect;
     paddingUsed_ = padding;
     spacingUsed_ = spacing;
-    sizeUsed_ = rect->size;
-    pivotUsed_ = rect->pivot;
+    sizeUsed_ = rect->size();
+    pivotUsed_ = rect->pivot();
 }
 
 bool HorizontalLayoutGroup::LayoutHolds(const RectTransform* rect) const
 {
     if (!laidOut_ || rect != rect_ || gameObject().childrenVersion() != childrenVersion_) return false;
-    if (padding != paddingUsed_ || spacing != spacingUsed_ || rect->size != sizeUsed_ || rect->pivot != pivotUsed_) return false;
-    for (const Placed& p : row_)
-        if (p.rect->size != p.size || p.rect->pivot != p.pivot || p.transform->localPosition() != p.position) return false;
-    return true;
+    return padding == paddingUsed_ && spacing == spacingUsed_ && rect->size() == sizeUsed_ && rect->pivot() == pivotUsed_;
 }
 
 void HorizontalLayoutGroup::Update(float /*deltaTime*/)

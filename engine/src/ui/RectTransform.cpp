@@ -34,9 +34,13 @@ const RectTransform* ParentRect(const GameObject& object)
 void Resize(RectTransform& rect)
 {
     const RectTransform* parent = ParentRect(rect.gameObject());
-    if (!rect.anchored || !parent) return;
-    if (rect.anchorMin.x != rect.anchorMax.x) rect.size.x = parent->size.x * (rect.anchorMax.x - rect.anchorMin.x) + rect.sizeDelta.x;
-    if (rect.anchorMin.y != rect.anchorMax.y) rect.size.y = parent->size.y * (rect.anchorMax.y - rect.anchorMin.y) + rect.sizeDelta.y;
+    if (!rect.anchored() || !parent) return;
+    const Vector2 min = rect.anchorMin();
+    const Vector2 max = rect.anchorMax();
+    Vector2 size = rect.size();
+    if (min.x != max.x) size.x = parent->size().x * (max.x - min.x) + rect.sizeDelta().x;
+    if (min.y != max.y) size.y = parent->size().y * (max.y - min.y) + rect.sizeDelta().y;
+    rect.SetSize(size);
 }
 
 void ResolveTree(GameObject& object)
@@ -47,12 +51,29 @@ void ResolveTree(GameObject& object)
 
 } // namespace
 
-void RectTransform::SetAnchors(Vector2 min, Vector2 max, Vector2 sizeDelta_)
+void RectTransform::SetSize(Vector2 size)
 {
-    anchored = true;
-    anchorMin = min;
-    anchorMax = max;
-    sizeDelta = sizeDelta_;
+    if (size == size_) return;
+    size_ = size;
+    NotePlacementChanged(true);
+}
+
+void RectTransform::SetPivot(Vector2 pivot)
+{
+    if (pivot == pivot_) return;
+    pivot_ = pivot;
+    NotePlacementChanged(true);
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max, Vector2 sizeDelta)
+{
+    if (!anchored_ || min != anchorMin_ || max != anchorMax_ || sizeDelta != sizeDelta_) {
+        anchored_ = true;
+        anchorMin_ = min;
+        anchorMax_ = max;
+        sizeDelta_ = sizeDelta;
+        NotePlacementChanged(true);
+    }
     Resize(*this);
 }
 
@@ -63,10 +84,10 @@ Vector2 RectTransform::ParentOrigin() const
     const GameObject* p = gameObject().parent();
     if (!p) return {};
     if (const auto* parentRect = p->GetComponent<RectTransform>()) {
-        if (!anchored) return parentRect->WorldPivot();
+        if (!anchored_) return parentRect->WorldPivot();
         // The anchors' point of the parent, the pivot's share of the way across their span.
         const Rect r = parentRect->WorldRect();
-        const Vector2 at{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+        const Vector2 at{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x, anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
         return {r.x + r.width * at.x, r.y + r.height * at.y};
     }
     const Vector3 w = p->transform().position();
@@ -85,9 +106,9 @@ Rect RectTransform::WorldRect() const
 {
     const Vector2 p = WorldPivot();
     const Vector2 s = LossyScale();
-    const float w = size.x * s.x;
-    const float h = size.y * s.y;
-    return {p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+    const float w = size_.x * s.x;
+    const float h = size_.y * s.y;
+    return {p.x - pivot_.x * w, p.y - pivot_.y * h, w, h};
 }
 
 } // namespace engine::ui

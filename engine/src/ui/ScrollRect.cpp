@@ -103,9 +103,9 @@ Vector2 ScrollRect::BoundsOffset(RectTransform& rect, Vector2 delta) const
     };
     Vector2 offset;
     if (horizontal && scale.x != 0.0f)
-        offset.x = axis(position.x + delta.x, rect.size.x * own.x, rect.pivot.x, (v.x - origin.x) / scale.x, v.width / scale.x);
+        offset.x = axis(position.x + delta.x, rect.size().x * own.x, rect.pivot().x, (v.x - origin.x) / scale.x, v.width / scale.x);
     if (vertical && scale.y != 0.0f)
-        offset.y = axis(position.y + delta.y, rect.size.y * own.y, rect.pivot.y, (v.y - origin.y) / scale.y, v.height / scale.y);
+        offset.y = axis(position.y + delta.y, rect.size().y * own.y, rect.pivot().y, (v.y - origin.y) / scale.y, v.height / scale.y);
     return offset;
 }
 

@@ -56,8 +56,8 @@ void DrawImage(const engine::ui::Image& image, const ScreenRect& r, float degree
 {
     const engine::Color color = Tinted(image.EffectiveColor(), dimmed, dimTint, pressed);
     if (color.a <= 0.0f) return;
-    const engine::Vector2 pivotScreen{r.x + r.w * image.GetComponent<engine::ui::RectTransform>()->pivot.x,
-                                      r.y + r.h * (1.0f - image.GetComponent<engine::ui::RectTransform>()->pivot.y)};
+    const engine::Vector2 pivotScreen{r.x + r.w * image.GetComponent<engine::ui::RectTransform>()->pivot().x,
+                                      r.y + r.h * (1.0f - image.GetComponent<engine::ui::RectTransform>()->pivot().y)};
     if (!image.sprite) {
         if (std::fabs(degrees) < 0.01f) painter.FillRect(r, color);
         else painter.FillRotated(r, color, degrees, pivotScreen);

@@ -17,7 +17,7 @@ CanvasSpace::CanvasSpace(const engine::GameObject& canvasRoot, float screenWidth
     const auto* scaler = canvasRoot.GetComponent<engine::ui::CanvasScaler>();
     const auto* rect = canvasRoot.GetComponent<engine::ui::RectTransform>();
     scale_ = scaler ? scaler->ScaleFactor(screenWidth, screenHeight) : 1.0f;
-    if (rect && rect->size.x > 0 && rect->size.y > 0) {
+    if (rect && rect->size().x > 0 && rect->size().y > 0) {
         root_ = rect->WorldRect();
         // The root fills the window; its width decides when it was sized for another screen.
         scale_ = screenWidth / root_.width;

@@ -34,7 +34,7 @@ TEST(HorizontalLayoutGroup, LaysShownChildrenLeftToRightAndSizesTheRow)
 
     layout.SetLayoutHorizontal();
 
-    EXPECT_FLOAT_EQ(RectOf(row).size.x, 5 + 230 + 20 + 7);
+    EXPECT_FLOAT_EQ(RectOf(row).size().x, 5 + 230 + 20 + 7);
     EXPECT_FLOAT_EQ(LocalX(a), 5 + 50);     // left edge 5, pivot in the middle
     EXPECT_FLOAT_EQ(LocalX(b), 115);        // left edge 5 + 100 + 10, pivot on it
     EXPECT_FLOAT_EQ(LocalX(c), 175 + 40);   // left edge 5 + 150 + 20
@@ -59,7 +59,7 @@ TEST(HorizontalLayoutGroup, SettlesEveryFrameAsChildrenComeAndGo)
     EXPECT_FLOAT_EQ(LocalX(second), 0);
     MakeRect("Third", &row, {50, 100});
     e.Step(1 / 60.f);
-    EXPECT_FLOAT_EQ(RectOf(row).size.x, 160);
+    EXPECT_FLOAT_EQ(RectOf(row).size().x, 160);
 }
 
 TEST(HorizontalLayoutGroup, PaddingOfHalfTheGapCentresEachButtonInTurn)
@@ -86,7 +86,7 @@ TEST(HorizontalLayoutGroup, PaddingOfHalfTheGapCentresEachButtonInTurn)
     content.transform().SetLocalPosition({-660, 0, 0});
     EXPECT_FLOAT_EQ(RectOf(content.Child(3)).WorldRect().center().x, viewCentre);
     // The last button is centred exactly where the content's resting range ends.
-    EXPECT_FLOAT_EQ(W - RectOf(content).size.x, -(w + g) * (kButtons - 1));
+    EXPECT_FLOAT_EQ(W - RectOf(content).size().x, -(w + g) * (kButtons - 1));
 }
 
 TEST(HorizontalLayoutGroup, EachFrameEndsLaidOutWhateverChanged)
@@ -101,9 +101,9 @@ TEST(HorizontalLayoutGroup, EachFrameEndsLaidOutWhateverChanged)
     e.Step(1 / 60.f);
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
-        {"a child's width", [&] { RectOf(b).size.x = 90; }},
-        {"a child's height", [&] { RectOf(c).size.y = 70; }},
-        {"a child's pivot", [&] { RectOf(a).pivot = {0, 1}; }},
+        {"a child's width", [&] { RectOf(b).SetWidth(90); }},
+        {"a child's height", [&] { RectOf(c).SetSize({RectOf(c).size().x, 70}); }},
+        {"a child's pivot", [&] { RectOf(a).SetPivot({0, 1}); }},
         {"a child hidden", [&] { b.SetActive(false); }},
         {"a child shown", [&] { b.SetActive(true); }},
         {"a child moved by hand", [&] { a.transform().SetLocalPosition({-500, 3, 0}); }},
@@ -112,9 +112,9 @@ TEST(HorizontalLayoutGroup, EachFrameEndsLaidOutWhateverChanged)
         {"a child moved elsewhere", [&] { a.SetParent(nullptr); }},
         {"the spacing", [&] { layout.spacing = 25; }},
         {"the padding", [&] { layout.padding = {3, 4, 5, 6}; }},
-        {"the row's height", [&] { RectOf(row).size.y = 300; }},
-        {"the row's width", [&] { RectOf(row).size.x = 1; }},
-        {"the row's pivot", [&] { RectOf(row).pivot = {0.5f, 0}; }},
+        {"the row's height", [&] { RectOf(row).SetSize({RectOf(row).size().x, 300}); }},
+        {"the row's width", [&] { RectOf(row).SetWidth(1); }},
+        {"the row's pivot", [&] { RectOf(row).SetPivot({0.5f, 0}); }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
@@ -123,9 +123,9 @@ TEST(HorizontalLayoutGroup, EachFrameEndsLaidOutWhateverChanged)
         // What the frame left must be what laying the row out afresh gives.
         std::vector<engine::Vector3> settled;
         for (const auto& child : row.children()) settled.push_back(child->transform().localPosition());
-        const float width = RectOf(row).size.x;
+        const float width = RectOf(row).size().x;
         layout.SetLayoutHorizontal();
         for (std::size_t i = 0; i < row.childCount(); ++i) EXPECT_EQ(row.Child(i).transform().localPosition(), settled[i]) << i;
-        EXPECT_FLOAT_EQ(RectOf(row).size.x, width);
+        EXPECT_FLOAT_EQ(RectOf(row).size().x, width);
     }
 }

@@ -154,7 +154,7 @@ TEST_F(ScrollTest, PullingPastAnEdgeStretchesElasticallyOrStopsWhenClamped)
 
 TEST_F(ScrollTest, ANarrowContentRestsAtTheLeftEdge)
 {
-    RectOf(content).size.x = 600;
+    RectOf(content).SetWidth(600);
     SetX(-100);
     Run(60);
     EXPECT_EQ(X(), 0.0f);

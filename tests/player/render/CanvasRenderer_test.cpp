@@ -148,7 +148,7 @@ TEST(CanvasRenderer, AScrollViewShowsItsContentOnlyInsideItsArea)
     // x 10..100, is then outside it.
     testing::DemoHost host;
     engine::GameObject* strip = host.engine.Find("Canvas/Strip");
-    strip->GetComponent<engine::ui::RectTransform>()->size = {200, 110};
+    strip->GetComponent<engine::ui::RectTransform>()->SetSize({200, 110});
     auto* scroll = strip->GetComponent<engine::ui::ScrollRect>();
     scroll->SetEnabled(false);
     host.Step();

@@ -54,7 +54,7 @@ TEST(LayoutCheck, NamesTwoTextsDrawnOverEachOtherButNotTextsThatOnlyShareABox)
     EXPECT_EQ(Naming(problems, "Canvas/Status"), 1);
 
     // Boxes still overlapping, but the short texts centred far apart on a wide line: no problem.
-    over.GetComponent<engine::ui::RectTransform>()->size = {440.0f, 50.0f};
+    over.GetComponent<engine::ui::RectTransform>()->SetSize({440.0f, 50.0f});
     over.GetComponent<engine::ui::Label>()->alignment = engine::ui::TextAlignment::Left;
     over.GetComponent<engine::ui::Label>()->text = "L";
     over.transform().SetLocalPosition({0.0f, 250.0f, 0.0f});
@@ -104,7 +104,7 @@ TEST(LayoutCheck, AnOpaquePageHidesTheTextsItCoversWholeButNotOnesItCoversInPart
     solid.color.a = 0.8f;
     EXPECT_EQ(Naming(Problems(host), "Canvas/Over"), 1);
     solid.color.a = 1.0f;
-    page.GetComponent<engine::ui::RectTransform>()->size = {40.0f, 200.0f};
+    page.GetComponent<engine::ui::RectTransform>()->SetSize({40.0f, 200.0f});
     EXPECT_EQ(Naming(Problems(host), "Canvas/Over"), 1);
 }
 

@@ -76,6 +76,11 @@ public:
     float deltaTime() const { return deltaTime_; }
     long frameCount() const { return frameCount_; }
 
+    // Changes whenever an object comes, goes, is shown or hidden, or a UI rect is resized,
+    // re-pivoted or re-anchored: what decides whether anchored rects need sizing again.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
+    void NoteLayoutChange() { ++layoutVersion_; }
+
     // Scenes.
     void LoadScene(std::string_view name);  // at the end of the frame
     void LoadScene(int buildIndex);          // at the end of the frame
@@ -175,6 +180,7 @@ private:
     float deltaTime_ = 0.0f;
     double fixedAccumulator_ = 0.0;
     long frameCount_ = 0;
+    std::uint64_t layoutVersion_ = 0;
 };
 
 struct SceneManager {

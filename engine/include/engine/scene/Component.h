@@ -86,6 +86,10 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // For the placement components: this object was moved (resized: its size changed), which a
+    // layout of its parent's children and the engine's layout need to know.
+    void NotePlacementChanged(bool resized);
+
 private:
     friend class GameObject;
     friend class Engine;

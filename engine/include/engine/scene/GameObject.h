@@ -46,8 +46,9 @@ public:
     std::size_t childCount() const { return children_.size(); }
     GameObject& Child(std::size_t index) const { return *children_.at(index); }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-    // Changes whenever a child comes or goes, is shown or hidden, is marked for destruction or
-    // gets a new component: what a layout of the children needs to know to redo its work.
+    // Changes whenever a child comes or goes, is shown or hidden, is marked for destruction,
+    // gets a new component, is moved or (its rect) resized: what a layout of the children needs
+    // to know to redo its work.
     std::uint64_t childrenVersion() const { return childrenVersion_; }
     // The descendant at a path of child names, "Panel/Button"; null when there is none.
     GameObject* Find(std::string_view path) const;
@@ -117,7 +118,7 @@ private:
     // Brings the cached activity in the hierarchy of this subtree up to date, and with it the
     // frame phases its components are in. Stops where nothing changed.
     void RefreshActivity();
-    void ChildrenChanged() { ++childrenVersion_; }
+    void ChildrenChanged();
     void ActivateComponents();
     void DeactivateComponents();
 

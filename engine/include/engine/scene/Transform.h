@@ -10,7 +10,8 @@ namespace engine {
 class Transform final : public ComponentBase<Transform> {
 public:
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    // Moving an object counts as a change of its parent's children (a layout's business).
+    void SetLocalPosition(Vector3 p);
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) { localRotation_ = q; }
     Vector3 localScale() const { return localScale_; }

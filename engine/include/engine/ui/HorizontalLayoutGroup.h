@@ -27,24 +27,17 @@ public:
     float spacing = 0.0f;
 
     // Lays the row out now; Update does it again whenever a child, a size or a setting changed
-    // (or someone moved a child), so added or removed children settle.
+    // (or someone moved a child), so added or removed children settle. Whether anything changed
+    // is told by the children's version and the settings, without visiting the children.
     void SetLayoutHorizontal();
 
 protected:
     void Update(float deltaTime) override;
 
 private:
-    // What the last layout placed, to tell in the next frame whether it still holds.
-    struct Placed {
-        const RectTransform* rect;
-        const Transform* transform;
-        Vector2 size;
-        Vector2 pivot;
-        Vector3 position;
-    };
     bool LayoutHolds(const RectTransform* rect) const;
 
-    std::vector<Placed> row_;
+    std::vector<RectTransform*> row_;
     bool laidOut_ = false;
     std::uint64_t childrenVersion_ = 0;
     const RectTransform* rect_ = nullptr;

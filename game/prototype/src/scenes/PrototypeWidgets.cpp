@@ -12,7 +12,7 @@ constexpr float MATCH_HEIGHT = 1.0f;
 
 bool Stretched(const engine::ui::RectTransform& rect)
 {
-    return rect.anchored && (rect.anchorMin.x != rect.anchorMax.x || rect.anchorMin.y != rect.anchorMax.y);
+    return rect.anchored() && (rect.anchorMin().x != rect.anchorMax().x || rect.anchorMin().y != rect.anchorMax().y);
 }
 
 // Pins the children of parent whose positions count from origin, in reference units from the

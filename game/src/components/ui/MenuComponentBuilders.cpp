@@ -39,12 +39,12 @@ Strip BuildStrip(const std::string& name, GameObject& parent, Vector2 visibleSiz
     strip.root = &Node(name, parent, visibleSize);
     GameObject& viewport = Node(n::VIEWPORT, *strip.root, visibleSize);
     strip.viewport = viewport.GetComponent<ui::RectTransform>();
-    strip.viewport->pivot = {0.0f, 0.5f};
+    strip.viewport->SetPivot({0.0f, 0.5f});
     viewport.transform().SetLocalPosition({-0.5f * visibleSize.x, 0.0f, 0.0f});
 
     GameObject& content = Node(n::CONTENT, viewport, {0.0f, buttonSize.y});
     strip.content = content.GetComponent<ui::RectTransform>();
-    strip.content->pivot = {0.0f, 0.5f};
+    strip.content->SetPivot({0.0f, 0.5f});
     content.AddComponent<ui::HorizontalLayoutGroup>().spacing = spacing;
 
     strip.scroll = &strip.root->AddComponent<ui::ScrollRect>();
@@ -157,7 +157,7 @@ ui::Label& PricedIn(GameObject& button, const engine::Sprite* symbol)
     PictureNode("Currency", button, SYMBOL, {SYMBOL_X, 0.0f}).sprite = symbol;
     ui::Label& label = Price(button);
     label.transform().SetLocalPosition({PRICE_X, 0.0f, 0.0f});
-    label.GetComponent<ui::RectTransform>()->size.x = BUTTON.x - SYMBOL.x - 2.0f * PRICE_X;
+    label.GetComponent<ui::RectTransform>()->SetWidth(BUTTON.x - SYMBOL.x - 2.0f * PRICE_X);
     return label;
 }
 

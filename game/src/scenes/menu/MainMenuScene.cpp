@@ -458,7 +458,7 @@ void BuildVolumeRow(GameObject& block, const char* name, const char* caption, fl
     // The fill grows rightwards from the track's left end.
     auto& level = w::Image("Fill", track.gameObject(), ROW_BAR.size, {-ROW_BAR.size.x * 0.5f, 0.0f}, nullptr, BAR_FILL);
     level.raycastTarget = false;
-    level.GetComponent<engine::ui::RectTransform>()->pivot = {0.0f, 0.5f};
+    level.GetComponent<engine::ui::RectTransform>()->SetPivot({0.0f, 0.5f});
     fill = &level;
     Button(n::ROW_UP, row, ROW_UP, "+", click).onClick.AddListener(sound, up);
     value = &Label(n::ROW_VALUE, row, ROW_VALUE, "", ROW_FONT);

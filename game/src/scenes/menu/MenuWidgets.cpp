@@ -34,7 +34,7 @@ engine::GameObject& AnchorAt(engine::GameObject& object, engine::Vector2 point)
 engine::GameObject& StretchAcross(engine::GameObject& object, float y)
 {
     if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) {
-        const float height = rect->size.y;
+        const float height = rect->size().y;
         rect->SetAnchors({0.0f, y}, {1.0f, y}, {0.0f, height});
     }
     return object;

@@ -20,7 +20,7 @@ float Stepped(float v) { return std::clamp(std::round(v * 10.0f) / 10.0f, 0.0f, 
 void Fill(engine::ui::Image* fill, engine::ui::Label* value, float volume, float barWidth, bool muted)
 {
     if (fill)
-        if (auto* rect = fill->GetComponent<engine::ui::RectTransform>()) rect->size.x = muted ? 0.0f : barWidth * volume;
+        if (auto* rect = fill->GetComponent<engine::ui::RectTransform>()) rect->SetWidth(muted ? 0.0f : barWidth * volume);
     if (value)
         value->text = muted ? std::string(SoundSettingsUI::MUTED_TEXT)
                             : std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";

@@ -82,7 +82,7 @@ TEST(CharSelectBarUI, ShopTileWithoutCatalogItemsGetsNoButton)
 TEST(CharSelectBarUI, LaysOutPaddingAndSpacingFromTheVisibleWidthAndTheTemplate)
 {
     CarouselScene scene(kMixedRoster, kEverything);
-    scene.bar->container->size.x = 1001.0f; // half a unit of padding is dropped, not rounded up
+    scene.bar->container->SetWidth(1001.0f); // half a unit of padding is dropped, not rounded up
     scene.bar->Setup();
     const auto* layout = scene.bar->objContainer->gameObject().GetComponent<engine::ui::HorizontalLayoutGroup>();
     EXPECT_EQ(layout->padding.left, 400);

@@ -32,7 +32,7 @@ struct SignedInMenu : MenuScene {
     float MusicBar() const
     {
         const auto* fill = Find(paths::SOUND_BLOCK)->GetComponent<game::SoundSettingsUI>()->musicFill;
-        return fill->GetComponent<engine::ui::RectTransform>()->size.x;
+        return fill->GetComponent<engine::ui::RectTransform>()->size().x;
     }
 };
 

@@ -124,9 +124,9 @@ protected:
     void TakeLayout()
     {
         const auto* templateRect = Self().TemplateButton()->gameObject().template GetComponent<engine::ui::RectTransform>();
-        buttonSize = templateRect ? templateRect->size : engine::Vector2{};
+        buttonSize = templateRect ? templateRect->size() : engine::Vector2{};
         if (auto* layout = Layout()) {
-            const int padding = carousel::EdgePadding(container->size.x, buttonSize.x);
+            const int padding = carousel::EdgePadding(container->size().x, buttonSize.x);
             layout->padding.left = padding;
             layout->padding.right = padding;
             buttonContainerGap = layout->spacing;
