@@ -28,7 +28,7 @@ using CommonData::SkillType;
 namespace {
 
 // The seconds left as a whole number, halves away from zero; an integer has no "-0".
-std::string CountdownText(float seconds) { return std::to_string(std::lround(seconds)); }
+long WholeSeconds(float seconds) { return std::lround(seconds); }
 
 // Puts one fighter into its container; null (and a log line) when the scene's data can not
 // make one, so the rounds still run without its presentation.
@@ -192,7 +192,8 @@ void CombatControl::StartCharStates(bool _roundResult, bool _endMatch, bool _pla
 
 void CombatControl::RaiseTimerTic()
 {
-    TimerTic_Event.Raise([this] { return std::tuple(CountdownText(currentTime)); });
+    const long seconds = WholeSeconds(currentTime);
+    TimerTic_Event.RaiseKept(timerTic_, seconds, [seconds] { return std::tuple(std::to_string(seconds)); });
 }
 
 } // namespace game

@@ -410,3 +410,42 @@ TEST(EventChannelEngines, EnginesOnTwoThreadsEachHearTheirOwnRaises)
     EXPECT_EQ(first, std::vector<std::string>(200, "h:1"));
     EXPECT_EQ(second, std::vector<std::string>(200, "h:2"));
 }
+
+namespace {
+// Raises a countdown's text as the round engine does: the payload kept while the seconds stay.
+struct KeptRaiser {
+    static inline EventChannel<KeptRaiser, std::string> Text_Event;
+    static inline KeptPayload<int> kept;
+    static inline int made = 0;
+    static void Raise(int seconds)
+    {
+        Text_Event.RaiseKept(kept, seconds, [seconds] {
+            ++made;
+            return std::tuple(std::to_string(seconds));
+        });
+    }
+};
+struct KeptListener {
+    std::vector<std::pair<const Payload*, std::string>> seen;
+    void KeptRaiser_Text_Event(const Payload* obj)
+    {
+        if (const auto text = KeptRaiser::Text_Event.Read(obj)) seen.emplace_back(obj, text.get<0>());
+    }
+};
+} // namespace
+
+TEST(EventChannel, AKeptPayloadIsMadeAgainOnlyWhenItsKeyChangesAndOnlyForListeners)
+{
+    KeptRaiser::Raise(9);
+    EXPECT_EQ(KeptRaiser::made, 0) << "no listener, nothing made";
+
+    KeptListener listener;
+    Connection connection = KeptRaiser::Text_Event.Connect<&KeptListener::KeptRaiser_Text_Event>(&listener);
+    for (const int seconds : {5, 5, 5, 4, 4, 5}) KeptRaiser::Raise(seconds);
+    ASSERT_EQ(listener.seen.size(), 6u);
+    EXPECT_EQ(KeptRaiser::made, 3);
+    const std::vector<std::string> texts{"5", "5", "5", "4", "4", "5"};
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(listener.seen[i].second, texts[i]) << i;
+    EXPECT_EQ(listener.seen[0].first, listener.seen[2].first);
+    EXPECT_EQ(listener.seen[3].first, listener.seen[4].first);
+}

@@ -31,7 +31,7 @@ public:
     engine::Transform* opponentContainer = nullptr;
 
     // Every frame of a countdown. Payload: 0 the seconds left as whole-number text
-    // (std::string, "5" .. "0").
+    // (std::string, "5" .. "0"); the same payload while the text stays.
     static inline EventChannel<CombatControl, std::string> TimerTic_Event;
     // After each round's verdict. Payload: 0 playerHp, 1 opponentHP (std::int32_t), 2 the player
     // won the round (bool), 3 playerMove, 4 opponentMove (CommonData::SkillType).
@@ -71,6 +71,8 @@ private:
     bool pauseGame = false;
     bool roundStart = false;
     float currentTime = 0.0f;
+    // The countdown's payload, made again when its whole seconds change.
+    KeptPayload<long> timerTic_;
     // Checked before use: the fighters may be gone while a round's sequences still run.
     engine::Handle<CombatCharControl> playerCharControl;
     engine::Handle<CombatCharControl> opponentCharControl;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -221,6 +222,14 @@ private:
     std::vector<Connection> list_;
 };
 
+// A payload a raiser keeps between raises of the same values, with what it was made from: a
+// raise that repeats them (a countdown's text every frame, say) makes nothing new.
+template <class Key>
+struct KeptPayload {
+    std::optional<Key> key;
+    std::optional<Payload> payload;
+};
+
 // A channel that anyone may subscribe to and only Owner may raise. Entries, when given, are
 // the layout of its payload (Maybe<T> for trailing entries a raise may leave out): raises are
 // packed into exactly those types and readers check a payload with Read.
@@ -316,6 +325,21 @@ private:
             if (list.empty()) return;
             const Payload payload = Build(make);
             for (const auto& s : list) s.invoke(s.receiver, &payload);
+        });
+    }
+    // As Raise, with the payload kept in `kept`: made again by `make` only when `key` is not
+    // the one it was made for. Subscribers see the same payload object on every such raise.
+    template <class Key, class MakePayload>
+    void RaiseKept(KeptPayload<Key>& kept, const Key& key, MakePayload&& make) const
+    {
+        Event().Raise([&](const CustomEvent::List& list) {
+            if (list.empty()) return;
+            if (!kept.payload || kept.key != key) {
+                kept.payload.reset();
+                kept.payload.emplace(Build(make));
+                kept.key = key;
+            }
+            for (const auto& s : list) s.invoke(s.receiver, &*kept.payload);
         });
     }
     template <class MakePayload>
