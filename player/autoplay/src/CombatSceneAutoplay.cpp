@@ -6,8 +6,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/UiInput.h"
+#include "game/combat/CombatCharControl.h"
+#include "game/combat/CombatControl.h"
 #include "game/common/CommonData.h"
+#include "game/managers/UserManager.h"
 #include "game/scenes/combat/CombatScene.h"
 #include "autoplay/MatchObserver.h"
 #include "SeededMoveTaps.h"
@@ -48,7 +53,24 @@ private:
     engine::LogSink* sink_;
 };
 
+bool HoldsFighter(const engine::Transform* container, const std::string& charID)
+{
+    if (!container || charID.empty()) return false;
+    for (const auto& child : container->gameObject().children())
+        if (child->name() == charID && !child->destroyRequested() && child->GetComponent<game::CombatCharControl>()) return true;
+    return false;
+}
+
 } // namespace
+
+bool BothFightersPlaced(const engine::Engine& engine)
+{
+    const game::UserManager& user = game::UserManager::Get();
+    for (engine::GameObject* root : engine.RootObjects())
+        if (const auto* control = root->GetComponentInChildren<game::CombatControl>())
+            return HoldsFighter(control->playerContainer, user.playerCharID) && HoldsFighter(control->opponentContainer, user.opponentCharID);
+    return false;
+}
 
 std::string_view MoveButton(game::CommonData::SkillType move)
 {
@@ -85,8 +107,13 @@ CombatScenePlayResult PlayCombatSceneHeadless(engine::Engine& engine, std::uint6
     }
 
     const double end = engine.time() + MAX_MATCH_SECONDS;
+    bool counting = false;
     while (!Shown(engine, paths::RETURN_BUTTON) && engine.time() < end) {
         engine.Step(FRAME_STEP);
+        if (!counting && !observer.ticks.empty()) {
+            counting = true;
+            result.fightersPlaced = BothFightersPlaced(engine);
+        }
         // The selected move's button does not take taps: the player keeps that move.
         if (const auto move = player.MoveThisFrame(observer); move && input.TapPath(MoveButton(*move))) ++result.moveTaps;
     }

@@ -20,9 +20,14 @@ struct CombatScenePlayResult {
     bool playerWon = false;
     int rounds = 0;
     int moveTaps = 0;            // move taps the buttons took
+    bool fightersPlaced = false; // when the first countdown ran, each side's container held its fighter
     double gameSeconds = 0.0;    // from the scene's load to the return button
     bool returnedToMenu = false; // the return tap loaded the main menu scene
 };
+
+// Whether the round engine in `engine`'s scene has both fighters in their containers: each
+// container holds a presented fighter named as UserManager chose it.
+bool BothFightersPlaced(const engine::Engine& engine);
 
 // Loads "CombatScene" in `engine` (booted, managers up, the fighters and arena type chosen in
 // UserManager) and plays it. `log`, when given, receives the engine's log lines while it plays.

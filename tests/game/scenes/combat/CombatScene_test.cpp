@@ -238,6 +238,7 @@ TEST(CombatSceneAutoplay, PlaysTheSceneToTheMainMenuAndRepeatsWithTheSameSeed)
         EXPECT_GE(r.rounds, 4);
         EXPECT_LE(r.rounds, 7);
         EXPECT_GT(r.moveTaps, 0);
+        EXPECT_TRUE(r.fightersPlaced);
         EXPECT_TRUE(lines.Contains(r.playerWon ? "<color=green>YOU WIN</color>" : "<color=red>YOU LOSE</color>"));
         if (run == 0) {
             first = r;
