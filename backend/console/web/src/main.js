@@ -1,7 +1,9 @@
-// The console's shell: who is signed in, the navigation, and a page per hash route.
+// The console's shell: who is signed in, the navigation, and a page per hash route. A route
+// change moves focus to the new page's heading and says its name once (the page itself is not
+// a live region, so a screen reader does not re-read it on every change).
 import './style.css';
 import * as api from './api.js';
-import { clear, h } from './dom.js';
+import { clear, h, notice } from './dom.js';
 import { loginPage } from './pages/login.js';
 import { searchPage } from './pages/search.js';
 import { playerPage } from './pages/player.js';
@@ -12,7 +14,9 @@ import { auditPage } from './pages/audit.js';
 const page = document.getElementById('page');
 const nav = document.getElementById('nav');
 const who = document.getElementById('who');
+const announce = document.getElementById('announce');
 let operator = null;
+let signInNotice = null;
 
 const routes = [
   ['search', 'Players', searchPage],
@@ -35,20 +39,40 @@ function drawBar() {
   ]);
 }
 
+function focusHeading(title) {
+  const heading = page.querySelector('.page-heading');
+  if (heading) heading.focus({ preventScroll: false });
+  announce.textContent = title;
+}
+
 async function show() {
   stopDashboard();
   drawBar();
   const route = parseHash();
   if (!operator) {
-    clear(page, loginPage(async (me) => { operator = me; location.hash = '#/search'; show(); }));
+    clear(page, loginPage(async (me) => { operator = me; signInNotice = null; location.hash = '#/search'; show(); }, signInNotice));
+    focusHeading('Operator sign-in');
     return;
   }
-  for (const a of nav.querySelectorAll('a')) a.classList.toggle('active', a.dataset.route === route.name);
+  for (const a of nav.querySelectorAll('a')) {
+    const active = a.dataset.route === route.name;
+    a.classList.toggle('active', active);
+    if (active) a.setAttribute('aria-current', 'page'); else a.removeAttribute('aria-current');
+  }
   const context = { operator, page, route, go: (hash) => { location.hash = hash; } };
-  if (route.name === 'player') return playerPage(context);
-  const entry = routes.find(([name]) => name === route.name) || routes[0];
-  return entry[2](context);
+  const entry = route.name === 'player' ? ['player', 'Player', playerPage] : routes.find(([name]) => name === route.name) || routes[0];
+  await entry[2](context);
+  focusHeading(entry[1]);
 }
+
+// A session that ended (expired, revoked by a new password) brings back the sign-in form.
+api.whenSessionEnds(() => {
+  if (!operator) return;
+  operator = null;
+  signInNotice = notice('Your session has ended; sign in again.', 'info');
+  // After the failed call's own page has drawn its error, which the form then replaces.
+  setTimeout(show, 0);
+});
 
 window.addEventListener('hashchange', show);
 api.currentOperator().then((me) => { operator = me; }).catch(() => { operator = null; }).finally(show);

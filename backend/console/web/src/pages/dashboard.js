@@ -2,7 +2,7 @@
 // purchases granted and refused by reason, and the request rate over the last minutes.
 import { Chart, BarController, BarElement, CategoryScale, Legend, LinearScale, LineController, LineElement, PointElement, Tooltip } from 'chart.js';
 import * as api from '../api.js';
-import { clear, h, notice, table } from '../dom.js';
+import { clear, h, heading, notice, table } from '../dom.js';
 import { byLabel, histograms, named, parseMetrics, quantile } from '../metrics.js';
 
 Chart.register(BarController, BarElement, CategoryScale, Legend, LinearScale, LineController, LineElement, PointElement, Tooltip);
@@ -33,23 +33,34 @@ function barChart(canvas, labels, datasets) {
   return chart;
 }
 
+// A chart's numbers as a table under it: the text alternative of the picture.
+function numbers(box, caption, labels, datasets) {
+  clear(box, h('details', {}, h('summary', {}, `${caption}: the numbers`),
+    table([{ title: 'Of', cell: (row) => row.label },
+      ...datasets.map((d, i) => ({ title: d.label, className: 'num', cell: (row) => row.values[i] }))],
+    labels.map((label, j) => ({ label, values: datasets.map((d) => Math.round(Number(d.data[j]) * 100) / 100) })), 'No data yet.', caption)));
+}
+
 export async function dashboardPage({ page }) {
   stopDashboard();
   const status = h('div', { id: 'dashboard-status' });
-  const canvases = {
-    requests: h('canvas', { id: 'chart-requests', 'aria-label': 'Requests and errors by operation' }),
-    latency: h('canvas', { id: 'chart-latency', 'aria-label': 'Latency by operation' }),
-    purchases: h('canvas', { id: 'chart-purchases', 'aria-label': 'Purchases granted and refused' }),
-    rate: h('canvas', { id: 'chart-rate', 'aria-label': 'Requests per second' }),
+  const titles = {
+    requests: 'Requests and errors by operation',
+    latency: 'Latency by operation (ms)',
+    purchases: 'Purchases granted and refused',
+    rate: 'Requests per second',
   };
+  const canvases = {};
+  const tables = {};
+  for (const [name, title] of Object.entries(titles)) {
+    canvases[name] = h('canvas', { id: `chart-${name}`, role: 'img', 'aria-label': `${title}; the numbers follow as a table` });
+    tables[name] = h('div', { id: `numbers-${name}`, className: 'numbers' });
+  }
   const summary = h('div', { id: 'dashboard-summary' });
   clear(page,
-    h('section', { className: 'card' }, h('h1', {}, 'Dashboard'), status, summary),
+    h('section', { className: 'card' }, heading(1, 'Dashboard'), status, summary),
     h('div', { className: 'grid' },
-      h('section', { className: 'card' }, h('h2', {}, 'Requests and errors'), canvases.requests),
-      h('section', { className: 'card' }, h('h2', {}, 'Latency (ms)'), canvases.latency),
-      h('section', { className: 'card' }, h('h2', {}, 'Purchases'), canvases.purchases),
-      h('section', { className: 'card' }, h('h2', {}, 'Requests per second'), canvases.rate)));
+      Object.keys(titles).map((name) => h('section', { className: 'card' }, h('h2', {}, titles[name]), canvases[name], tables[name]))));
 
   const rate = new Chart(canvases.rate, { type: 'line', data: { labels: [], datasets: [{ label: 'requests/s', data: [], borderColor: '#3b82f6', tension: 0.2 }] }, options: { animation: false } });
   charts.push(rate);
@@ -74,12 +85,14 @@ export async function dashboardPage({ page }) {
       { label: 'errors', data: ops.map((o) => errors.get(o) || 0), backgroundColor: '#ef4444' }];
     if (!requestsChart) requestsChart = barChart(canvases.requests, ops, reqData);
     else { requestsChart.data.labels = ops; requestsChart.data.datasets = reqData; requestsChart.update(); }
+    numbers(tables.requests, titles.requests, ops, reqData);
 
     const hist = histograms(samples, METRIC.latency).sort((a, b) => a.operation.localeCompare(b.operation));
     const latData = [{ label: 'p50', data: hist.map((x) => 1000 * quantile(x.buckets, 0.5)), backgroundColor: '#10b981' },
       { label: 'p99', data: hist.map((x) => 1000 * quantile(x.buckets, 0.99)), backgroundColor: '#f59e0b' }];
     if (!latencyChart) latencyChart = barChart(canvases.latency, hist.map((x) => x.operation), latData);
     else { latencyChart.data.labels = hist.map((x) => x.operation); latencyChart.data.datasets = latData; latencyChart.update(); }
+    numbers(tables.latency, titles.latency, hist.map((x) => x.operation), latData);
 
     const purchases = named(samples, METRIC.purchases);
     const granted = purchases.filter((s) => s.labels.outcome === 'granted').reduce((sum, s) => sum + s.value, 0);
@@ -88,6 +101,7 @@ export async function dashboardPage({ page }) {
     const purchaseData = [{ label: 'purchases', data: [granted, ...refused.values()], backgroundColor: ['#10b981', ...[...refused.keys()].map(() => '#ef4444')] }];
     if (!purchasesChart) purchasesChart = barChart(canvases.purchases, purchaseLabels, purchaseData);
     else { purchasesChart.data.labels = purchaseLabels; purchasesChart.data.datasets = purchaseData; purchasesChart.update(); }
+    numbers(tables.purchases, titles.purchases, purchaseLabels, purchaseData);
 
     const total = [...requests.values()].reduce((a, b) => a + b, 0);
     const now = Date.now();
@@ -98,6 +112,7 @@ export async function dashboardPage({ page }) {
       rate.update();
     }
     last = { total, at: now };
+    numbers(tables.rate, titles.rate, rate.data.labels, rate.data.datasets);
     const connections = named(samples, METRIC.connections).reduce((sum, s) => sum + s.value, 0);
     clear(summary, table([
       { title: 'Requests', className: 'num', cell: () => total },

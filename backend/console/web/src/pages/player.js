@@ -1,32 +1,83 @@
-// One player's page: money, items, ledger, purchases, sessions and devices, and the support
-// actions, each of which asks for a reason that the audit log keeps.
+// One player's page: money and debts, items, ledger, purchases, sessions and devices, and the
+// support actions. Each action asks for a reason that the audit log keeps; those that take
+// something away ask first, naming what will happen; a change is sent once, with a key.
 import * as api from '../api.js';
-import { clear, h, notice, table, when } from '../dom.js';
+import { clear, field, h, heading, notice, table, when } from '../dom.js';
+import { accountState } from './search.js';
 
 const LEDGER_PAGE = 20;
+
+// Why a ledger row was written, in an agent's words.
+const REASONS = {
+  sign_up: 'Sign-up',
+  virtual_purchase: 'Bought in game',
+  store_purchase: 'Store purchase',
+  refund: 'Refund',
+  operator: 'Operator',
+  account_deleted: 'Account deleted',
+  debt_payment: 'Debt payment',
+};
+
+// A debt row's amount is what is owed, not money the player got: it reads as such.
+export function ledgerWhat(r) {
+  const why = REASONS[r.reason] || r.reason;
+  if (r.kind !== 'debt') return why;
+  return r.amount > 0 ? `Debt from ${why.toLowerCase()}` : 'Debt paid off';
+}
+export function ledgerChange(r) {
+  const n = Math.abs(r.amount);
+  if (r.kind === 'debt') return r.amount > 0 ? `owes ${n} ${r.code} more` : `owes ${n} ${r.code} less`;
+  return `${r.amount > 0 ? '+' : '-'}${n} ${r.code}`;
+}
+function ledgerAfter(r) {
+  if (r.kind === 'debt') return `owes ${r.balanceAfter} ${r.code}`;
+  if (r.kind === 'item') return `${r.balanceAfter} held`;
+  return `${r.balanceAfter} ${r.code}`;
+}
+
+function historyList(changes) {
+  return h('ul', { className: 'history' }, changes.map((c) => h('li', {},
+    `${c.state} ${when(c.at)}`, c.source && ` (${c.source})`, c.reason && h('span', { className: 'reason' }, ` reason: ${c.reason}`))));
+}
 
 export async function playerPage({ operator, page, route }) {
   const id = route.arg;
   const canAct = operator.role === 'support';
   const message = h('div', { className: 'message', id: 'player-message' });
-  clear(page, h('p', {}, 'Loading…'));
+  clear(page, heading(1, 'Player'), h('p', {}, 'Loading…'));
   let p;
+  let catalog = { items: [] };
   try {
-    p = await api.player(id);
+    [p, catalog] = await Promise.all([api.player(id), api.catalog().catch(() => ({ items: [] }))]);
   } catch (e) {
-    clear(page, notice(e.message, 'error'));
+    clear(page, heading(1, 'Player'), notice(e.message, 'error'));
     return;
   }
   const reload = () => playerPage({ operator, page, route });
-  const act = async (work, done) => {
-    message.replaceChildren();
-    try {
-      await work();
-      await reload();
-      page.querySelector('#player-message')?.append(notice(done, 'ok'));
-    } catch (e) {
-      message.append(notice(e.message, 'error'));
-    }
+
+  // Sends one change: its button stays disabled until the answer, and the key stays the same
+  // until the change is through, so a double click or a retry is one change.
+  const act = (form, button, work, done) => {
+    form.addEventListener('submit', async (event) => {
+      event.preventDefault();
+      if (button.disabled) return;
+      const ask = work.confirmation?.();
+      if (ask && !window.confirm(ask)) return;
+      form.dataset.key ||= api.newChangeKey();
+      button.disabled = true;
+      button.setAttribute('aria-busy', 'true');
+      message.replaceChildren();
+      try {
+        await work.send(form.dataset.key);
+        delete form.dataset.key;
+        await reload();
+        page.querySelector('#player-message')?.append(notice(done, 'ok'));
+      } catch (e) {
+        message.append(notice(e.message, 'error'));
+        button.disabled = false;
+        button.removeAttribute('aria-busy');
+      }
+    });
   };
 
   const ledgerBox = h('div', { id: 'ledger' });
@@ -36,12 +87,11 @@ export async function playerPage({ operator, page, route }) {
       clear(ledgerBox,
         table([
           { title: 'When', cell: (r) => when(r.at) },
-          { title: 'What', cell: (r) => r.code },
-          { title: 'Change', className: 'num', cell: (r) => (r.amount > 0 ? `+${r.amount}` : String(r.amount)) },
-          { title: 'Balance after', className: 'num', cell: (r) => r.balanceAfter },
-          { title: 'Reason', cell: (r) => r.reason },
-          { title: 'Reference', cell: (r) => r.reference },
-        ], rows, 'No ledger rows.'),
+          { title: 'What happened', cell: (r) => ledgerWhat(r) },
+          { title: 'Change', className: 'num', cell: (r) => ledgerChange(r) },
+          { title: 'After', className: 'num', cell: (r) => ledgerAfter(r) },
+          { title: 'Reference', className: 'id', cell: (r) => r.reference },
+        ], rows, 'No ledger rows.', 'Ledger rows, newest first'),
         h('div', { className: 'row' },
           before && h('button', { type: 'button', id: 'ledger-newest', onclick: () => showLedger(undefined) }, 'Newest'),
           next && h('button', { type: 'button', id: 'ledger-older', onclick: () => showLedger(next) }, 'Older')));
@@ -50,84 +100,99 @@ export async function playerPage({ operator, page, route }) {
     }
   };
 
-  const reasonInput = (idName) => h('input', { id: idName, name: 'reason', required: true, maxlength: 500, placeholder: 'Reason (kept in the audit log)' });
+  const reasonInput = (idName) => h('input', { id: idName, name: 'reason', required: true, maxlength: 500 });
+  const currencies = Object.keys(p.balances || {});
+  const items = catalog.items || [];
 
   const grantKind = h('select', { id: 'grant-kind', name: 'kind' }, h('option', { value: 'currency' }, 'Currency'), h('option', { value: 'item' }, 'Item'));
-  const grantCode = h('input', { id: 'grant-code', name: 'code', required: true, maxlength: 64, placeholder: 'CN, GM or an item id' });
+  const grantCode = h('select', { id: 'grant-code', name: 'code', required: true });
+  const fillCodes = () => clear(grantCode, grantKind.value === 'currency'
+    ? currencies.map((code) => h('option', { value: code }, code))
+    : items.map((i) => h('option', { value: i.itemId }, `${i.itemId} · ${i.displayName}`)));
+  grantKind.addEventListener('change', fillCodes);
+  fillCodes();
   const grantAmount = h('input', { id: 'grant-amount', name: 'amount', type: 'number', step: 1, required: true, value: 1 });
   const grantReason = reasonInput('grant-reason');
-  const grantForm = h('form', { id: 'grant-form', className: 'inline' },
-    grantKind, grantCode, grantAmount, grantReason,
-    h('button', { type: 'submit', id: 'grant-submit', disabled: !canAct }, 'Grant / take back'));
-  grantForm.addEventListener('submit', (event) => {
-    event.preventDefault();
-    act(() => api.grant(id, { kind: grantKind.value, code: grantCode.value, amount: Number(grantAmount.value), reason: grantReason.value }),
-      'The change is in the ledger.');
-  });
+  const grantSubmit = h('button', { type: 'submit', id: 'grant-submit', disabled: !canAct }, 'Grant / take back');
+  const grantForm = h('form', { id: 'grant-form', className: 'inline', 'aria-labelledby': 'grant-title' },
+    h('h3', { id: 'grant-title' }, 'Grant or take back'),
+    field('Kind', grantKind), field('Currency or item', grantCode),
+    field('Amount', grantAmount, 'negative to take back'), field('Reason (kept in the audit log)', grantReason),
+    grantSubmit);
+  act(grantForm, grantSubmit, {
+    confirmation: () => (Number(grantAmount.value) < 0 ? `Take back ${-Number(grantAmount.value)} ${grantCode.value} from ${id}?` : null),
+    send: (key) => api.grant(id, { kind: grantKind.value, code: grantCode.value, amount: Number(grantAmount.value), reason: grantReason.value }, key),
+  }, 'The change is in the ledger.');
 
   const revokeReason = reasonInput('revoke-reason');
-  const revokeForm = h('form', { id: 'revoke-form', className: 'inline' }, revokeReason,
-    h('button', { type: 'submit', id: 'revoke-submit', disabled: !canAct }, 'Revoke all sessions'));
-  revokeForm.addEventListener('submit', (event) => {
-    event.preventDefault();
-    act(() => api.revokeSessions(id, revokeReason.value), 'Every session of the player is revoked.');
-  });
+  const revokeSubmit = h('button', { type: 'submit', id: 'revoke-submit', disabled: !canAct }, 'Revoke all sessions');
+  const revokeForm = h('form', { id: 'revoke-form', className: 'inline', 'aria-labelledby': 'revoke-title' },
+    h('h3', { id: 'revoke-title' }, 'Sessions'), field('Reason (kept in the audit log)', revokeReason), revokeSubmit);
+  act(revokeForm, revokeSubmit, {
+    confirmation: () => `Revoke every session of ${id}? The player must sign in again on every device.`,
+    send: (key) => api.revokeSessions(id, revokeReason.value, key),
+  }, 'Every session of the player is revoked.');
 
   // Only a paid purchase that is still open can be refunded; pending and closed ones are not offered.
   const refundable = (p.purchases || []).filter((s) => s.state === 'purchased' || s.state === 'consumed');
+  const describe = (s) => `${s.productId} (${s.store} ${s.transactionId})`;
   const refundPurchase = h('select', { id: 'refund-purchase', name: 'purchase' },
     refundable.length === 0 ? h('option', { value: '' }, 'No paid purchase to refund')
-      : refundable.map((s) => h('option', { value: s.id }, `${s.productId} (${s.store} ${s.transactionId})`)));
+      : refundable.map((s) => h('option', { value: s.id }, describe(s))));
   const refundReason = reasonInput('refund-reason');
-  const refundForm = h('form', { id: 'refund-form', className: 'inline' }, refundPurchase, refundReason,
-    h('button', { type: 'submit', id: 'refund-submit', disabled: !canAct || refundable.length === 0 }, 'Refund purchase'));
-  refundForm.addEventListener('submit', (event) => {
-    event.preventDefault();
-    act(() => api.refund(id, Number(refundPurchase.value), refundReason.value),
-      'The purchase is refunded and what it granted is taken back.');
-  });
+  const refundSubmit = h('button', { type: 'submit', id: 'refund-submit', disabled: !canAct || refundable.length === 0 }, 'Refund purchase');
+  const refundForm = h('form', { id: 'refund-form', className: 'inline', 'aria-labelledby': 'refund-title' },
+    h('h3', { id: 'refund-title' }, 'Refund'), field('Purchase', refundPurchase), field('Reason (kept in the audit log)', refundReason), refundSubmit);
+  act(refundForm, refundSubmit, {
+    confirmation: () => {
+      const s = refundable.find((x) => String(x.id) === refundPurchase.value);
+      return `Refund ${s ? describe(s) : 'this purchase'} of ${id}? What it granted is taken back; what was spent already becomes a debt.`;
+    },
+    send: (key) => api.refund(id, Number(refundPurchase.value), refundReason.value, key),
+  }, 'The purchase is refunded and what it granted is taken back.');
 
   const balances = Object.entries(p.balances || {}).map(([code, amount]) => ({ code, amount, debt: (p.debts || {})[code] || 0 }));
   clear(page,
     h('section', { className: 'card' },
-      h('h1', {}, 'Player ', h('span', { id: 'player-id' }, p.entityId), p.deleted && h('span', { className: 'badge' }, 'deleted')),
+      heading(1, 'Player ', h('span', { id: 'player-id', className: 'id' }, p.entityId),
+        p.deleted && h('span', { className: 'badge', id: 'player-deleted' }, accountState(p))),
       h('p', {}, `Created ${when(p.createdAt)}`),
       message,
       !canAct && notice('Your role can look but not change anything.', 'info')),
-    h('section', { className: 'card', id: 'balances' }, h('h2', {}, 'Balances'),
+    h('section', { className: 'card', id: 'balances' }, h('h2', {}, 'Balances and debts'),
       table([
         { title: 'Currency', cell: (b) => b.code },
         { title: 'Balance', className: 'num', cell: (b) => b.amount },
-        { title: 'Debt', className: 'num', cell: (b) => b.debt },
-      ], balances)),
+        { title: 'Owes', className: 'num', cell: (b) => (b.debt > 0 ? h('strong', { className: 'debt' }, `${b.debt} ${b.code}`) : '0') },
+      ], balances, 'No balances.', 'Balances and debts by currency')),
     h('section', { className: 'card', id: 'actions' }, h('h2', {}, 'Support actions'), grantForm, revokeForm, refundForm),
     h('section', { className: 'card' }, h('h2', {}, 'Ledger (newest first)'), ledgerBox),
     h('section', { className: 'card', id: 'inventory' }, h('h2', {}, 'Inventory'),
       table([
-        { title: 'Item', cell: (i) => i.itemId },
+        { title: 'Item', className: 'id', cell: (i) => i.itemId },
         { title: 'Name', cell: (i) => i.displayName },
-        { title: 'Instance', cell: (i) => i.itemInstanceId },
+        { title: 'Instance', className: 'id', cell: (i) => i.itemInstanceId },
         { title: 'Granted', cell: (i) => when(i.grantedAt) },
-      ], p.inventory || [])),
+      ], p.inventory || [], 'No items.', 'Items held')),
     h('section', { className: 'card', id: 'purchases' }, h('h2', {}, 'Store purchases'),
       table([
         { title: 'Store', cell: (s) => s.store },
-        { title: 'Transaction', cell: (s) => s.transactionId },
-        { title: 'Product', cell: (s) => s.productId },
+        { title: 'Transaction', className: 'id', cell: (s) => s.transactionId },
+        { title: 'Product', className: 'id', cell: (s) => s.productId },
         { title: 'Price', className: 'num', cell: (s) => (s.price == null ? '' : `${(s.price / 100).toFixed(2)} ${s.currency || ''}`) },
         { title: 'State', cell: (s) => s.state },
-        { title: 'History', cell: (s) => (s.history || []).map((c) => `${c.state} ${when(c.at)}${c.source ? ` (${c.source})` : ''}`).join(' → ') },
-      ], p.purchases || [])),
+        { title: 'History', cell: (s) => historyList(s.history || []) },
+      ], p.purchases || [], 'No store purchases.', 'Store purchases')),
     h('section', { className: 'card', id: 'sessions' }, h('h2', {}, 'Sessions'),
       table([
         { title: 'Signed in', cell: (s) => when(s.createdAt) },
         { title: 'Expires', cell: (s) => when(s.expiresAt) },
         { title: 'State', cell: (s) => (s.active ? 'active' : 'ended') },
-      ], p.sessions || [])),
+      ], p.sessions || [], 'No sessions.', 'Sessions')),
     h('section', { className: 'card', id: 'devices' }, h('h2', {}, 'Device links'),
       table([
         { title: 'Platform', cell: (d) => d.kind },
-        { title: 'Device id', cell: (d) => d.deviceId },
-      ], p.devices || [])));
+        { title: 'Device id', className: 'id', cell: (d) => d.deviceId },
+      ], p.devices || [], 'No device links.', 'Device links')));
   showLedger(undefined);
 }
