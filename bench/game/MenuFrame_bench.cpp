@@ -1,57 +1,29 @@
-// The booted, signed-in main menu, frame by frame, with the shipped roster and with a generated
-// roster of 1000 characters; and a rebuild of the 1000-entry character carousel together with
-// the frame after it, where the buttons it gave up go.
+// The booted, signed-in main menu, frame by frame (Engine::Step only; the host's whole frame is
+// in the player benchmark), with the shipped roster and with a generated roster of 10,000
+// characters, whose frame is held to twice the shipped one's; and the 10,000-entry character
+// carousel rebuilt (its buttons handed out again) and created (from an empty strip), each with
+// the frame after it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "backend_client/EmbeddedClientFactory.h"
-#include "backend_client/InstalledClient.h"
+#include "bench/common/GeneratedRoster.h"
 #include "bench/common/Interleave.h"
-#include "bench/common/PatientWalk.h"
-#include "tests/support/TempDirectory.h"
-#include "bench/game/BootedGame.h"
+#include "bench/game/SignedInGame.h"
+#include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/components/ui/CharSelectBarUI.h"
-#include "autoplay/MenuPlayer.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
 constexpr double kFrameBudgetNs = 16.6e6;
-
-// A copy of the shipped content whose roster holds `characters` playable characters.
-bool WriteRoster(const std::filesystem::path& into, int characters)
-{
-    const std::filesystem::path shipped = ZEPHON_CONTENT_DIR;
-    std::error_code ec;
-    std::filesystem::copy(shipped, into, std::filesystem::copy_options::recursive, ec);
-    if (ec) return false;
-    std::ifstream in(shipped / "Character" / "VOLTARA.json");
-    const nlohmann::json model = nlohmann::json::parse(in, nullptr, false);
-    if (model.is_discarded()) return false;
-    int shippedCharacters = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(shipped / "Character")) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream file(entry.path());
-        const auto j = nlohmann::json::parse(file, nullptr, false);
-        if (!j.is_discarded() && j.value("itemType", "") == "CHARACTER") ++shippedCharacters;
-    }
-    for (int i = shippedCharacters; i < characters; ++i) {
-        nlohmann::json c = model;
-        const std::string id = "GENERATED_" + std::to_string(i);
-        c["charID"] = id;
-        c["charName"] = "Generated " + std::to_string(i);
-        c["order"] = 100 + i;
-        c["characterPoses"] = nlohmann::json::array();
-        std::ofstream(into / "Character" / (id + ".json")) << c.dump(2);
-    }
-    return true;
-}
+constexpr int kGenerated = 10000; // characters in the generated roster
 
 game::CharSelectBarUI* FindCarousel(engine::Engine& engine)
 {
@@ -60,60 +32,45 @@ game::CharSelectBarUI* FindCarousel(engine::Engine& engine)
     return nullptr;
 }
 
-// The game booted from `content` with the embedded backend and walked, as a player would, to
-// the selection screen, then stepped ten seconds more so that every opening move is over.
+// The signed-in selection screen, stepped ten seconds more so that every opening move is over.
 struct SignedInMenu {
-    testsupport::TempDirectory data{"zephon-bench-data"};
-    std::unique_ptr<engine::Engine> engine;
+    bench::SignedInGame game;
     game::CharSelectBarUI* carousel = nullptr;
-
-    explicit SignedInMenu(const std::filesystem::path& content)
-    {
-        std::string error;
-        booted = Boot(content, error);
-        if (!booted) std::printf("  %s\n", error.c_str());
-    }
-    ~SignedInMenu()
-    {
-        engine.reset();
-    }
-
     bool booted = false;
 
-private:
-    bool Boot(const std::filesystem::path& content, std::string& error)
+    explicit SignedInMenu(const std::filesystem::path& content)
+        : game(content)
     {
-        engine::HostSettings settings;
-        settings.contentRoot = content.string();
-        settings.platform = engine::RuntimePlatform::Android;
-        settings.deviceUniqueIdentifier = "bench-device";
-        if (!engine::LoadSettingsFile(content / "settings.json", settings, &error)) return false;
-        auto e = std::make_unique<engine::Engine>(settings, game::MakeGameBuildProfile());
-        auto client = backend_client::MakeEmbeddedClient(e->settings(), data.path(), e->mainThreadPoster(), &error);
-        if (!client) return false;
-        e->services().Install(std::move(client));
-        game::InstallGame(*e);
-        e->Boot();
-        engine = std::move(e);
-        autoplay::MenuPlayer walker(*engine, bench::PatientWalk());
-        if (!walker.SignIn() || !walker.Play()) {
-            error = "the menu's road to the selection screen is blocked";
-            return false;
-        }
-        carousel = FindCarousel(*engine);
+        if (!game.ready) return;
+        carousel = FindCarousel(*game.engine);
         if (!carousel || carousel->charButtonList.empty()) {
-            error = "the selection screen has no carousel buttons";
-            return false;
+            std::printf("  the selection screen has no carousel buttons\n");
+            return;
         }
-        for (int i = 0; i < 600; ++i) engine->Step(bench::kFrameStep);
-        return true;
+        for (int i = 0; i < 600; ++i) game.engine->Step(bench::kFrameStep);
+        booted = true;
     }
+    engine::Engine& engine() { return *game.engine; }
 };
+
+// The median of `rounds` timings of `timed`, each after an untimed `prepare`.
+double MedianSeconds(int rounds, const std::function<void()>& prepare, const std::function<void()>& timed)
+{
+    std::vector<double> samples;
+    for (int r = 0; r < rounds; ++r) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        timed();
+        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
+    return samples[samples.size() / 2];
+}
 
 double MenuFrame(SignedInMenu& menu, const char* what)
 {
     const auto timings = bench::Interleave({{what, [&](std::size_t frames) {
-                                                 for (std::size_t i = 0; i < frames; ++i) menu.engine->Step(bench::kFrameStep);
+                                                 for (std::size_t i = 0; i < frames; ++i) menu.engine().Step(bench::kFrameStep);
                                              }}});
     bench::Print(timings);
     return timings[0].nanosecondsPerIteration;
@@ -137,7 +94,7 @@ int main()
     }
 
     testsupport::TempDirectory content("zephon-bench-content");
-    if (!content.ok() || !WriteRoster(content.path() / "content", 1000)) {
+    if (!content.ok() || !bench::WriteRoster(ZEPHON_CONTENT_DIR, content.path() / "content", kGenerated)) {
         std::printf("the generated roster could not be written\n");
         return 1;
     }
@@ -149,19 +106,36 @@ int main()
     const std::size_t generatedButtons = menu.carousel->charButtonList.size();
     const double generatedNs = MenuFrame(menu, "menu frame, generated roster");
 
+    // A rebuild hands the buttons the strip has out again; a creation starts from an empty strip
+    // and copies the template for every entry. Each is timed with the frame after it, where the
+    // buttons given up go.
     game::CharSelectBarUI& carousel = *menu.carousel;
-    const auto rebuild = bench::Interleave({{"carousel rebuild and the next frame", [&](std::size_t times) {
-                                                 for (std::size_t i = 0; i < times; ++i) {
-                                                     carousel.Setup();
-                                                     menu.engine->Step(bench::kFrameStep);
-                                                 }
-                                             }}},
-                                           11, 0.02);
-    bench::Print(rebuild);
+    engine::Engine& engine = menu.engine();
+    const auto rebuildAndStep = [&] {
+        carousel.Setup();
+        engine.Step(bench::kFrameStep);
+    };
+    const double rebuild = MedianSeconds(11, [] {}, rebuildAndStep);
+    const auto emptyStrip = [&] {
+        const engine::GameObject* keep = &carousel.charButtonUI->gameObject();
+        for (const auto& child : carousel.objContainer->gameObject().children())
+            if (child.get() != keep) engine::Object::Destroy(*child);
+        carousel.charButtonList.clear();
+        engine.Step(bench::kFrameStep);
+    };
+    const double creation = MedianSeconds(11, emptyStrip, rebuildAndStep);
+    std::printf("  %-58s %10.3f ms\n", "carousel rebuild and the next frame", rebuild * 1e3);
+    std::printf("  %-58s %10.3f ms\n", "carousel creation and the next frame", creation * 1e3);
+    const bool rebuilt = carousel.charButtonList.size() == generatedButtons;
 
-    std::printf("  carousel buttons: %zu shipped, %zu generated\n", shippedButtons, generatedButtons);
+    std::printf("  carousel buttons: %zu shipped, %zu generated%s\n", shippedButtons, generatedButtons,
+                rebuilt ? "" : "; the rebuilt carousel lost buttons");
+    const std::string entries = std::to_string(generatedButtons) + "-entry";
     bench::Ratio("menu frame / 16.6 ms, shipped roster (%)", shippedNs / kFrameBudgetNs * 100.0, "<= 0.1");
-    bench::Ratio("menu frame / 16.6 ms, 1000 characters (%)", generatedNs / kFrameBudgetNs * 100.0, "<= 0.1");
-    bench::Ratio("1000-entry carousel rebuild with its next frame (ms)", rebuild[0].nanosecondsPerIteration / 1e6, "<= 1");
-    return 0;
+    bench::Ratio(("menu frame / 16.6 ms, " + std::to_string(kGenerated) + " characters (%)").c_str(), generatedNs / kFrameBudgetNs * 100.0, "<= 0.1");
+    bench::Ratio(("menu frame, " + std::to_string(kGenerated) + " characters / shipped roster").c_str(), generatedNs / shippedNs, "<= 2");
+    bench::Ratio((entries + " carousel rebuild with its next frame (ms)").c_str(), rebuild * 1e3, "<= 1");
+    bench::Ratio((entries + " carousel creation with its next frame (ms)").c_str(), creation * 1e3, "none");
+    const bool met = generatedNs / shippedNs <= 2.0 && rebuild * 1e3 <= 1.0 && generatedNs / kFrameBudgetNs * 100.0 <= 0.1;
+    return rebuilt && met ? 0 : 1;
 }
