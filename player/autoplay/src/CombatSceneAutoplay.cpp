@@ -63,9 +63,9 @@ bool HoldsFighter(const engine::Transform* container, const std::string& charID)
 
 } // namespace
 
-bool BothFightersPlaced(const engine::Engine& engine)
+bool BothFightersPlaced(engine::Engine& engine)
 {
-    const game::UserManager& user = game::UserManager::Get();
+    const game::UserManager& user = game::UserManager::Get(engine);
     for (engine::GameObject* root : engine.RootObjects())
         if (const auto* control = root->GetComponentInChildren<game::CombatControl>())
             return HoldsFighter(control->playerContainer, user.playerCharID) && HoldsFighter(control->opponentContainer, user.opponentCharID);

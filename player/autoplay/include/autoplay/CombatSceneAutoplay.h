@@ -27,7 +27,7 @@ struct CombatScenePlayResult {
 
 // Whether the round engine in `engine`'s scene has both fighters in their containers: each
 // container holds a presented fighter named as UserManager chose it.
-bool BothFightersPlaced(const engine::Engine& engine);
+bool BothFightersPlaced(engine::Engine& engine);
 
 // Loads "CombatScene" in `engine` (booted, managers up, the fighters and arena type chosen in
 // UserManager) and plays it. `log`, when given, receives the engine's log lines while it plays.
