@@ -2,9 +2,10 @@
 // statements on the same schema, measured in turn in one run: on an in-memory database (what the
 // service itself adds) and on a database file (commits reach the disk). The ratio is raw time
 // over service time, so 0.5 means the service does the work at half the speed of bare SQL. Both
-// sides' statements are recorded once first: when the service's have changed and the raw side's
-// no longer match, the program shows where and fails.
+// sides' statements and the values bound to them are recorded once first: when the service's
+// have changed and the raw side's no longer match, the program shows where and fails.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +31,8 @@ namespace {
 // Purchases spread over this many accounts, as a shop's are: no account's rows grow long.
 constexpr int kBuyers = 512;
 constexpr const char* kDevice = "bench-device";
+// The raw side's account ids, as large as the service's own generated ones.
+constexpr std::int64_t kAccountBase = 1'000'000'000'000'000;
 
 std::filesystem::path Content(const char* relative) { return std::filesystem::path(ZEPHON_CONTENT_DIR) / relative; }
 
@@ -74,8 +78,65 @@ std::filesystem::path WriteRichTitle(const std::filesystem::path& folder)
     return file;
 }
 
-// The statements every SQLite connection of the process runs, while a recording is on: the
-// service's and the raw side's alike, so the benchmark can check that both run the same ones.
+// One value bound to a statement, read back from the statement's text with its values filled in:
+// NULL, a number, 'text' or x'blob'.
+struct BoundValue {
+    char kind = 'n'; // n null, i integer, r real, t text, b blob
+    std::string value;
+
+    // What both sides must agree on. A value each side makes for itself (a ticket's hash, a
+    // clock reading, a generated id) is compared by its kind only; any other by its value too.
+    std::string Shape() const
+    {
+        const bool made = kind == 'b' || (kind == 'i' && value.size() >= 10)
+            || (kind == 't' && value.find_first_of("0123456789") != std::string::npos);
+        return made ? std::string(1, kind) : std::string(1, kind) + ":" + value;
+    }
+};
+
+// The values of `expanded` (sqlite3_expanded_sql) at the places of the parameters in `sql`.
+std::vector<BoundValue> BoundValues(std::string_view sql, std::string_view expanded)
+{
+    std::vector<BoundValue> out;
+    std::size_t e = 0;
+    for (std::size_t s = 0; s < sql.size() && e < expanded.size(); ++s) {
+        if (sql[s] != '?') {
+            ++e;
+            continue;
+        }
+        BoundValue v;
+        if (expanded.compare(e, 4, "NULL") == 0) {
+            e += 4;
+        } else if (expanded[e] == '\'' || (expanded[e] == 'x' && e + 1 < expanded.size() && expanded[e + 1] == '\'')) {
+            v.kind = expanded[e] == 'x' ? 'b' : 't';
+            e += v.kind == 'b' ? 2 : 1;
+            for (; e < expanded.size(); ++e) {
+                if (expanded[e] == '\'') {
+                    if (e + 1 < expanded.size() && expanded[e + 1] == '\'') {
+                        v.value += '\'';
+                        ++e;
+                        continue;
+                    }
+                    ++e;
+                    break;
+                }
+                v.value += expanded[e];
+            }
+        } else {
+            v.kind = 'i';
+            for (; e < expanded.size() && (std::isdigit(static_cast<unsigned char>(expanded[e])) || std::strchr("-+.eE", expanded[e])); ++e) {
+                if (!std::isdigit(static_cast<unsigned char>(expanded[e])) && expanded[e] != '-') v.kind = 'r';
+                v.value += expanded[e];
+            }
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+// The statements every SQLite connection of the process runs, with their bound values, while a
+// recording is on: the service's and the raw side's alike, so the benchmark can check that both
+// run the same ones with the same kinds of values.
 class StatementLog {
 public:
     // Before any connection opens: each one opened after is traced.
@@ -96,10 +157,21 @@ private:
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, nullptr);
         return SQLITE_OK;
     }
-    static int Trace(unsigned, void*, void*, void* sql)
+    static int Trace(unsigned, void*, void* statement, void* sql)
     {
         const char* text = static_cast<const char*>(sql);
-        if (recording_ && text && std::strncmp(text, "--", 2) != 0) recording_->push_back(text);
+        if (!recording_ || !text || std::strncmp(text, "--", 2) == 0) return 0;
+        std::string line = text;
+        if (char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+            const auto values = BoundValues(text, expanded);
+            sqlite3_free(expanded);
+            if (!values.empty()) {
+                line += "  [";
+                for (std::size_t i = 0; i < values.size(); ++i) line += (i ? ", " : "") + values[i].Shape();
+                line += "]";
+            }
+        }
+        recording_->push_back(std::move(line));
         return 0;
     }
     static inline std::vector<std::string>* recording_ = nullptr;
@@ -351,7 +423,7 @@ Ratios Measure(bool inMemory, const testsupport::TempDirectory& scratch)
     std::vector<std::string> currencies;
     for (const auto& c : service->title().currencies) currencies.push_back(c.code);
     RawStore raw(database("raw-signin.sqlite3"));
-    raw.SignUp(1, kDevice, StartingBalances(service->title()));
+    raw.SignUp(kAccountBase + 1, kDevice, StartingBalances(service->title()));
     const std::string login = std::string(R"({"AndroidDeviceId":")") + kDevice + R"(","CreateAccount":true})";
     const auto serviceSignIn = [&] {
         auto r = service->Handle("LoginWithAndroidDeviceID", login, {});
@@ -371,7 +443,7 @@ Ratios Measure(bool inMemory, const testsupport::TempDirectory& scratch)
     for (int b = 1; b <= kBuyers; ++b) {
         const std::string device = "buyer-" + std::to_string(b);
         tickets.push_back(SignIn(*shop, device));
-        rawShop.SignUp(b, device, StartingBalances(shop->title()));
+        rawShop.SignUp(kAccountBase + b, device, StartingBalances(shop->title()));
     }
     const std::string request = R"({"ItemId":"BENCH_ITEM","VirtualCurrency":"CN","Price":1,"CatalogVersion":"Items"})";
     std::size_t serviceBuyer = 0, rawBuyer = 0;
@@ -380,7 +452,7 @@ Ratios Measure(bool inMemory, const testsupport::TempDirectory& scratch)
         if (!r.ok()) throw std::runtime_error(r.Body());
     };
     const auto rawPurchase = [&] {
-        if (!rawShop.Purchase(static_cast<std::int64_t>(rawBuyer++ % kBuyers) + 1)) throw std::runtime_error("the raw purchase failed");
+        if (!rawShop.Purchase(kAccountBase + static_cast<std::int64_t>(rawBuyer++ % kBuyers) + 1)) throw std::runtime_error("the raw purchase failed");
     };
 
     Ratios out;
