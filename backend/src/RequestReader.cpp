@@ -1,6 +1,8 @@
 // Request field reading.
 #include "RequestReader.h"
 
+#include <algorithm>
+
 #include "JsonDocument.h"
 
 namespace backend {
@@ -25,6 +27,16 @@ RequestReader::RequestReader(std::string_view text)
 
 std::string RequestReader::String(const char* key, bool required, std::size_t maxCharacters)
 {
+    return Text(key, required, maxCharacters, Content::Name);
+}
+
+std::string RequestReader::Document(const char* key, bool required, std::size_t maxCharacters)
+{
+    return Text(key, required, maxCharacters, Content::Document);
+}
+
+std::string RequestReader::Text(const char* key, bool required, std::size_t maxCharacters, Content content)
+{
     auto it = json_.find(key);
     if (it == json_.end() || it->is_null()) {
         if (required) error_.AddDetail(key, "is required");
@@ -38,6 +50,11 @@ std::string RequestReader::String(const char* key, bool required, std::size_t ma
     if (required && value.empty()) error_.AddDetail(key, "must not be empty");
     if (CharacterCount(value) > maxCharacters) {
         error_.AddDetail(key, "must be at most " + std::to_string(maxCharacters) + " characters");
+        return {};
+    }
+    if (content == Content::Name
+        && std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        error_.AddDetail(key, "must not contain control characters");
         return {};
     }
     return value;

@@ -204,6 +204,41 @@ TEST_P(ServiceTest, RequestsAndTheirFieldsHaveSizeLimits)
     EXPECT_EQ(Inventory(ticket)["VirtualCurrency"]["GM"], 500);
 }
 
+TEST_P(ServiceTest, ControlCharactersInIdentifiersAreInvalidRequests)
+{
+    const std::string ticket = SignIn("controls");
+    struct Case {
+        const char* what;
+        const char* operation;
+        Json request;
+        const char* field;
+    };
+    const std::string nul("dev\0ice", 7);
+    const Case cases[] = {
+        {"NUL in an Android device id", "LoginWithAndroidDeviceID", {{"AndroidDeviceId", nul}, {"CreateAccount", true}},
+         "AndroidDeviceId"},
+        {"line feed in an iOS device id", "LoginWithIOSDeviceID", {{"DeviceId", "dev\nice"}, {"CreateAccount", true}},
+         "DeviceId"},
+        {"NUL in an idempotency key", "PurchaseItem",
+         {{"ItemId", "GROMMEK"}, {"VirtualCurrency", "GM"}, {"Price", 300}, {"IdempotencyKey", std::string("k\0", 2)}},
+         "IdempotencyKey"},
+        {"escape in an item id", "PurchaseItem", {{"ItemId", "GROM\x1bMEK"}, {"VirtualCurrency", "GM"}, {"Price", 300}},
+         "ItemId"},
+        {"NUL in a recovery's device id", "RecoverAccount",
+         {{"RecoveryCode", "0000-0000-0000-0000-0000-0000"}, {"AndroidDeviceId", nul}}, "AndroidDeviceId"},
+        {"tab in a recovery code", "RecoverAccount",
+         {{"RecoveryCode", "0000\t0000"}, {"DeviceId", "other-phone"}}, "RecoveryCode"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = Call(*service_, c.operation, c.request, ticket);
+        ASSERT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.code(), "InvalidRequest") << c.what << ": " << r.body.dump();
+        EXPECT_TRUE(r.body["ErrorDetails"].contains(c.field)) << c.what << ": " << r.body.dump();
+    }
+    // Nothing was bought by the refused requests.
+    EXPECT_EQ(Inventory(ticket)["VirtualCurrency"]["GM"], 500);
+}
+
 struct Wallet {
     Json currencies;
     std::vector<std::string> items;

@@ -269,7 +269,7 @@ private:
         if (!FromOwnPage(request)) return Refusal(403, "Sign-ins are only taken from the console's own page");
         RequestReader body(request.body);
         const std::string name = body.String("name", true);
-        const std::string password = body.String("password", true);
+        const std::string password = body.Document("password", true, kMaxNameCharacters);
         if (!body.ok() || !ValidOperatorName(name) || password.size() > kMaxPasswordLength)
             return Refusal(400, "Give an operator name and a password");
         const std::string address = request.clientAddress.empty() ? std::string("unknown") : std::string(request.clientAddress);

@@ -32,8 +32,8 @@ std::optional<SignedDocument> ReadSigned(const ServiceContext& ctx, std::string_
     RequestReader request(requestJson);
     SignedDocument signedDocument;
     signedDocument.store = request.String("Store", true);
-    const std::string text = request.String(documentKey, true, maxCharacters);
-    const std::string signatureText = request.String("Signature", true, kMaxSignatureCharacters);
+    const std::string text = request.Document(documentKey, true, maxCharacters);
+    const std::string signatureText = request.Document("Signature", true, kMaxSignatureCharacters);
     if (!request.ok()) {
         refusal = Response::Failure(request.error());
         return std::nullopt;

@@ -193,8 +193,8 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     VerifiedPurchase purchase;
     purchase.currencyCode = request.String("CurrencyCode", true);
     purchase.paidPrice = request.Int("PurchasePrice", 0, std::numeric_limits<std::uint32_t>::max(), true).value_or(0);
-    const std::string receiptJson = request.String("ReceiptJson", true, kMaxReceiptJsonCharacters);
-    const std::string signatureText = request.String("Signature", true, kMaxSignatureCharacters);
+    const std::string receiptJson = request.Document("ReceiptJson", true, kMaxReceiptJsonCharacters);
+    const std::string signatureText = request.Document("Signature", true, kMaxSignatureCharacters);
     if (!request.ok()) return Response::Failure(request.error());
     // A caller without a session learns nothing about receipts.
     if (auto refused = RefuseUnlessSignedIn(ctx, ticket)) return *refused;
@@ -230,7 +230,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
 {
     RequestReader request(requestJson);
     VerifiedPurchase purchase;
-    const std::string receiptData = request.String("ReceiptData", true, kMaxReceiptDataCharacters);
+    const std::string receiptData = request.Document("ReceiptData", true, kMaxReceiptDataCharacters);
     purchase.currencyCode = request.String("CurrencyCode", true);
     purchase.paidPrice = request.Int("PurchasePrice", std::numeric_limits<std::int32_t>::min(),
                                      std::numeric_limits<std::int32_t>::max(), true).value_or(0);
