@@ -32,6 +32,7 @@ constexpr std::pair<BackendErrorCode, std::string_view> kNames[] = {
     {BackendErrorCode::ReceiptPriceMismatch, "ReceiptPriceMismatch"},
     {BackendErrorCode::ReceiptOutsideTimeWindow, "ReceiptOutsideTimeWindow"},
     {BackendErrorCode::ReceiptProductMismatch, "ReceiptProductMismatch"},
+    {BackendErrorCode::IdempotencyKeyReused, "IdempotencyKeyReused"},
 };
 
 } // namespace

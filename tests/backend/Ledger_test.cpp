@@ -96,6 +96,48 @@ TEST_P(LedgerTest, APurchaseRepeatedWithItsKeyIsAnsweredOnceAndChargedOnce)
     EXPECT_EQ(Buy("BUNDLE_HERO", "GM", 400, std::string(129, 'k')).code(), "InvalidRequest");
 }
 
+TEST_P(LedgerTest, AKeySentAgainWithAnotherPurchaseIsRefusedAndChargesNothing)
+{
+    const auto first = Buy("GROMMEK", "GM", 300, "attempt-1");
+    ASSERT_TRUE(first.ok) << first.body.dump();
+    const auto before = Inventory(ticket_);
+
+    struct Case {
+        const char* what;
+        Json request;
+    };
+    const Case others[] = {
+        {"another item", {{"ItemId", "BUNDLE_HERO"}, {"VirtualCurrency", "GM"}, {"Price", 400}}},
+        {"another currency", {{"ItemId", "GROMMEK"}, {"VirtualCurrency", "CN"}, {"Price", 300}}},
+        {"another price", {{"ItemId", "GROMMEK"}, {"VirtualCurrency", "GM"}, {"Price", 301}}},
+        {"another catalog version", {{"ItemId", "GROMMEK"}, {"VirtualCurrency", "GM"}, {"Price", 300}, {"CatalogVersion", "Old"}}},
+    };
+    for (auto c : others) {
+        c.request["IdempotencyKey"] = "attempt-1";
+        const auto reply = Call(*service_, "PurchaseItem", c.request, ticket_);
+        EXPECT_EQ(reply.code(), "IdempotencyKeyReused") << c.what << ": " << reply.body.dump();
+    }
+    EXPECT_EQ(Inventory(ticket_), before);
+
+    // The same purchase written another way is a repeat, answered with the first result.
+    const Response repeat = service_->Handle(
+        "PurchaseItem", R"({ "IdempotencyKey": "attempt-1", "Price": 300, "CatalogVersion": "Items", "VirtualCurrency": "GM", "ItemId": "GROMMEK" })",
+        ticket_);
+    ASSERT_TRUE(repeat.ok()) << repeat.Body();
+    EXPECT_EQ(Json::parse(repeat.resultJson()), first.body);
+
+    // A key kept before digests were has none: it is answered with its result, as it was then.
+    {
+        std::string error;
+        auto conn = db::OpenConnection(*db::ParseDatabaseUrl(databaseUrl_, &error), 30000);
+        conn->Execute("UPDATE purchase_requests SET request_digest = NULL");
+    }
+    const auto old = Buy("BUNDLE_HERO", "GM", 400, "attempt-1");
+    ASSERT_TRUE(old.ok) << old.body.dump();
+    EXPECT_EQ(old.body, first.body);
+    EXPECT_EQ(Inventory(ticket_), before);
+}
+
 TEST_P(LedgerTest, BalancesFromBeforeTheLedgerGetOpeningRows)
 {
     // A database as it stood before the ledger: its first two steps, balances and items, no rows.

@@ -42,6 +42,8 @@ enum class BackendErrorCode {
     ReceiptOutsideTimeWindow,
     // The store transaction was already granted for another product.
     ReceiptProductMismatch,
+    // The idempotency key was sent before with another request; nothing was done this time.
+    IdempotencyKeyReused,
 };
 
 std::string_view BackendErrorCodeName(BackendErrorCode code);

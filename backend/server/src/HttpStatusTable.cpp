@@ -30,6 +30,7 @@ unsigned HttpStatusFor(backend::BackendErrorCode code)
     case BackendErrorCode::ReceiptPriceMismatch: return 422;
     case BackendErrorCode::ReceiptOutsideTimeWindow: return 422;
     case BackendErrorCode::ReceiptProductMismatch: return 409;
+    case BackendErrorCode::IdempotencyKeyReused: return 422;
     }
     return 500;
 }

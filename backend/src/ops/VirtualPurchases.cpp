@@ -2,6 +2,8 @@
 // the wallet in the same write transaction that grants the item, so a refused grant charges nothing.
 // A purchase sent with an idempotency key is answered once: its result is kept with the key in
 // that same transaction, and a repeat of the key gets the first result without a second charge.
+// The key is kept with a digest of what was bought, so the same key with another purchase is
+// refused: answering it with the first purchase's result would tell of a purchase never made.
 #include <limits>
 
 #include "Grants.h"
@@ -14,6 +16,13 @@ namespace backend {
 namespace {
 
 constexpr std::size_t kMaxIdempotencyKey = 128;
+
+// What makes two requests the same purchase, whatever the spacing or order of their fields.
+std::vector<unsigned char> PurchaseDigest(const std::string& itemId, const std::string& currency, std::int64_t price,
+                                          const std::string& version)
+{
+    return crypto::Sha256(Dump(Json::array({itemId, currency, price, version})));
+}
 
 Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
 {
@@ -32,10 +41,19 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
 
     SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
+    const auto digest = PurchaseDigest(itemId, currency, *price, version);
     if (!idempotencyKey.empty()) {
-        auto q = call.conn->Prepare("SELECT result FROM purchase_requests WHERE account_id = ? AND idempotency_key = ?");
+        auto q = call.conn->Prepare(
+            "SELECT result, request_digest FROM purchase_requests WHERE account_id = ? AND idempotency_key = ?");
         q.Bind(1, call.account->rowId).Bind(2, idempotencyKey);
-        if (q.Step()) return Response::Success(q.Text(0));
+        if (q.Step()) {
+            // A key kept before digests were has none, and is answered as it always was.
+            if (!q.IsNull(1) && q.Blob(1) != digest)
+                return Response::Failure(Error(BackendErrorCode::IdempotencyKeyReused,
+                                               "This idempotency key was sent before with another purchase; "
+                                               "nothing was bought. Use a new key for a new purchase."));
+            return Response::Success(q.Text(0));
+        }
     }
 
     const CatalogItem* item = version == ctx.title.catalogVersion ? ctx.title.FindItem(itemId) : nullptr;
@@ -78,11 +96,13 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
     result["Items"] = Json::array({std::move(*granted)});
     const std::string answer = Dump(result);
     if (!idempotencyKey.empty())
-        call.conn->Prepare("INSERT INTO purchase_requests (account_id, idempotency_key, result, created_at) VALUES (?, ?, ?, ?)")
+        call.conn->Prepare("INSERT INTO purchase_requests (account_id, idempotency_key, result, created_at, request_digest) "
+                           "VALUES (?, ?, ?, ?, ?)")
             .Bind(1, call.account->rowId)
             .Bind(2, idempotencyKey)
             .Bind(3, answer)
             .Bind(4, now)
+            .BindBlob(5, digest)
             .Run();
     call.tx.Commit();
     return Response::Success(answer);

@@ -412,6 +412,17 @@ ALTER TABLE audit_log ADD COLUMN idempotency_key TEXT;
 CREATE UNIQUE INDEX audit_log_by_key ON audit_log (operator, idempotency_key);
 )sql";
 
+// 9: the digest of the purchase an idempotency key was first sent with, so the key sent again
+// with another purchase is refused rather than answered with the first one's result. Keys kept
+// before it have none and are answered as before.
+constexpr const char* kRequestDigestSqlite = R"sql(
+ALTER TABLE purchase_requests ADD COLUMN request_digest BLOB;
+)sql";
+
+constexpr const char* kRequestDigestPostgresql = R"sql(
+ALTER TABLE purchase_requests ADD COLUMN request_digest BYTEA;
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecoverySqlite, kRecoveryPostgresql},
@@ -421,6 +432,7 @@ constexpr Migration kMigrations[] = {
     {6, kVoidedUnseenSqlite, kVoidedUnseenPostgresql},
     {7, kLedgerByItem, kLedgerByItem},
     {8, kConsoleChangeKeys, kConsoleChangeKeys},
+    {9, kRequestDigestSqlite, kRequestDigestPostgresql},
 };
 
 std::int64_t NowMs()

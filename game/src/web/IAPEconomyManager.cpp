@@ -205,7 +205,8 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::ReceiptQuantityNotAllowed:
     case Code::ReceiptPriceMismatch:
     case Code::ReceiptOutsideTimeWindow:
-    case Code::ReceiptProductMismatch: return true;
+    case Code::ReceiptProductMismatch:
+    case Code::IdempotencyKeyReused: return true;
     case Code::NotAuthenticated:
     case Code::SessionExpired:
     case Code::InvalidRecoveryCode:

@@ -38,6 +38,8 @@ enum class BackendErrorCode {
     ReceiptPriceMismatch,
     ReceiptOutsideTimeWindow,
     ReceiptProductMismatch,
+    // The idempotency key was sent before with another request; nothing was done this time.
+    IdempotencyKeyReused,
     // Client side: no title id is set, so nothing is sent.
     TitleIdNotSet,
     // Client side: the backend could not be reached.
