@@ -55,7 +55,7 @@ public:
     {
         RetryingRaces([&] {
             auto conn = ctx_.pool.Acquire();
-            db::ApplyMigrations(*conn);
+            db::ApplyMigrations(*conn, db::Migrations(), db::MigrationSettings{ctx_.settings.productionTitleId});
         });
     }
 
@@ -85,14 +85,18 @@ public:
         return PoolUse{use.inUse, use.open, use.max};
     }
 
-    Response Handle(std::string_view operation, std::string_view requestJson, std::string_view sessionTicket) override
+    using Service::Handle;
+    Response Handle(std::string_view operation, std::string_view requestJson, std::string_view sessionTicket,
+                    const CallOrigin& origin) override
     {
+        const Caller caller{sessionTicket, std::string(origin.titleId.empty() ? ctx_.settings.productionTitleId : origin.titleId),
+                            origin.clientAddress};
         try {
             const auto found = operations_.find(operation);
             if (found == operations_.end())
                 return Response::Failure(Error(BackendErrorCode::InvalidRequest, "Unknown operation")
                                              .AddDetail("operation", ShortText(operation)));
-            return RetryingRaces([&] { return found->second(ctx_, requestJson, sessionTicket); });
+            return RetryingRaces([&] { return found->second(ctx_, requestJson, caller); });
         } catch (const db::DatabaseError& e) {
             if (e.unavailable())
                 return Response::Failure(Error(BackendErrorCode::ServiceUnavailable, "The service is unavailable; try again later"));

@@ -23,14 +23,14 @@ ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, cr
 
 std::int64_t ServiceContext::Now() const { return settings.clock ? settings.clock() : NowMs(); }
 
-std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, std::string_view ticket,
+std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, const Caller& caller,
                                     ServiceError& error)
 {
-    if (ticket.empty()) {
+    if (caller.ticket.empty()) {
         error = Error(BackendErrorCode::NotAuthenticated, "This call needs the session ticket of a sign-in");
         return std::nullopt;
     }
-    const sessions::Check check = sessions::Verify(conn, ticket, ctx.Now(), ctx.settings);
+    const sessions::Check check = sessions::Verify(conn, caller.ticket, caller.titleId, ctx.Now(), ctx.settings);
     switch (check.outcome) {
     case sessions::Check::Outcome::Valid: return Account{check.accountRowId, check.entityId};
     case sessions::Check::Outcome::Expired:
@@ -42,18 +42,18 @@ std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& c
     return std::nullopt;
 }
 
-SignedInTransaction::SignedInTransaction(ServiceContext& ctx, std::string_view ticket, db::Transaction::Kind kind)
+SignedInTransaction::SignedInTransaction(ServiceContext& ctx, const Caller& caller, db::Transaction::Kind kind)
     : conn(ctx.pool.Acquire())
     , tx(*conn, kind)
-    , account(Authenticate(ctx, *conn, ticket, error))
+    , account(Authenticate(ctx, *conn, caller, error))
 {
 }
 
-std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, std::string_view ticket)
+std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, const Caller& caller)
 {
     auto conn = ctx.pool.Acquire();
     ServiceError error;
-    if (!Authenticate(ctx, *conn, ticket, error)) return Response::Failure(std::move(error));
+    if (!Authenticate(ctx, *conn, caller, error)) return Response::Failure(std::move(error));
     return std::nullopt;
 }
 

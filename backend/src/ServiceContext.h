@@ -35,22 +35,32 @@ struct ServiceContext {
     std::int64_t Now() const;
 };
 
+// Who made a call: the session ticket of their sign-in, the title the call is made under (a
+// session, and the account it signs in, belong to one title) and, for a call that came over a
+// network, the client's address.
+struct Caller {
+    std::string_view ticket;
+    std::string titleId;
+    std::string_view address;
+};
+
 // A signed-in player's account: its row and its public entity id.
 struct Account {
     std::int64_t rowId = 0;
     std::string entityId;
 };
 
-// The account a live ticket was issued to; an unknown or expired ticket is refused with its own
-// code. The ticket itself is never stored, only its hash.
-std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, std::string_view ticket,
+// The account a live ticket was issued to under the caller's title; an unknown or expired ticket,
+// or one of another title, is refused with its own code. The ticket itself is never stored, only
+// its hash.
+std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, const Caller& caller,
                                     ServiceError& error);
 
 // What an operation for a signed-in caller starts with: a pooled connection, a transaction on
 // it, and the account the ticket signs in, checked inside that transaction. Without an account,
 // `error` says why, and the operation answers with it.
 struct SignedInTransaction {
-    SignedInTransaction(ServiceContext& ctx, std::string_view ticket, db::Transaction::Kind kind);
+    SignedInTransaction(ServiceContext& ctx, const Caller& caller, db::Transaction::Kind kind);
 
     db::ConnectionPool::Lease conn;
     db::Transaction tx;
@@ -60,7 +70,7 @@ struct SignedInTransaction {
 
 // The answer to a caller whose ticket signs in no one; nothing for a signed-in caller. The check
 // takes a pooled connection of its own and gives it back at once.
-std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, std::string_view ticket);
+std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, const Caller& caller);
 
 ServiceError Error(BackendErrorCode code, std::string message);
 std::string Dump(const Json& json);

@@ -81,6 +81,8 @@ std::optional<ServiceSettings> ServiceSettingsFrom(const SettingLookup& lookup,
     if (!ReadPositive(lookup, kSettingSessionsPerAccount, s.sessionsPerAccount, error)) return std::nullopt;
     if (!ReadPositive(lookup, kSettingRecoveryAttempts, s.recoveryAttempts, error)) return std::nullopt;
     if (!ReadPositive(lookup, kSettingRecoveryWindowSeconds, s.recoveryWindowSeconds, error)) return std::nullopt;
+    if (!ReadPositive(lookup, kSettingRecoveryAttemptsPerAddress, s.recoveryAttemptsPerAddress, error)) return std::nullopt;
+    if (auto production = lookup(kSettingProductionTitleId)) s.productionTitleId = *production;
     return s;
 }
 

@@ -41,13 +41,14 @@ std::string Issue(db::Connection& conn, std::int64_t accountRowId, std::int64_t 
     return ticket;
 }
 
-Check Verify(db::Connection& conn, std::string_view ticket, std::int64_t nowMs, const ServiceSettings& settings)
+Check Verify(db::Connection& conn, std::string_view ticket, std::string_view titleId, std::int64_t nowMs,
+             const ServiceSettings& settings)
 {
     Check check;
     if (ticket.empty()) return check;
     auto q = conn.Prepare("SELECT a.id, a.entity_id, s.created_at FROM sessions s JOIN accounts a ON a.id = s.account_id "
-                          "WHERE s.ticket_hash = ?");
-    q.BindBlob(1, crypto::Sha256(ticket));
+                          "WHERE s.ticket_hash = ? AND a.title_id = ?");
+    q.BindBlob(1, crypto::Sha256(ticket)).Bind(2, titleId);
     if (!q.Step()) return check;
     check.accountRowId = q.Int(0);
     check.entityId = q.Text(1);

@@ -25,8 +25,10 @@ struct Check {
     std::string entityId;
 };
 
-// What the service knows of a ticket at nowMs.
-Check Verify(db::Connection& conn, std::string_view ticket, std::int64_t nowMs, const ServiceSettings& settings);
+// What the service knows of a ticket at nowMs, for a call under titleId: a ticket of another
+// title's account is unknown there.
+Check Verify(db::Connection& conn, std::string_view ticket, std::string_view titleId, std::int64_t nowMs,
+             const ServiceSettings& settings);
 
 // Ends every session of the account, or every one but the ticket keep when it is given.
 void EndAll(db::Connection& conn, std::int64_t accountRowId, std::string_view keepTicket = {});

@@ -146,7 +146,7 @@ TEST_P(AccountsTest, AWrongCodeSaysSoTheSameWayWhateverItIs)
     EXPECT_EQ(InventoryCode(ticket), "");
 }
 
-TEST_P(AccountsTest, WrongCodesAreLimitedPerDeviceAcrossServers)
+TEST_P(AccountsTest, WrongCodesAreLimitedPerAccountAcrossServers)
 {
     const std::string code = Code(SignIn("phone-A"));
     const std::string ticket = SignIn("phone-B");
@@ -166,6 +166,49 @@ TEST_P(AccountsTest, WrongCodesAreLimitedPerDeviceAcrossServers)
     *now_ += static_cast<std::int64_t>(kDefaultRecoveryWindowSeconds) * 1000;
     const std::string again = Code(SignIn("phone-C"));
     EXPECT_TRUE(Recover(again, "phone-B", SignIn("phone-B"), true).ok);
+}
+
+TEST_P(AccountsTest, ANewDeviceIdPerGuessBuysNoMoreGuesses)
+{
+    const std::string code = Code(SignIn("phone-A"));
+    const std::string ticket = SignIn("phone-B");
+    for (int i = 0; i < kDefaultRecoveryAttempts; ++i)
+        EXPECT_EQ(Recover("0000-0000-0000-0000-0000-0000", "free-" + std::to_string(i), ticket, true).code(),
+                  "InvalidRecoveryCode")
+            << i;
+    const Response refused = service_->Handle(
+        "RecoverAccount", json{{"RecoveryCode", code}, {"AndroidDeviceId", "free-new"}}.dump(), ticket);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, BackendErrorCode::TooManyAttempts);
+    // The wait is the rest of the window the first wrong code opened.
+    EXPECT_EQ(refused.error().retryAfterSeconds, kDefaultRecoveryWindowSeconds);
+    *now_ += 60 * 1000;
+    EXPECT_EQ(Recover(code, "free-new", ticket, true, nullptr).code(), "TooManyAttempts");
+    EXPECT_EQ(service_->Handle("RecoverAccount", json{{"RecoveryCode", code}, {"AndroidDeviceId", "free-new"}}.dump(), ticket)
+                  .error()
+                  .retryAfterSeconds,
+              kDefaultRecoveryWindowSeconds - 60);
+}
+
+TEST_P(AccountsTest, WrongCodesAreLimitedPerClientAddressWhateverAccountGuesses)
+{
+    const std::string code = Code(SignIn("phone-A"));
+    auto recoverFrom = [&](std::string_view address, const std::string& guess, const std::string& device) {
+        const std::string ticket = SignIn(device);
+        return service_->Handle("RecoverAccount", json{{"RecoveryCode", guess}, {"AndroidDeviceId", device}}.dump(),
+                                ticket, CallOrigin{{}, address});
+    };
+    // A new account per guess, each under its own limit, still shares the address's.
+    for (int i = 0; i < kDefaultRecoveryAttemptsPerAddress; ++i)
+        EXPECT_EQ(recoverFrom("203.0.113.9", "0000-0000-0000-0000-0000-0000", "guesser-" + std::to_string(i)).error().code,
+                  BackendErrorCode::InvalidRecoveryCode)
+            << i;
+    const Response held = recoverFrom("203.0.113.9", code, "guesser-last");
+    ASSERT_FALSE(held.ok());
+    EXPECT_EQ(held.error().code, BackendErrorCode::TooManyAttempts);
+    EXPECT_GT(held.error().retryAfterSeconds.value_or(0), 0);
+    // Another address is not held up.
+    EXPECT_TRUE(recoverFrom("198.51.100.4", code, "phone-elsewhere").ok());
 }
 
 TEST_P(AccountsTest, OnlyTheSignedInDeviceOrAFreeOneCanBeMoved)

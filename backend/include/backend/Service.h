@@ -14,6 +14,15 @@
 
 namespace backend {
 
+// Where a call comes from, as far as its transport knows.
+struct CallOrigin {
+    // The title the call is made under (sessions, accounts, device links and purchases belong to
+    // one); empty: the production title of the settings.
+    std::string_view titleId;
+    // The client's network address; empty for a call that came over no network.
+    std::string_view clientAddress;
+};
+
 class Service {
 public:
     // Loads the title file and the store keys and opens (or creates) the database; null with
@@ -25,9 +34,14 @@ public:
     // "GetUserInventory", "GetCatalogItems", "PurchaseItem", "ValidateGooglePlayPurchase",
     // "ValidateIOSReceipt", ...) on a JSON request. Every operation but the two sign-ins and the
     // stores' own signed messages ("ProcessStoreNotification", "SweepVoidedPurchases") needs the
-    // session ticket that a sign-in returned. Never throws.
-    virtual Response Handle(std::string_view operation, std::string_view requestJson,
-                            std::string_view sessionTicket) = 0;
+    // session ticket that a sign-in returned under the same title. Never throws.
+    virtual Response Handle(std::string_view operation, std::string_view requestJson, std::string_view sessionTicket,
+                            const CallOrigin& origin) = 0;
+    // A call under the production title from no network address.
+    Response Handle(std::string_view operation, std::string_view requestJson, std::string_view sessionTicket)
+    {
+        return Handle(operation, requestJson, sessionTicket, CallOrigin{});
+    }
 
     virtual const TitleData& title() const = 0;
 

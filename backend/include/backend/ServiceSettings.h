@@ -23,6 +23,8 @@ inline constexpr std::string_view kSettingSessionLifetimeSeconds = "backend.sess
 inline constexpr std::string_view kSettingSessionsPerAccount = "backend.sessions_per_account";
 inline constexpr std::string_view kSettingRecoveryAttempts = "backend.recovery.attempts";
 inline constexpr std::string_view kSettingRecoveryWindowSeconds = "backend.recovery.window_seconds";
+inline constexpr std::string_view kSettingRecoveryAttemptsPerAddress = "backend.recovery.attempts_per_address";
+inline constexpr std::string_view kSettingProductionTitleId = "backend.prod_title_id";
 
 // Used when the settings name no title file: the title file shipped with the content.
 inline constexpr std::string_view kDefaultTitleFile = "title/catalog.json";
@@ -31,8 +33,10 @@ inline constexpr int kDefaultMaxConnections = 8;
 inline constexpr int kDefaultSessionLifetimeSeconds = 24 * 60 * 60;
 // A player signing in on a few phones keeps them all; older tickets than these are dropped.
 inline constexpr int kDefaultSessionsPerAccount = 5;
-// Recovery code tries one device may make in a window.
+// Wrong recovery codes one account may try in a window, and all callers from one address (more:
+// players behind one carrier's address share it).
 inline constexpr int kDefaultRecoveryAttempts = 5;
+inline constexpr int kDefaultRecoveryAttemptsPerAddress = 20;
 inline constexpr int kDefaultRecoveryWindowSeconds = 15 * 60;
 
 // Milliseconds since the Unix epoch.
@@ -57,7 +61,11 @@ struct ServiceSettings {
     int sessionLifetimeSeconds = kDefaultSessionLifetimeSeconds;
     int sessionsPerAccount = kDefaultSessionsPerAccount;
     int recoveryAttempts = kDefaultRecoveryAttempts;
+    int recoveryAttemptsPerAddress = kDefaultRecoveryAttemptsPerAddress;
     int recoveryWindowSeconds = kDefaultRecoveryWindowSeconds;
+    // The title a call without a title id is made under, and the one every account made before
+    // accounts had a title is given.
+    std::string productionTitleId;
     // The service's time; empty: the system clock. Tests set one they can move.
     ServiceClock clock;
 };

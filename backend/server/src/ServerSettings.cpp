@@ -170,6 +170,10 @@ std::optional<int> MergeServiceSettings(ServerSettings& s, const FlagValues& v)
         std::fprintf(stderr, "No title id is configured: give --title-ids.\n");
         return 2;
     }
+    // Accounts made before they had a title belong to the production title: the first served
+    // unless the settings name it.
+    if (s.serviceValues.find(backend::kSettingProductionTitleId) == s.serviceValues.end())
+        s.serviceValues[std::string(backend::kSettingProductionTitleId)] = s.titleIds.front();
     return std::nullopt;
 }
 

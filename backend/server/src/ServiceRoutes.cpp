@@ -90,7 +90,8 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
 
             const auto ticket = request[kSessionTicketHeader];
             const backend::Response response
-                = service.Handle(operation, request.body(), std::string_view(ticket.data(), ticket.size()));
+                = service.Handle(operation, request.body(), std::string_view(ticket.data(), ticket.size()),
+                                 backend::CallOrigin{std::string_view(title.data(), title.size()), context.clientAddress});
             RouteReply reply;
             reply.body = response.Body();
             if (response.ok()) {
@@ -98,6 +99,8 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
             } else {
                 reply.status = HttpStatusFor(response.error().code);
                 reply.errorCode = std::string(backend::BackendErrorCodeName(response.error().code));
+                if (const auto wait = response.error().retryAfterSeconds)
+                    reply.headers.emplace_back("Retry-After", std::to_string(std::max(1, *wait)));
             }
             if (const auto kind = PurchaseKindOf(operation); !kind.empty()) {
                 const bool repeated = response.ok() && reply.body.find("\"AlreadyGranted\":true") != std::string::npos;

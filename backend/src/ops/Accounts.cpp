@@ -1,6 +1,8 @@
 // The player's own account: a recovery code that moves the account to another device, and
 // deletion. Codes are long and random, shown once and stored only as their hash; wrong codes
-// count against the trying device in the database, so every server sees the same count.
+// count against the guessing account and the address it calls from, in the database, so every
+// server sees the same count. Not against the device id to be linked: the body names that, and a
+// new one per guess would make the guesses endless.
 #include <array>
 #include <cctype>
 #include <string>
@@ -75,13 +77,19 @@ std::string NormalisedCode(std::string_view typed)
 
 std::int64_t WindowMs(const ServiceContext& ctx) { return static_cast<std::int64_t>(ctx.settings.recoveryWindowSeconds) * 1000; }
 
+struct Attempts {
+    std::int64_t count = 0;
+    // When the window they were counted in ends.
+    std::int64_t windowEnd = 0;
+};
+
 // How many wrong codes the bucket has shown in the current window.
-std::int64_t FailedAttempts(db::Connection& conn, const std::string& bucket, std::int64_t now, std::int64_t windowMs)
+Attempts FailedAttempts(db::Connection& conn, const std::string& bucket, std::int64_t now, std::int64_t windowMs)
 {
     auto q = conn.Prepare("SELECT window_start, attempts FROM rate_limits WHERE bucket = ?");
     q.Bind(1, bucket);
-    if (!q.Step() || q.Int(0) + windowMs <= now) return 0;
-    return q.Int(1);
+    if (!q.Step() || q.Int(0) + windowMs <= now) return {};
+    return {q.Int(1), q.Int(0) + windowMs};
 }
 
 void CountFailedAttempt(db::Connection& conn, const std::string& bucket, std::int64_t now, std::int64_t windowMs)
@@ -99,19 +107,19 @@ void CountFailedAttempt(db::Connection& conn, const std::string& bucket, std::in
         .Run();
 }
 
-// The account a device is linked to; 0 when none.
-std::int64_t LinkedAccount(db::Connection& conn, const Device& device)
+// The account a device is linked to under the title; 0 when none.
+std::int64_t LinkedAccount(db::Connection& conn, std::string_view titleId, const Device& device)
 {
-    auto q = conn.Prepare("SELECT account_id FROM device_logins WHERE kind = ? AND device_id = ?");
-    q.Bind(1, device.kind).Bind(2, device.id);
+    auto q = conn.Prepare("SELECT account_id FROM device_logins WHERE title_id = ? AND kind = ? AND device_id = ?");
+    q.Bind(1, titleId).Bind(2, device.kind).Bind(3, device.id);
     return q.Step() ? q.Int(0) : 0;
 }
 
-Response CreateRecoveryCode(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response CreateRecoveryCode(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     if (!request.ok()) return Response::Failure(request.error());
-    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    SignedInTransaction call(ctx, caller, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
 
     const std::string code = NewRecoveryCode();
@@ -128,7 +136,7 @@ Response CreateRecoveryCode(ServiceContext& ctx, std::string_view requestJson, s
     return Response::Success(Dump(result));
 }
 
-Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     // Device ids are limited in characters, as at sign-in, so every device that signs in can
@@ -143,28 +151,42 @@ Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, std::
                                      .AddDetail("AndroidDeviceId", "exactly one of AndroidDeviceId and DeviceId is required"));
     const Device device{android.empty() ? "ios" : "android", android.empty() ? ios : android};
 
-    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    SignedInTransaction call(ctx, caller, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
     // Only the caller's own device, or one linked to no account, can be moved.
-    const std::int64_t linked = LinkedAccount(*call.conn, device);
+    const std::int64_t linked = LinkedAccount(*call.conn, caller.titleId, device);
     if (linked != 0 && linked != call.account->rowId)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "This device is not the one signed in"));
 
     const std::int64_t now = ctx.Now();
-    const std::string bucket = "recovery:" + device.kind + ":" + device.id;
-    if (FailedAttempts(*call.conn, bucket, now, WindowMs(ctx)) >= ctx.settings.recoveryAttempts)
-        return Response::Failure(Error(BackendErrorCode::TooManyAttempts,
-                                       "Too many wrong recovery codes; wait a few minutes and try again"));
+    const std::string accountBucket = "recovery:account:" + std::to_string(call.account->rowId);
+    struct Limit {
+        std::string bucket;
+        int attempts;
+    };
+    std::vector<Limit> limits{{accountBucket, ctx.settings.recoveryAttempts}};
+    if (!caller.address.empty())
+        limits.push_back({"recovery:address:" + std::string(caller.address), ctx.settings.recoveryAttemptsPerAddress});
+    for (const auto& limit : limits) {
+        const Attempts attempts = FailedAttempts(*call.conn, limit.bucket, now, WindowMs(ctx));
+        if (attempts.count >= limit.attempts) {
+            ServiceError refusal = Error(BackendErrorCode::TooManyAttempts,
+                                         "Too many wrong recovery codes; wait a few minutes and try again");
+            refusal.retryAfterSeconds = static_cast<int>((attempts.windowEnd - now + 999) / 1000);
+            return Response::Failure(std::move(refusal));
+        }
+    }
 
     std::optional<Account> recovered;
     if (const std::string code = NormalisedCode(typed); !code.empty()) {
+        // A code of another title's account names nothing here.
         auto q = call.conn->Prepare("SELECT a.id, a.entity_id FROM recovery_codes r JOIN accounts a ON a.id = r.account_id "
-                                    "WHERE r.code_hash = ?");
-        q.BindBlob(1, crypto::Sha256(code));
+                                    "WHERE r.code_hash = ? AND a.title_id = ?");
+        q.BindBlob(1, crypto::Sha256(code)).Bind(2, caller.titleId);
         if (q.Step()) recovered = Account{q.Int(0), q.Text(1)};
     }
     if (!recovered) {
-        CountFailedAttempt(*call.conn, bucket, now, WindowMs(ctx));
+        for (const auto& limit : limits) CountFailedAttempt(*call.conn, limit.bucket, now, WindowMs(ctx));
         call.tx.Commit();
         // The same words whether no account has the code or there is no such account at all.
         return Response::Failure(Error(BackendErrorCode::InvalidRecoveryCode, "That recovery code is not valid"));
@@ -174,26 +196,31 @@ Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, std::
         call.conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, recovered->rowId).Run();
         sessions::EndAll(*call.conn, recovered->rowId);
     }
-    call.conn->Prepare("DELETE FROM device_logins WHERE kind = ? AND device_id = ?").Bind(1, device.kind).Bind(2, device.id).Run();
-    call.conn->Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)")
-        .Bind(1, device.kind)
-        .Bind(2, device.id)
-        .Bind(3, recovered->rowId)
+    call.conn->Prepare("DELETE FROM device_logins WHERE title_id = ? AND kind = ? AND device_id = ?")
+        .Bind(1, caller.titleId)
+        .Bind(2, device.kind)
+        .Bind(3, device.id)
+        .Run();
+    call.conn->Prepare("INSERT INTO device_logins (title_id, kind, device_id, account_id) VALUES (?, ?, ?, ?)")
+        .Bind(1, caller.titleId)
+        .Bind(2, device.kind)
+        .Bind(3, device.id)
+        .Bind(4, recovered->rowId)
         .Run();
     // This device now speaks for the recovered account only; its code has been used up.
-    call.conn->Prepare("DELETE FROM sessions WHERE ticket_hash = ?").BindBlob(1, crypto::Sha256(ticket)).Run();
+    call.conn->Prepare("DELETE FROM sessions WHERE ticket_hash = ?").BindBlob(1, crypto::Sha256(caller.ticket)).Run();
     call.conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, recovered->rowId).Run();
-    call.conn->Prepare("DELETE FROM rate_limits WHERE bucket = ?").Bind(1, bucket).Run();
+    call.conn->Prepare("DELETE FROM rate_limits WHERE bucket = ?").Bind(1, accountBucket).Run();
     const std::string newTicket = sessions::Issue(*call.conn, recovered->rowId, now, ctx.settings);
     call.tx.Commit();
     return SignInReply(newTicket, false, recovered->entityId);
 }
 
-Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     if (!request.ok()) return Response::Failure(request.error());
-    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    SignedInTransaction call(ctx, caller, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
 
     const std::int64_t id = call.account->rowId;

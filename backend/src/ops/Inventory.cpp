@@ -5,11 +5,11 @@
 namespace backend {
 namespace {
 
-Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     if (!request.ok()) return Response::Failure(request.error());
-    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Read);
+    SignedInTransaction call(ctx, caller, db::Transaction::Kind::Read);
     if (!call.account) return Response::Failure(call.error);
 
     Json result;
@@ -38,12 +38,12 @@ Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, std
     return Response::Success(Dump(result));
 }
 
-Response GetCatalogItems(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response GetCatalogItems(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     const std::string version = request.String("CatalogVersion", false);
     if (!request.ok()) return Response::Failure(request.error());
-    if (auto refused = RefuseUnlessSignedIn(ctx, ticket)) return *refused;
+    if (auto refused = RefuseUnlessSignedIn(ctx, caller)) return *refused;
     if (!version.empty() && version != ctx.title.catalogVersion)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
                                      .AddDetail("CatalogVersion", "names no catalog of this title"));

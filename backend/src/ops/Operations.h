@@ -11,8 +11,8 @@
 
 namespace backend {
 
-// Runs one operation on its request document for the caller with this session ticket.
-using OperationHandler = std::function<Response(ServiceContext&, std::string_view requestJson, std::string_view ticket)>;
+// Runs one operation on its request document for this caller.
+using OperationHandler = std::function<Response(ServiceContext&, std::string_view requestJson, const Caller& caller)>;
 using OperationTable = std::map<std::string, OperationHandler, std::less<>>;
 
 // The catalog call's result document for this title.

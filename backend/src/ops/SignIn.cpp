@@ -1,5 +1,6 @@
-// Sign-in with a device id: finds the account linked to the device, or creates one with the
-// title's starting balances, and issues a session ticket.
+// Sign-in with a device id: finds the account linked to the device under the caller's title, or
+// creates one with the title's starting balances, and issues a session ticket. One device is one
+// account per title: the same phone under the staging title is another player.
 #include "Ledger.h"
 #include "Operations.h"
 #include "backend/Service.h"
@@ -9,7 +10,8 @@
 namespace backend {
 namespace {
 
-Response Login(ServiceContext& ctx, std::string_view requestJson, const char* idField, std::string_view kind)
+Response Login(ServiceContext& ctx, std::string_view requestJson, const Caller& caller, const char* idField,
+               std::string_view kind)
 {
     RequestReader request(requestJson);
     const std::string deviceId = request.String(idField, true, kMaxDeviceIdCharacters);
@@ -23,8 +25,8 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
     bool created = false;
     {
         auto q = conn->Prepare("SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id "
-                               "WHERE d.kind = ? AND d.device_id = ?");
-        q.Bind(1, kind).Bind(2, deviceId);
+                               "WHERE d.title_id = ? AND d.kind = ? AND d.device_id = ?");
+        q.Bind(1, caller.titleId).Bind(2, kind).Bind(3, deviceId);
         if (q.Step()) account = Account{q.Int(0), q.Text(1)};
     }
     if (!account) {
@@ -34,15 +36,17 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const char* id
         // A random row id, not the next one: new accounts then spread over the indexes instead of
         // all landing on their last page, where concurrent sign-ins would conflict and rerun.
         account = Account{RandomRowId(), NewEntityId()};
-        conn->Prepare("INSERT INTO accounts (id, entity_id, created_at) VALUES (?, ?, ?)")
+        conn->Prepare("INSERT INTO accounts (id, entity_id, created_at, title_id) VALUES (?, ?, ?, ?)")
             .Bind(1, account->rowId)
             .Bind(2, account->entityId)
             .Bind(3, now)
+            .Bind(4, caller.titleId)
             .Run();
-        conn->Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)")
-            .Bind(1, kind)
-            .Bind(2, deviceId)
-            .Bind(3, account->rowId)
+        conn->Prepare("INSERT INTO device_logins (title_id, kind, device_id, account_id) VALUES (?, ?, ?, ?)")
+            .Bind(1, caller.titleId)
+            .Bind(2, kind)
+            .Bind(3, deviceId)
+            .Bind(4, account->rowId)
             .Run();
         for (const auto& currency : ctx.title.currencies)
             ledger::AddToBalance(*conn, account->rowId, currency.code, currency.initialBalance,
@@ -75,11 +79,11 @@ Response SignInReply(std::string_view ticket, bool newlyCreated, std::string_vie
 
 void AddSignInOperations(OperationTable& table)
 {
-    table["LoginWithAndroidDeviceID"] = [](ServiceContext& ctx, std::string_view request, std::string_view) {
-        return Login(ctx, request, "AndroidDeviceId", "android");
+    table["LoginWithAndroidDeviceID"] = [](ServiceContext& ctx, std::string_view request, const Caller& caller) {
+        return Login(ctx, request, caller, "AndroidDeviceId", "android");
     };
-    table["LoginWithIOSDeviceID"] = [](ServiceContext& ctx, std::string_view request, std::string_view) {
-        return Login(ctx, request, "DeviceId", "ios");
+    table["LoginWithIOSDeviceID"] = [](ServiceContext& ctx, std::string_view request, const Caller& caller) {
+        return Login(ctx, request, caller, "DeviceId", "ios");
     };
 }
 

@@ -65,7 +65,7 @@ std::optional<SignedDocument> ReadSigned(const ServiceContext& ctx, std::string_
     return signedDocument;
 }
 
-Response ProcessStoreNotification(ServiceContext& ctx, std::string_view requestJson, std::string_view)
+Response ProcessStoreNotification(ServiceContext& ctx, std::string_view requestJson, const Caller&)
 {
     std::optional<Response> refusal;
     auto document = ReadSigned(ctx, requestJson, "Notification", kMaxNotificationCharacters, refusal);
@@ -118,7 +118,7 @@ Response ProcessStoreNotification(ServiceContext& ctx, std::string_view requestJ
     return Response::Success(Dump(result));
 }
 
-Response SweepVoidedPurchases(ServiceContext& ctx, std::string_view requestJson, std::string_view)
+Response SweepVoidedPurchases(ServiceContext& ctx, std::string_view requestJson, const Caller&)
 {
     std::optional<Response> refusal;
     auto document = ReadSigned(ctx, requestJson, "VoidedPurchases", kMaxVoidedListCharacters, refusal);

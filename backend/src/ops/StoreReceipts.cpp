@@ -121,7 +121,7 @@ Response Answer(Json items, bool alreadyGranted, std::string_view state)
 // Records a verified store purchase and grants it once it is paid, once: a pending one is kept
 // and grants nothing, its completed receipt then grants it, and a replay by the same account
 // changes nothing.
-Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::string_view ticket)
+Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, const Caller& caller)
 {
     const CatalogItem* item = ctx.title.FindItem(purchase.productId);
     if (!item) return Refuse("This game does not sell the store product " + ShortText(purchase.productId) + ".");
@@ -129,7 +129,7 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, std::stri
         return Refuse(ItemName(ctx.title, purchase.productId) + " is not sold in the phone's store.");
     if (auto refused = CheckAgainstProduct(ctx, purchase, *item)) return *refused;
 
-    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    SignedInTransaction call(ctx, caller, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
     if (auto refused = CheckBinding(purchase, *call.account)) return *refused;
 
@@ -187,7 +187,7 @@ std::optional<Json> ReadSigned(std::string_view text, std::string_view what, std
     return json;
 }
 
-Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     VerifiedPurchase purchase;
@@ -197,7 +197,7 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     const std::string signatureText = request.Document("Signature", true, kMaxSignatureCharacters);
     if (!request.ok()) return Response::Failure(request.error());
     // A caller without a session learns nothing about receipts.
-    if (auto refused = RefuseUnlessSignedIn(ctx, ticket)) return *refused;
+    if (auto refused = RefuseUnlessSignedIn(ctx, caller)) return *refused;
 
     const auto signature = crypto::Base64Decode(signatureText);
     if (!signature) return Refuse("This store receipt could not be verified: its signature is not readable.");
@@ -223,10 +223,10 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     if (state != kGooglePurchased && state != kGooglePending)
         return Refuse("This store purchase was not completed (its state is " + std::to_string(state) + ").");
     purchase.pending = state == kGooglePending;
-    return Fulfil(ctx, purchase, ticket);
+    return Fulfil(ctx, purchase, caller);
 }
 
-Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     VerifiedPurchase purchase;
@@ -235,7 +235,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     purchase.paidPrice = request.Int("PurchasePrice", std::numeric_limits<std::int32_t>::min(),
                                      std::numeric_limits<std::int32_t>::max(), true).value_or(0);
     if (!request.ok()) return Response::Failure(request.error());
-    if (auto refused = RefuseUnlessSignedIn(ctx, ticket)) return *refused;
+    if (auto refused = RefuseUnlessSignedIn(ctx, caller)) return *refused;
 
     const auto decoded = crypto::Base64Decode(receiptData);
     if (!decoded) return Refuse("This store receipt is not readable.");
@@ -266,7 +266,7 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, s
     if (!fields.ok()) return Response::Failure(fields.error());
     if (bundleId != ctx.settings.packageName)
         return Refuse("This store receipt is for another app (" + ShortText(bundleId) + ").");
-    return Fulfil(ctx, purchase, ticket);
+    return Fulfil(ctx, purchase, caller);
 }
 
 } // namespace

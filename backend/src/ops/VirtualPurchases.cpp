@@ -24,7 +24,7 @@ std::vector<unsigned char> PurchaseDigest(const std::string& itemId, const std::
     return crypto::Sha256(Dump(Json::array({itemId, currency, price, version})));
 }
 
-Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::string_view ticket)
+Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
 {
     RequestReader request(requestJson);
     const std::string itemId = request.String("ItemId", true);
@@ -39,7 +39,7 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, std::st
                                      .AddDetail("IdempotencyKey", "must be at most 128 characters"));
     if (version.empty()) version = ctx.title.catalogVersion;
 
-    SignedInTransaction call(ctx, ticket, db::Transaction::Kind::Write);
+    SignedInTransaction call(ctx, caller, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
     const auto digest = PurchaseDigest(itemId, currency, *price, version);
     if (!idempotencyKey.empty()) {

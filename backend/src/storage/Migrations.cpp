@@ -423,6 +423,34 @@ constexpr const char* kRequestDigestPostgresql = R"sql(
 ALTER TABLE purchase_requests ADD COLUMN request_digest BYTEA;
 )sql";
 
+// 10: accounts belong to the title they were made under, and a device is linked to one account
+// per title, so a session of the staging title signs no one in on production. Nothing recorded
+// the title before, so every account made until now is given the production title.
+constexpr const char* kTitlesSqlite = R"sql(
+ALTER TABLE accounts ADD COLUMN title_id TEXT NOT NULL DEFAULT '';
+UPDATE accounts SET title_id = (SELECT production_title_id FROM migration_settings);
+CREATE TABLE device_logins_by_title (
+    title_id TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    device_id TEXT NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    PRIMARY KEY (title_id, kind, device_id)
+);
+INSERT INTO device_logins_by_title (title_id, kind, device_id, account_id)
+    SELECT a.title_id, d.kind, d.device_id, d.account_id FROM device_logins d JOIN accounts a ON a.id = d.account_id;
+DROP TABLE device_logins;
+ALTER TABLE device_logins_by_title RENAME TO device_logins;
+)sql";
+
+constexpr const char* kTitlesPostgresql = R"sql(
+ALTER TABLE accounts ADD COLUMN title_id TEXT NOT NULL DEFAULT '';
+UPDATE accounts SET title_id = (SELECT production_title_id FROM migration_settings);
+ALTER TABLE device_logins ADD COLUMN title_id TEXT NOT NULL DEFAULT '';
+UPDATE device_logins SET title_id = a.title_id FROM accounts a WHERE a.id = device_logins.account_id;
+ALTER TABLE device_logins DROP CONSTRAINT device_logins_pkey;
+ALTER TABLE device_logins ADD PRIMARY KEY (title_id, kind, device_id);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecoverySqlite, kRecoveryPostgresql},
@@ -433,6 +461,7 @@ constexpr Migration kMigrations[] = {
     {7, kLedgerByItem, kLedgerByItem},
     {8, kConsoleChangeKeys, kConsoleChangeKeys},
     {9, kRequestDigestSqlite, kRequestDigestPostgresql},
+    {10, kTitlesSqlite, kTitlesPostgresql},
 };
 
 std::int64_t NowMs()
@@ -445,7 +474,7 @@ std::int64_t NowMs()
 
 std::span<const Migration> Migrations() { return kMigrations; }
 
-int ApplyMigrations(Connection& connection, std::span<const Migration> migrations)
+int ApplyMigrations(Connection& connection, std::span<const Migration> migrations, const MigrationSettings& settings)
 {
     const bool postgresql = connection.engine() == Engine::Postgresql;
     // Servers starting together take turns here; SQLite's write lock already does the same. The
@@ -474,8 +503,19 @@ int ApplyMigrations(Connection& connection, std::span<const Migration> migration
         auto q = connection.Prepare("SELECT MAX(version) FROM schema_migrations");
         if (q.Step() && !q.IsNull(0)) current = static_cast<int>(q.Int(0));
     }
+    bool settingsShown = false;
     for (const auto& migration : migrations) {
         if (migration.version <= current) continue;
+        if (!settingsShown) {
+            // Gone with the session (PostgreSQL: with the transaction); SQLite drops it below.
+            connection.Execute(postgresql ? "CREATE TEMPORARY TABLE migration_settings (production_title_id TEXT NOT NULL) "
+                                            "ON COMMIT DROP"
+                                          : "CREATE TEMPORARY TABLE migration_settings (production_title_id TEXT NOT NULL)");
+            connection.Prepare("INSERT INTO migration_settings (production_title_id) VALUES (?)")
+                .Bind(1, settings.productionTitleId)
+                .Run();
+            settingsShown = true;
+        }
         connection.Execute(postgresql ? migration.postgresql : migration.sqlite);
         connection.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)")
             .Bind(1, static_cast<std::int64_t>(migration.version))
@@ -483,6 +523,7 @@ int ApplyMigrations(Connection& connection, std::span<const Migration> migration
             .Run();
         current = migration.version;
     }
+    if (settingsShown && !postgresql) connection.Execute("DROP TABLE temp.migration_settings");
     tx.Commit();
     return current;
 }

@@ -26,9 +26,16 @@ void InProcessTransport::Send(std::string operation, std::string requestJson, st
 {
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back(Call{std::move(operation), std::move(requestJson), std::move(sessionTicket), std::move(completion)});
+        calls_.push_back(
+            Call{std::move(operation), std::move(requestJson), std::move(sessionTicket), titleId_, std::move(completion)});
     }
     wake_.notify_one();
+}
+
+void InProcessTransport::SetTitleId(const std::string& titleId)
+{
+    std::lock_guard lock(mutex_);
+    titleId_ = titleId;
 }
 
 void InProcessTransport::WaitIdle()
@@ -48,9 +55,9 @@ void InProcessTransport::Run()
         running_ = true;
         lock.unlock();
         const backend::Response response = service_
-            ? service_->Handle(call.operation, call.requestJson, call.sessionTicket)
+            ? service_->Handle(call.operation, call.requestJson, call.sessionTicket, backend::CallOrigin{call.titleId, {}})
             : backend::Response::Failure(backend::ServiceError{backend::BackendErrorCode::ServiceUnavailable,
-                                                               "The embedded backend did not start", {}});
+                                                               "The embedded backend did not start", {}, {}});
         if (call.completion) call.completion(TransportReply{response.ok(), response.Body()});
         lock.lock();
         running_ = false;

@@ -118,6 +118,27 @@ TEST(HttpServer, ClosesAnIdleConnectionAfterItsTimeout)
     EXPECT_TRUE(client.ClosedByServer());
 }
 
+TEST(HttpServer, ATicketWorksOnlyUnderItsTitleAndARecoveryLimitSaysWhenToRetry)
+{
+    ServerRig rig;
+    rig.Start();
+    const std::string ticket = rig.SignIn("device-titled");
+    EXPECT_EQ(rig.Send(Post("GetUserInventory", "{}", ticket)).status, 200u);
+    const auto staging = rig.Send(Post("GetUserInventory", "{}", ticket, "ZA01S"));
+    EXPECT_EQ(staging.status, 401u) << staging.body;
+    EXPECT_EQ(staging.Error(), "NotAuthenticated");
+
+    const std::string guess = nlohmann::json{{"RecoveryCode", "0000-0000-0000-0000-0000-0000"}, {"DeviceId", "x"}}.dump();
+    for (int i = 0; i < backend::kDefaultRecoveryAttempts; ++i)
+        EXPECT_EQ(rig.Send(Post("RecoverAccount", guess, ticket)).status, 403u) << i;
+    const auto held = rig.Send(Post("RecoverAccount", guess, ticket));
+    EXPECT_EQ(held.status, 429u) << held.body;
+    EXPECT_EQ(held.Error(), "TooManyAttempts");
+    ASSERT_FALSE(held.Header("Retry-After").empty());
+    EXPECT_GE(std::stoi(held.Header("Retry-After")), 1);
+    EXPECT_LE(std::stoi(held.Header("Retry-After")), backend::kDefaultRecoveryWindowSeconds);
+}
+
 TEST(HttpServer, LimitsSignInsPerDeviceAndPerAddressWithRetryAfter)
 {
     auto settings = QuickSettings();

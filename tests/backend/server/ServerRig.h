@@ -145,7 +145,9 @@ public:
         : settings_(std::move(settings))
     {
         std::string error;
-        service_ = backend::Service::Create(backend::testing::SettingsFor(folder_.path() / "db.sqlite3"), &error);
+        auto serviceSettings = backend::testing::SettingsFor(folder_.path() / "db.sqlite3");
+        serviceSettings.productionTitleId = kTitleId;
+        service_ = backend::Service::Create(serviceSettings, &error);
         EXPECT_TRUE(service_) << error;
         server_ = std::make_unique<HttpServer>(settings_, metrics_);
         AddServiceRoutes(router_, *service_, metrics_, settings_);

@@ -24,6 +24,8 @@ public:
 
     void Send(std::string operation, std::string requestJson, std::string sessionTicket,
               Completion completion) override;
+    // Calls sent from now on are made under this title.
+    void SetTitleId(const std::string& titleId) override;
 
     // Blocks until every call sent so far has completed (tests and benchmarks).
     void WaitIdle();
@@ -34,6 +36,7 @@ private:
         std::string operation;
         std::string requestJson;
         std::string sessionTicket;
+        std::string titleId;
         Completion completion;
     };
     void Run();
@@ -43,6 +46,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Call> calls_;
+    std::string titleId_;
     bool running_ = false;
     bool stopping_ = false;
     std::thread worker_;
