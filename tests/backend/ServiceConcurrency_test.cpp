@@ -1,6 +1,7 @@
 // Many threads buying on one account, through one service and through several services on the
 // same database file: the wallet is never overspent, every success is paid for, and one store
-// receipt is granted once however many times it is presented at once.
+// receipt is granted once however many times it is presented at once; and sign-ins of devices
+// whose ids sit side by side that never make each other's transactions run again.
 #include "backend/Service.h"
 
 #include <atomic>
@@ -97,6 +98,43 @@ TEST_P(ServiceTest, ConcurrentValidationsOfOneReceiptGrantItOnce)
     auto inventory = Inventory(ticket);
     EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 2000);
     EXPECT_EQ(inventory["Inventory"].size(), 1u);
+}
+
+
+// A sign-in must not read the device links inside its serializable transaction: that read locks
+// the index page around the device's key, and then any transaction writing a neighbouring id
+// (another client counting its ids up) conflicts with it and one of the two runs again.
+TEST(SignInConflicts, ASignInLeavesNeighbouringDeviceIdsFreeOfConflicts)
+{
+    std::string error;
+    const std::string url = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+    ASSERT_FALSE(url.empty()) << error;
+    auto service = Service::Create(SettingsFor(url), &error);
+    ASSERT_NE(service, nullptr) << error;
+    ASSERT_TRUE(Call(*service, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "seq-0001"}, {"CreateAccount", true}}).ok);
+
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an existing device" : "a new device");
+        const std::string neighbour = existing ? "seq-0004" : "seq-0002";
+        // Another writer, serializable too, that looked at the devices and links one of its own.
+        auto other = db::OpenConnection(*db::ParseDatabaseUrl(url, &error), 30000);
+        db::Transaction tx(*other, db::Transaction::Kind::Write);
+        {
+            auto q = other->Prepare("SELECT account_id FROM device_logins WHERE title_id = '' AND kind = 'android' AND device_id = ?");
+            q.Bind(1, neighbour);
+            EXPECT_FALSE(q.Step());
+        }
+        other->Prepare("INSERT INTO device_logins (title_id, kind, device_id, account_id) "
+                       "SELECT '', 'android', ?, account_id FROM device_logins WHERE device_id = 'seq-0001'")
+            .Bind(1, neighbour)
+            .Run();
+
+        const Reply signIn = Call(*service, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", existing ? "seq-0001" : "seq-0003"},
+                                                                         {"CreateAccount", true}});
+        ASSERT_TRUE(signIn.ok) << signIn.body.dump();
+        // The sign-in read nothing the other wrote, so both stand.
+        EXPECT_NO_THROW(tx.Commit());
+    }
 }
 
 } // namespace
