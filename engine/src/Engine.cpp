@@ -13,13 +13,13 @@
 
 namespace engine {
 namespace {
-// The engines made on this thread, oldest first, and the one its static faces speak to. Each
-// thread has its own: an engine belongs to the thread that made and runs it, and another thread
-// (a worker) reaches none but through what it was handed.
-thread_local std::vector<Engine*> t_alive;
+// The newest engine made on this thread and still alive (the others hang from it, newest first),
+// and the one its static faces speak to. Each thread has its own: an engine belongs to the thread
+// that made and runs it, and another thread (a worker) reaches none but through what it was
+// handed. Plain pointers only, with nothing to destroy: a static engine leaves the list after the
+// thread's other thread_local objects are gone.
+thread_local Engine* t_newest = nullptr;
 thread_local Engine* t_current = nullptr;
-
-Engine* NewestAlive() { return t_alive.empty() ? nullptr : t_alive.back(); }
 
 // While an engine boots, steps a frame or shuts down, the static faces its components call speak
 // to it, even with a newer engine alive beside it. Afterwards the engine that was current before
@@ -33,8 +33,7 @@ public:
             t_current = previous_;
             return;
         }
-        const bool previousAlive = std::find(t_alive.begin(), t_alive.end(), previous_) != t_alive.end();
-        t_current = previousAlive ? previous_ : NewestAlive();
+        t_current = Engine::AliveOnThisThread(previous_) ? previous_ : t_newest;
     }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
@@ -64,7 +63,8 @@ Engine::Engine(HostSettings settings, BuildProfile profile)
     , assets_(settings_.contentRoot)
     , tweens_(&time_)
 {
-    t_alive.push_back(this);
+    madeBefore_ = std::exchange(t_newest, this);
+    if (madeBefore_) madeBefore_->madeAfter_ = this;
     t_current = this;
 }
 
@@ -73,8 +73,10 @@ Engine::~Engine()
     // Its thread's list of engines holds it until this line: another thread would leave it there.
     owner_.Check("Engine::~Engine");
     ShutDown();
-    std::erase(t_alive, this);
-    if (t_current == this) t_current = NewestAlive();
+    if (madeBefore_) madeBefore_->madeAfter_ = madeAfter_;
+    if (madeAfter_) madeAfter_->madeBefore_ = madeBefore_;
+    if (t_newest == this) t_newest = madeBefore_;
+    if (t_current == this) t_current = t_newest;
 }
 
 void Engine::ShutDown()
@@ -93,6 +95,13 @@ void Engine::ShutDown()
     updates_.Clear();
     sceneRoots_.clear();
     persistentRoots_.clear();
+}
+
+bool Engine::AliveOnThisThread(const Engine* engine)
+{
+    for (const Engine* alive = t_newest; alive; alive = alive->madeBefore_)
+        if (alive == engine) return true;
+    return false;
 }
 
 Engine& Engine::Current()

@@ -1,6 +1,7 @@
 // The frame: its steps in their written order, and the game clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -146,6 +147,19 @@ TEST(Engine, EnginesMayEndInAnyOrder)
     EXPECT_EQ(&Engine::Current(), newer.get());
     newer.reset();
     EXPECT_FALSE(Engine::HasCurrent());
+}
+
+[[noreturn]] void ExitWithAnEngineKeptInAStatic()
+{
+    static Engine kept{HostSettings{}, BuildProfile{}};
+    std::exit(Engine::AliveOnThisThread(&kept) ? 0 : 1);
+}
+
+TEST(Engine, AnEngineKeptInAStaticEndsCleanlyAfterItsThreadsOwnStorage)
+{
+    // A static outlives the thread's thread_local objects: at exit the engine still leaves its
+    // thread's list of live engines without touching anything already gone.
+    EXPECT_EXIT(ExitWithAnEngineKeptInAStatic(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Engine, EachThreadHasItsOwnCurrentEngine)

@@ -50,6 +50,8 @@ public:
     // thread has none of its own.
     static Engine& Current();
     static bool HasCurrent();
+    // Whether the engine is one this thread made and has not yet destroyed.
+    static bool AliveOnThisThread(const Engine* engine);
 
     // Runs before the first scene loads, once, in the order added.
     void AddStartupHook(std::function<void()> hook);
@@ -144,6 +146,11 @@ private:
 
     // The thread that made it, the only one that may step it.
     OwningThread owner_;
+    // Its neighbours in its thread's list of live engines (made before it, made after it). The
+    // list is threaded through the engines themselves, so that an engine kept in a static, which
+    // outlives its thread's own thread_local storage, still leaves the list safely.
+    Engine* madeBefore_ = nullptr;
+    Engine* madeAfter_ = nullptr;
     // First, so that it goes last: every object that unsubscribes as it goes finds its channel.
     ChannelSlots channels_;
     HostSettings settings_;
