@@ -151,8 +151,11 @@ void AddConsoleRoutes(Router& router, backend::console::OperatorConsole& console
     router.AddPrefix("/", Route{"console_page", true, pages});
     auto api = [&console](const HttpRequest& request, const RequestContext& context) { return Api(console, request, context); };
     router.AddPrefix(std::string(kApiPrefix), Route{"console_api", true, api});
-    router.AddPrefix(std::string(kApiPrefix) + "session",
-                     Route{"console_session", true, api, std::make_shared<WorkerPool>(kSignInThreads, kSignInQueue)});
+    // Only a sign-in checks a password; who is signed in, and signing out, wait on nothing.
+    const std::string session = std::string(kApiPrefix) + "session";
+    router.Add(http::verb::post, session, Route{"console_sign_in", true, api, std::make_shared<WorkerPool>(kSignInThreads, kSignInQueue)});
+    router.Add(http::verb::get, session, Route{"console_api", true, api});
+    router.Add(http::verb::delete_, session, Route{"console_api", true, api});
 }
 
 } // namespace server

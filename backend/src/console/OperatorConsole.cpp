@@ -54,23 +54,18 @@ std::string CsrfFor(std::string_view sessionToken)
     return crypto::ToHex(crypto::Sha256(std::string("console-csrf|").append(sessionToken)));
 }
 
-bool ValidOperatorName(std::string_view name)
+// 1 to maxChars letters, digits, dots, dashes or underscores: an operator's name, a change's key.
+bool IsPlainName(std::string_view name, std::size_t maxChars)
 {
-    if (name.empty() || name.size() > kMaxOperatorName) return false;
+    if (name.empty() || name.size() > maxChars) return false;
     for (const char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
             return false;
     return true;
 }
 
-bool ValidIdempotencyKey(std::string_view key)
-{
-    if (key.empty() || key.size() > kMaxIdempotencyKey) return false;
-    for (const char c : key)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
-            return false;
-    return true;
-}
+bool ValidOperatorName(std::string_view name) { return IsPlainName(name, kMaxOperatorName); }
+bool ValidIdempotencyKey(std::string_view key) { return IsPlainName(key, kMaxIdempotencyKey); }
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -886,7 +881,11 @@ ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entity
         return Refusal(400, "That is not a currency of this game; its currencies are " + known);
     }
     const CatalogItem* item = kind == "item" ? ctx_->title.FindItem(code) : nullptr;
-    if (kind == "item" && !item) return Refusal(400, "That is not an item of this game's catalog; pick one from the catalog page");
+    if (kind == "item" && !item) {
+        std::string known;
+        for (const auto& each : ctx_->title.items) known += (known.empty() ? "" : ", ") + each.itemId;
+        return Refusal(400, "That is not an item of this game's catalog; its items are " + known);
+    }
     if (kind == "item" && (*amount > kMaxItemGrant || *amount < -kMaxItemGrant))
         return Refusal(400, "Grant or take back at most 10 items at once");
 

@@ -596,6 +596,18 @@ TEST_P(OperatorConsoleTest, ThePlayerPageShowsDebtsDeletionAndTheOperatorsRefund
     EXPECT_EQ(gone.value("deletedAt", std::int64_t{0}), found[0]["deletedAt"]);
 }
 
+TEST_P(OperatorConsoleTest, AGrantOfSomethingUnknownNamesWhatExists)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto s = SignInAs("sam");
+    const auto currency = Post(s, "players/" + player + "/grant", {{"kind", "currency"}, {"code", "XX"}, {"amount", 1}, {"reason", "typo"}});
+    EXPECT_EQ(currency.status, 400);
+    EXPECT_NE(currency.body.find("CN, GM"), std::string::npos) << currency.body;
+    const auto item = Post(s, "players/" + player + "/grant", {{"kind", "item"}, {"code", "GROMEK"}, {"amount", 1}, {"reason", "typo"}});
+    EXPECT_EQ(item.status, 400);
+    EXPECT_NE(item.body.find("GROMMEK"), std::string::npos) << item.body;
+}
+
 TEST_P(OperatorConsoleTest, TheAuditLogFiltersByActionTimeAndReasonAndPagesBothWays)
 {
     const auto [player, ticket] = NewPlayer("device-a");

@@ -76,6 +76,8 @@ TEST_F(ConsoleListener, EveryAnswerRefusalsIncludedCarriesTheSafetyHeaders)
         {"a traversal", ConsoleCall(http::verb::get, "/console/assets/..%2f..%2fCMakeLists.txt"), 404},
         {"a page posted to", ConsoleCall(http::verb::post, "/console/", "{}"), 405},
         {"an operation without a session", ConsoleCall(http::verb::get, "/console/api/catalog"), 401},
+        {"who is signed in, without a session", ConsoleCall(http::verb::get, "/console/api/session"), 401},
+        {"a session asked with PUT", ConsoleCall(http::verb::put, "/console/api/session", "{}"), 405},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
