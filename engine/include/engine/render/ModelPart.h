@@ -35,10 +35,10 @@ enum class ModelPartRole { Body, Head, LeftArm, RightArm, LeftLeg, RightLeg };
 class ModelPart final : public ComponentBase<ModelPart> {
 public:
     ModelPart() = default;
-    ModelPart(ModelPrimitive primitive_, Vector3 size_, Color color_)
-        : primitive(primitive_)
-        , size(size_)
-        , color(color_)
+    ModelPart(ModelPrimitive shape, Vector3 extent, Color tint)
+        : primitive(shape)
+        , size(extent)
+        , color(tint)
     {
     }
 

@@ -326,13 +326,13 @@ GameObject& Backdrop(std::string name, GameObject& canvas)
 float ScanTime()
 {
     const std::string text = engine::Application::Setting(combat_scene::SCAN_TIME_SETTING);
-    if (text.empty()) return ar::ArPlaneFinder::DEFAULT_SCAN_TIME;
+    if (text.empty()) return ar::ArPlaneFinder::kDefaultScanTime;
     float seconds = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc{} || end != text.data() + text.size() || !(seconds >= 0.0f)) {
         engine::Debug::LogError(fmt::format("CombatScene: the setting {0} is not a number of seconds: '{1}'",
             combat_scene::SCAN_TIME_SETTING, text));
-        return ar::ArPlaneFinder::DEFAULT_SCAN_TIME;
+        return ar::ArPlaneFinder::kDefaultScanTime;
     }
     return seconds;
 }

@@ -19,15 +19,15 @@ namespace ar {
 
 class ArPlaneFinder final : public engine::ComponentBase<ArPlaneFinder> {
 public:
-    static constexpr float DEFAULT_SCAN_TIME = 1.5f;
-    static constexpr float DEFAULT_MAX_DISTANCE = 8.0f;
+    static constexpr float kDefaultScanTime = 1.5f;
+    static constexpr float kDefaultMaxDistance = 8.0f;
 
     // The camera the finder aims with (its local +z); without one it looks straight down
     // from its own object.
     engine::Transform* camera = nullptr;
-    float scanTime = DEFAULT_SCAN_TIME;
+    float scanTime = kDefaultScanTime;
     float surfaceHeight = 0.0f;             // world y of the surface to find
-    float maxDistance = DEFAULT_MAX_DISTANCE; // surfaces farther along the aim are not seen
+    float maxDistance = kDefaultMaxDistance; // surfaces farther along the aim are not seen
 
     bool planeFound() const { return planeFound_; }
     // The found plane; meaningful once planeFound().

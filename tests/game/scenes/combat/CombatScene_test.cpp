@@ -219,7 +219,7 @@ TEST(CombatScene, BadScanTimeSettingFallsBackToTheKitsDefault)
     engine.LoadSceneNow(game::CommonData::SceneSetup::COMBAT_SCENE);
     EXPECT_TRUE(log.Contains("ar.scan_time"));
     EXPECT_FLOAT_EQ(engine.Find(paths::PLANE_FINDER)->GetComponent<ar::ArPlaneFinder>()->scanTime,
-        ar::ArPlaneFinder::DEFAULT_SCAN_TIME);
+        ar::ArPlaneFinder::kDefaultScanTime);
 }
 
 TEST(CombatSceneAutoplay, PlaysTheSceneToTheMainMenuAndRepeatsWithTheSameSeed)
