@@ -15,6 +15,8 @@ packages+=(libboost-dev libboost-system-dev haproxy wrk)
 packages+=(libpq-dev postgresql-15)
 # The fuzz targets (libFuzzer and the sanitizers' runtimes) and the ThreadSanitizer build.
 packages+=(clang-14 libclang-rt-14-dev llvm-14)
+# The style checks of a change (scripts/lint.sh).
+packages+=(clang-format-14 clang-tidy-14)
 # The operators' console: password hashing, and the browser and Node.js its page tests drive.
 packages+=(libsodium-dev chromium nodejs)
 # The desktop host's window, text, pictures and sound.
