@@ -251,6 +251,18 @@ TEST(CombatSceneAutoplay, PlaysTheSceneToTheMainMenuAndRepeatsWithTheSameSeed)
     }
 }
 
+// A side whose character has no combat model plays its rounds unseen: the autoplay says so.
+TEST(CombatSceneAutoplay, SaysWhenAFighterWasNotPlaced)
+{
+    CombatSceneFixture f;
+    game::UserManager::Get().playerCharID = "VOLTARA";
+    game::UserManager::Get().opponentCharID = "NO_SUCH_FIGHTER";
+    game::UserManager::Get().combatType = CombatType::INDOOR;
+    const autoplay::CombatScenePlayResult r = autoplay::PlayCombatSceneHeadless(f.engine, 42);
+    EXPECT_TRUE(r.finished);
+    EXPECT_FALSE(r.fightersPlaced);
+}
+
 } // namespace
 
 namespace {
