@@ -213,11 +213,15 @@ public:
         sqlite3_busy_timeout(db_, 5000);
         if (path != ":memory:") Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA foreign_keys=ON");
+        // The schema steps read the settings they fill old rows from, as the service hands them.
         Exec("BEGIN IMMEDIATE");
+        Exec("CREATE TEMPORARY TABLE migration_settings (production_title_id TEXT NOT NULL)");
+        Exec("INSERT INTO migration_settings (production_title_id) VALUES ('')");
         for (const auto& step : backend::db::Migrations()) Exec(step.sqlite);
+        Exec("DROP TABLE temp.migration_settings");
         Exec("COMMIT");
-        insertAccount_ = Prepare("INSERT INTO accounts (id, entity_id, created_at) VALUES (?, ?, ?)");
-        insertDevice_ = Prepare("INSERT INTO device_logins (kind, device_id, account_id) VALUES (?, ?, ?)");
+        insertAccount_ = Prepare("INSERT INTO accounts (id, entity_id, created_at, title_id) VALUES (?, ?, ?, ?)");
+        insertDevice_ = Prepare("INSERT INTO device_logins (title_id, kind, device_id, account_id) VALUES (?, ?, ?, ?)");
         upsertBalance_ = Prepare("INSERT INTO balances (account_id, currency, amount) VALUES (?, ?, ?) "
                                  "ON CONFLICT (account_id, currency) DO UPDATE SET amount = balances.amount + excluded.amount");
         currencyRow_ = Prepare("INSERT INTO ledger (account_id, kind, code, amount, balance_after, reason, reference, "
@@ -227,13 +231,14 @@ public:
                            "idempotency_key, at, store_purchase_id) VALUES (?, ?, ?, ?, "
                            "COALESCE((SELECT balance_after FROM ledger WHERE account_id = ? AND kind = 'item' AND code = ? "
                            "ORDER BY id DESC LIMIT 1), 0) + ?, ?, ?, ?, ?, ?)");
-        findDevice_ = Prepare("SELECT a.id, a.entity_id FROM device_logins d JOIN accounts a ON a.id = d.account_id "
-                              "WHERE d.kind = ? AND d.device_id = ?");
+        findDevice_ = Prepare("SELECT account_id FROM device_logins WHERE title_id = ? AND kind = ? AND device_id = ?");
+        liveAccount_ = Prepare("SELECT a.entity_id FROM accounts a WHERE a.id = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM account_deletions x WHERE x.account_id = a.id)");
         pruneSessions_ = Prepare("DELETE FROM sessions WHERE account_id = ? AND (created_at <= ? OR ticket_hash NOT IN "
                                  "(SELECT ticket_hash FROM sessions WHERE account_id = ? ORDER BY created_at DESC LIMIT ?))");
         insertSession_ = Prepare("INSERT INTO sessions (ticket_hash, account_id, created_at) VALUES (?, ?, ?)");
         verify_ = Prepare("SELECT a.id, a.entity_id, s.created_at FROM sessions s JOIN accounts a ON a.id = s.account_id "
-                          "WHERE s.ticket_hash = ?");
+                          "WHERE s.ticket_hash = ? AND a.title_id = ?");
         listItems_ = Prepare("SELECT instance_id, item_id, catalog_version FROM item_instances "
                              "WHERE account_id = ? ORDER BY seq");
         balance_ = Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
@@ -254,8 +259,8 @@ public:
     void SignUp(std::int64_t account, const std::string& device, const std::vector<std::pair<std::string, std::int64_t>>& balances)
     {
         Exec("BEGIN IMMEDIATE");
-        Run(insertAccount_, account, "entity-" + std::to_string(account), now_);
-        Run(insertDevice_, "android", device, account);
+        Run(insertAccount_, account, "entity-" + std::to_string(account), now_, kTitle);
+        Run(insertDevice_, kTitle, "android", device, account);
         for (const auto& [code, amount] : balances) {
             Run(upsertBalance_, account, code, amount);
             Run(currencyRow_, account, "currency", code, amount, account, code, "sign_up", "", nullptr, now_, nullptr);
@@ -269,11 +274,14 @@ public:
     {
         const TicketHash ticket(++serial_ + (std::uint64_t{1} << 40));
         ++now_;
-        Exec("BEGIN IMMEDIATE");
-        Bind(findDevice_, 1, "android", device);
+        // The device's account is found before the write transaction, then checked inside it.
+        Bind(findDevice_, 1, kTitle, "android", device);
         const std::int64_t account = sqlite3_step(findDevice_) == SQLITE_ROW ? sqlite3_column_int64(findDevice_, 0) : 0;
-        Keep(sqlite3_column_text(findDevice_, 1));
         sqlite3_reset(findDevice_);
+        Exec("BEGIN IMMEDIATE");
+        Bind(liveAccount_, 1, account);
+        if (sqlite3_step(liveAccount_) == SQLITE_ROW) Keep(sqlite3_column_text(liveAccount_, 0));
+        sqlite3_reset(liveAccount_);
         Run(pruneSessions_, account, now_ - kLifetimeMs, account, std::int64_t{4});
         Run(insertSession_, ticket, account, now_);
         Exec("COMMIT");
@@ -320,6 +328,7 @@ public:
 
 private:
     static constexpr std::int64_t kLifetimeMs = 24LL * 60 * 60 * 1000;
+    static constexpr const char* kTitle = "";
 
     void Exec(const char* sql)
     {
@@ -365,7 +374,7 @@ private:
     }
     std::int64_t Verify(const TicketHash& ticket)
     {
-        Bind(verify_, 1, ticket);
+        Bind(verify_, 1, ticket, kTitle);
         std::int64_t account = 0;
         if (sqlite3_step(verify_) == SQLITE_ROW) {
             account = sqlite3_column_int64(verify_, 0);
@@ -388,6 +397,7 @@ private:
     sqlite3_stmt* currencyRow_ = nullptr;
     sqlite3_stmt* itemRow_ = nullptr;
     sqlite3_stmt* findDevice_ = nullptr;
+    sqlite3_stmt* liveAccount_ = nullptr;
     sqlite3_stmt* pruneSessions_ = nullptr;
     sqlite3_stmt* insertSession_ = nullptr;
     sqlite3_stmt* verify_ = nullptr;
