@@ -53,10 +53,17 @@ wait_until_usable Canvas/FeedbackBoard/CloseButton
 wait_until_hidden Canvas/LoadingView
 expect_text Canvas/FeedbackBoard/Text "Not enough coins: this costs 1500, you have 1000."
 expect_sound ui/error
+# The refusal offers the coin shop beside its own button.
+expect_text Canvas/FeedbackBoard/OfferButton/Text "GET COINS"
 expect_layout
 screenshot 08_not_enough_coins
-tap Canvas/FeedbackBoard/CloseButton
-expect_sound ui/back
+tap Canvas/FeedbackBoard/OfferButton
+expect_hidden Canvas/FeedbackBoard
+wait_until_shown Canvas/SelectCharPanel/ShopInfo/CoinMenu
+expect_layout
+screenshot 08_coin_shop_offered
+tap Canvas/SelectCharPanel/CharSelectBar/Viewport/Content/VOLTARA
+wait_until_usable Canvas/SelectCharPanel/CharacterInfo/PurchasePanel/BuyWithCoin
 
 # The three shops: only the slots the catalog fills, the bundles' third hidden.
 tap Canvas/SelectCharPanel/CharSelectBar/Viewport/Content/BUNDLE

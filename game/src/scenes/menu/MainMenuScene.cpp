@@ -4,7 +4,7 @@
 // them in MainMenuScenePaths.h):
 //   MainView                               MainView, the scene's root view; PhotoPoseChoiceUI,
 //                                          PurchaseConfirmationUI, PendingPurchaseUI,
-//                                          SignInNoticeUI, TakenBackNoticeUI
+//                                          SignInNoticeUI, TakenBackNoticeUI, ShopOfferUI
 //   MenuAudio, BackAudio                   AudioSources "ui/click" and "ui/back" the buttons copy
 //   PurchaseAudio, ErrorAudio              "ui/purchase" and "ui/error" after a purchase
 //   MenuMusic                              the menu's theme, looped in the "Music" group
@@ -47,6 +47,7 @@
 //       Frame/CloseButton                  -> SettingsView::Open, which hides it
 //     FeedbackBoard                        FeedbackBoardUI; a tap anywhere on it closes it (hidden at start)
 //       Text, CloseButton                  -> FeedbackBoardUI::Close_Click
+//       OfferButton                        -> ShopOfferUI::Offer_Click (the shop a refusal wants)
 //     LoadingView                          the overlay, swallowing taps; Circle spins (hidden at start)
 //       PendingNotice                      what a purchase left pending waits for (hidden)
 //         Text, DismissButton              -> PendingPurchaseUI::Dismiss_Click
@@ -82,6 +83,7 @@
 #include "game/views/menu/SoundSettingsUI.h"
 #include "game/views/menu/SelectCharUI.h"
 #include "game/views/menu/SettingsView.h"
+#include "game/views/menu/ShopOfferUI.h"
 #include "game/views/menu/SignInNoticeUI.h"
 #include "game/views/menu/TakenBackNoticeUI.h"
 #include "game/views/menu/TopInfoMenuUI.h"
@@ -216,6 +218,9 @@ namespace overlay_layout {
 constexpr Place BOARD_FRAME{{900.0f, 600.0f}, {0.0f, 0.0f}};
 constexpr Place BOARD_TEXT{{820.0f, 360.0f}, {0.0f, 60.0f}};
 constexpr Place BOARD_CLOSE{{320.0f, 110.0f}, {0.0f, -200.0f}};
+// Beside the close button, which moves aside for it.
+constexpr Place BOARD_OFFER{{360.0f, 110.0f}, {200.0f, -200.0f}};
+constexpr float BOARD_BUTTONS_APART = 400.0f;
 constexpr float BOARD_FONT = 48.0f;
 constexpr Place CIRCLE{{220.0f, 220.0f}, {0.0f, 0.0f}};
 constexpr Place NOTICE{{900.0f, 520.0f}, {0.0f, -420.0f}};
@@ -512,6 +517,18 @@ void BuildFeedbackBoard(GameObject& canvas, MainView& mainView, const MenuSounds
     auto& close = Button(n::FEEDBACK_CLOSE, board, BOARD_CLOSE, "OK", sounds.back);
     close.onClick.AddListener(closer, &FeedbackBoardUI::Close_Click);
     mainView.feedbackBoard = &board;
+    // A refusal for want of coins or gems offers their shop.
+    auto& offer = mainView.gameObject().AddComponent<ShopOfferUI>();
+    offer.board = &board;
+    offer.mainView = &mainView;
+    offer.selectCharUI = mainView.selectCharUI;
+    auto& offerButton = Button(n::FEEDBACK_OFFER, board, BOARD_OFFER, ShopOfferUI::COIN_OFFER_TEXT, sounds.click);
+    offerButton.onClick.AddListener(offer, &ShopOfferUI::Offer_Click);
+    offer.offerButton = &offerButton.gameObject();
+    offer.offerLabel = offerButton.gameObject().Find(w::CAPTION)->GetComponent<engine::ui::Label>();
+    offer.closeButton = close.GetComponent<engine::ui::RectTransform>();
+    offer.buttonsApart = BOARD_BUTTONS_APART;
+    Hide(offerButton.gameObject());
     // The board also says what a refund took from the wallet while the game was closed.
     auto& takenBack = mainView.gameObject().AddComponent<TakenBackNoticeUI>();
     takenBack.board = &board;

@@ -94,6 +94,7 @@ inline constexpr std::string_view PURCHASE_TOAST_ICON = OBJECT_PATH<PURCHASE_TOA
 inline constexpr std::string_view FEEDBACK_BOARD = OBJECT_PATH<n::CANVAS, n::FEEDBACK_BOARD>;
 inline constexpr std::string_view FEEDBACK_TEXT = OBJECT_PATH<FEEDBACK_BOARD, n::FEEDBACK_TEXT>;
 inline constexpr std::string_view FEEDBACK_CLOSE = OBJECT_PATH<FEEDBACK_BOARD, n::FEEDBACK_CLOSE>;
+inline constexpr std::string_view FEEDBACK_OFFER = OBJECT_PATH<FEEDBACK_BOARD, n::FEEDBACK_OFFER>;
 
 inline constexpr std::string_view LOADING = OBJECT_PATH<n::CANVAS, n::LOADING>;
 inline constexpr std::string_view PENDING_NOTICE = OBJECT_PATH<LOADING, n::PENDING_NOTICE>;
