@@ -24,6 +24,9 @@ expect_layout
 screenshot 04_unlocked
 wait_until_hidden Canvas/PurchaseToast
 expect_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame
+# The mode tabs say which carousel is up.
+expect_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame/CombatModeButton/Selected
+expect_hidden Canvas/SelectCharPanel/CharacterInfo/PlayGame/PhotoModeButton/Selected
 expect_layout
 screenshot 05_owned_card
 # A finger held on a button pushes it in.
@@ -32,6 +35,8 @@ screenshot 05_fight_held
 release
 tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/PhotoModeButton
 wait 1
+expect_shown Canvas/SelectCharPanel/CharacterInfo/PlayGame/PhotoModeButton/Selected
+expect_hidden Canvas/SelectCharPanel/CharacterInfo/PlayGame/CombatModeButton/Selected
 expect_layout
 screenshot 06_pose_carousel
 tap Canvas/SelectCharPanel/CharacterInfo/PlayGame/CombatModeButton

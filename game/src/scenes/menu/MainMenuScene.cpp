@@ -26,6 +26,7 @@
 //         PurchasePanel/ComingSoon         a marker, takes no taps
 //         PlayGame/CombatModeButton        -> SelectCharUI::CombatMode_Click (character carousel)
 //         PlayGame/PhotoModeButton         -> SelectCharUI::PhotoMode_Click (pose carousel)
+//                                          ModeTabsUI on PlayGame: each tab's Selected bar
 //         PlayGame/SelectCombatButton      -> SelectCharUI::SelectCombatChar_Click
 //         PlayGame/SelectPhotoButton       -> SelectCharUI::SelectPhotoMode_Click, then MainView::OpenPhotoScene (with a character)
 //       ShopInfo/BundleMenu|CoinMenu|GemMenu/<itemID>/Buy    -> ShopItemUI::BuyButton_Click
@@ -55,6 +56,7 @@
 #include "game/scenes/menu/MainMenuScene.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -78,6 +80,7 @@
 #include "game/views/menu/LoadingCircle.h"
 #include "game/views/menu/LoginUI.h"
 #include "game/views/menu/MainView.h"
+#include "game/views/menu/ModeTabsUI.h"
 #include "game/views/menu/PendingPurchaseUI.h"
 #include "game/views/menu/PurchaseConfirmationUI.h"
 #include "game/views/menu/SoundSettingsUI.h"
@@ -153,6 +156,9 @@ constexpr float CONTROLS_Y = -460.0f;
 constexpr Place PLAY{{1000.0f, 300.0f}, {0.0f, CONTROLS_Y}};
 constexpr Place COMBAT_TAB{{300.0f, 90.0f}, {-160.0f, 135.0f}};
 constexpr Place PHOTO_TAB{{300.0f, 90.0f}, {160.0f, 135.0f}};
+// The bar under the selected tab.
+constexpr Place TAB_MARKER{{220.0f, 10.0f}, {0.0f, -52.0f}};
+const engine::Color TAB_MARKER_COLOR{1.0f, 0.8f, 0.25f, 1.0f};
 constexpr Place FIGHT{{420.0f, 120.0f}, {-230.0f, -45.0f}};
 constexpr Place TAKE_PHOTO{{420.0f, 120.0f}, {230.0f, -45.0f}};
 constexpr Place SHOPS{{1080.0f, 1000.0f}, {0.0f, 40.0f}};
@@ -336,6 +342,11 @@ void BuildPlayGame(GameObject& card, SelectCharUI& screen, MainView& mainView, e
     photoTab.onClick.AddListener(screen, &SelectCharUI::PhotoMode_Click);
     screen.combatModeButton = &combatTab.gameObject();
     screen.photoModeButton = &photoTab.gameObject();
+    auto& tabs = play.AddComponent<ModeTabsUI>();
+    for (auto [tab, button] : {std::pair{&tabs.combat, &combatTab}, std::pair{&tabs.photo, &photoTab}}) {
+        tab->face = button->GetComponent<engine::ui::Image>();
+        tab->marker = &Picture(n::TAB_MARKER, button->gameObject(), TAB_MARKER, nullptr, TAB_MARKER_COLOR).gameObject();
+    }
     auto& fight = Button(n::SELECT_COMBAT, play, FIGHT, "FIGHT", click);
     fight.onClick.AddListener(screen, &SelectCharUI::SelectCombatChar_Click);
     auto& photo = Button(n::SELECT_PHOTO, play, TAKE_PHOTO, "TAKE PHOTO", click);
@@ -406,6 +417,10 @@ SelectCharUI& BuildSelectCharPanel(GameObject& canvas, MainView& mainView, const
     BuildCard(panel, screen, mainView, sounds.click);
     BuildShops(panel, screen, items);
     BuildCarousels(panel, screen, sounds.click);
+    // The tabs show which carousel is up.
+    auto& tabs = *screen.playGameContainer->GetComponent<ModeTabsUI>();
+    tabs.combat.carousel = &screen.charSelectBarUI->gameObject();
+    tabs.photo.carousel = &screen.charPoseSelectBarUI->gameObject();
     AddClickSounds(panel, sounds.click);
     Hide(panel);
     return screen;

@@ -81,6 +81,7 @@ inline constexpr char FEEDBACK_BOARD[] = "FeedbackBoard";
 inline constexpr char FEEDBACK_TEXT[] = "Text";
 inline constexpr char FEEDBACK_CLOSE[] = "CloseButton";
 inline constexpr char FEEDBACK_OFFER[] = "OfferButton";
+inline constexpr char TAB_MARKER[] = "Selected";
 
 inline constexpr char LOADING[] = "LoadingView";
 inline constexpr char PENDING_NOTICE[] = "PendingNotice";
