@@ -1,8 +1,12 @@
 #include "engine/resources/AssetStore.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -96,6 +100,43 @@ float WavLength(const std::filesystem::path& path)
     }
     return 0.0f;
 }
+
+std::uint64_t LittleEndian(const unsigned char* bytes, int count)
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < count; ++i) v |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    return v;
+}
+
+// The length of an Ogg Vorbis file in seconds: the last page's sample position over the rate of
+// the identification header; 0 when the file is missing or not Ogg Vorbis.
+float OggVorbisLength(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0.0f;
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    // The identification header: packet type 1, "vorbis", version (4), channels (1), rate (4).
+    const std::size_t id = data.find("\x01vorbis");
+    if (!data.starts_with("OggS") || id == std::string::npos || id + 16 > data.size()) return 0.0f;
+    const auto rate = static_cast<std::uint32_t>(LittleEndian(bytes + id + 12, 4));
+    // The granule position of the last page: the number of samples up to its end. The pages are
+    // walked by their own lengths, so audio data that happens to read "OggS" is never taken
+    // for a page.
+    std::uint64_t samples = 0;
+    std::size_t page = 0;
+    while (page + 27 <= data.size() && data.compare(page, 4, "OggS") == 0) {
+        const std::uint64_t granule = LittleEndian(bytes + page + 6, 8);
+        if (granule != ~std::uint64_t{0}) samples = granule; // a page where no packet ends has none
+        const std::size_t segments = bytes[page + 26];
+        if (page + 27 + segments > data.size()) break;
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += bytes[page + 27 + i];
+        page += 27 + segments + body;
+    }
+    if (rate == 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(samples) / rate);
+}
 } // namespace
 
 const AudioClip* AssetStore::LoadClip(std::string_view name)
@@ -103,8 +144,16 @@ const AudioClip* AssetStore::LoadClip(std::string_view name)
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
-    clip->path = "sounds/" + std::string(name) + ".wav";
-    clip->length = WavLength(root_ / clip->path);
+    // Long music is kept compressed as Ogg Vorbis; everything else is WAV.
+    const std::string ogg = "sounds/" + std::string(name) + ".ogg";
+    std::error_code ec;
+    if (std::filesystem::exists(root_ / ogg, ec)) {
+        clip->path = ogg;
+        clip->length = OggVorbisLength(root_ / clip->path);
+    } else {
+        clip->path = "sounds/" + std::string(name) + ".wav";
+        clip->length = WavLength(root_ / clip->path);
+    }
     const AudioClip* ref = clip.get();
     clips_.emplace(std::string(name), std::move(clip));
     return ref;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "../Probe.h"
 #include "engine/log/Log.h"
@@ -141,4 +142,46 @@ TEST(AssetStore, ClipsKnowTheirLengthFromTheWaveFile)
     EXPECT_FLOAT_EQ(clip->length, 0.5f);
     EXPECT_EQ(Resources::LoadClip("beep"), clip);
     EXPECT_EQ(Resources::LoadClip("missing")->length, 0.0f);
+}
+
+// An Ogg page: the capture pattern, the granule position, one segment table entry per packet.
+std::string OggPage(std::uint64_t granule, const std::vector<std::string>& packets)
+{
+    std::string page = "OggS";
+    page += '\0';
+    page += '\0';
+    for (int i = 0; i < 8; ++i) page += static_cast<char>((granule >> (8 * i)) & 0xff);
+    page += std::string(12, '\0'); // serial, sequence, checksum: not read for the length
+    page += static_cast<char>(packets.size());
+    for (const auto& p : packets) page += static_cast<char>(p.size());
+    for (const auto& p : packets) page += p;
+    return page;
+}
+
+TEST(AssetStore, LongMusicIsReadAsOggVorbisWithItsLengthFromTheLastPage)
+{
+    const testsupport::TempDirectory folder("zephon-asset-ogg");
+    ASSERT_TRUE(folder.ok());
+    const auto& root = folder.path();
+    std::filesystem::create_directories(root / "sounds" / "music");
+    {
+        // 44.1 kHz stereo; 3 s in, the last page says 132300 samples. A packet that happens to
+        // hold "OggS" is audio, not a page.
+        std::string id = "\x01vorbis";
+        id += std::string(4, '\0');
+        id += '\x02';
+        for (int i = 0; i < 4; ++i) id += static_cast<char>((44100u >> (8 * i)) & 0xff);
+        id += std::string(14, '\0');
+        std::ofstream out(root / "sounds" / "music" / "theme.ogg", std::ios::binary);
+        out << OggPage(0, {id}) << OggPage(44100, {"audio OggS audio"}) << OggPage(132300, {"end"});
+        // The older WAV beside it is not the one played.
+        std::ofstream(root / "sounds" / "music" / "theme.wav", std::ios::binary) << "RIFF";
+    }
+    HostSettings s;
+    s.contentRoot = root.string();
+    Engine e(s, {});
+    const AudioClip* clip = Resources::LoadClip("music/theme");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->path, "sounds/music/theme.ogg");
+    EXPECT_FLOAT_EQ(clip->length, 3.0f);
 }
