@@ -21,6 +21,8 @@ packages+=(clang-format-14 clang-tidy-14)
 packages+=(libsodium-dev chromium nodejs)
 # The desktop host's window, text, pictures and sound.
 packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core)
+# The content generator writes the themes as Ogg Vorbis.
+packages+=(libvorbis-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 // Synthesised sounds: clicks, hits, attack whooshes, zaps and bursts, win and lose jingles,
-// and a short voiced call per character. 22 050 Hz, mono, 16-bit PCM.
+// and a short voiced call per character (22 050 Hz, mono, 16-bit PCM WAV); and the two themes,
+// each over ninety seconds in sections, 44 100 Hz stereo, as Ogg Vorbis.
 #include "content_gen/Sounds.h"
 
 #include <algorithm>
@@ -13,15 +14,34 @@
 #include <random>
 #include <vector>
 
+#include "content_gen/OggVorbis.h"
 #include "content_gen/Roster.h"
 
 namespace contentgen {
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kEffectsRate = 22050;
+constexpr int kMusicRate = 44100;
+// The rate the instruments below play at: the effects' unless a theme is being made.
+int kRate = kEffectsRate;
+
+// Makes the themes at the music's rate, the rest at the effects'.
+struct MusicRate {
+    MusicRate() { kRate = kMusicRate; }
+    ~MusicRate() { kRate = kEffectsRate; }
+    MusicRate(const MusicRate&) = delete;
+    MusicRate& operator=(const MusicRate&) = delete;
+};
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 using Samples = std::vector<float>;
+
+struct Stereo {
+    Samples left, right;
+};
+
+// The themes' encoding: about 64 kbit/s, small in the repository and clean enough for a game.
+constexpr float kMusicQuality = 0.0f;
 
 Samples Make(float seconds, const std::function<float(float t, float u)>& f)
 {
@@ -111,25 +131,33 @@ Samples Arpeggio(float root, const std::vector<float>& semitones, float step, fl
     return out;
 }
 
-// Music: notes laid into a loop of whole bars; what rings past the end is folded back onto the
-// start, so the loop plays on without a seam.
+// Music: notes laid into a loop of whole bars, in stereo; what rings past the end is folded
+// back onto the start, so the loop plays on without a seam.
 struct Loop {
     float bpm;
     int bars;
-    Samples samples;
+    Samples left, right;
 
     Loop(float bpm_, int bars_)
         : bpm(bpm_)
         , bars(bars_)
-        , samples(static_cast<std::size_t>(Seconds(static_cast<float>(bars_) * 4.0f) * kRate), 0.0f)
+        , left(static_cast<std::size_t>(Seconds(static_cast<float>(bars_) * 4.0f) * kRate), 0.0f)
+        , right(left.size(), 0.0f)
     {
     }
     float Seconds(float beats) const { return beats * 60.0f / bpm; }
-    void Lay(const Samples& s, float beat, float gain)
+    // pan from -1 (left) to 1 (right), at equal power.
+    void Lay(const Samples& s, float beat, float gain, float pan = 0.0f)
     {
-        const std::size_t n = samples.size();
+        const std::size_t n = left.size();
         const auto start = static_cast<std::size_t>(Seconds(beat) * kRate);
-        for (std::size_t i = 0; i < s.size(); ++i) samples[(start + i) % n] += s[i] * gain;
+        const float angle = (pan + 1.0f) * std::numbers::pi_v<float> * 0.25f;
+        const float l = gain * std::cos(angle) * std::numbers::sqrt2_v<float>;
+        const float r = gain * std::sin(angle) * std::numbers::sqrt2_v<float>;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            left[(start + i) % n] += s[i] * l;
+            right[(start + i) % n] += s[i] * r;
+        }
     }
 };
 
@@ -142,6 +170,16 @@ Samples Pad(float freq, float seconds)
         const float v = std::sin(kTau * freq * t) + 0.5f * std::sin(kTau * freq * 1.003f * t) +
                         0.25f * std::sin(kTau * 2.0f * freq * t) + 0.12f * std::sin(kTau * 3.0f * freq * t);
         return 0.18f * Envelope(u, 0.25f, 0.35f) * v;
+    });
+}
+
+// A held lead note with a little vibrato, for the melodies.
+Samples Lead(float freq, float seconds, float gain = 0.22f)
+{
+    return Make(seconds, [=](float t, float u) {
+        const float f = freq * (1.0f + 0.006f * std::sin(kTau * 5.0f * t) * std::min(1.0f, t * 4.0f));
+        const float v = std::sin(kTau * f * t) + 0.35f * std::sin(kTau * 2.0f * f * t) + 0.1f * std::sin(kTau * 3.0f * f * t);
+        return gain * Envelope(u, 0.04f, 0.3f) * v;
     });
 }
 
@@ -188,47 +226,112 @@ struct Chord {
     float root, third, fifth;
 };
 
-// The menu's theme: slow and open, a minor progression under a rising arpeggio.
-Samples MenuTheme()
+// Which chord each bar of a section plays, and the melody's notes over it (semitones from A4,
+// one a beat; NaN rests).
+struct Section {
+    std::vector<Chord> chords; // one a bar, repeated over the section
+    int bars;
+};
+
+constexpr float REST = -100.0f;
+
+// The menu's theme, some 94 s at 92 bpm: a quiet opening of pads, the arpeggio over Am F C G,
+// a bridge in D minor with a melody, the arpeggio again with the melody an octave up, and a
+// closing that thins back to the opening, so the loop comes round without a seam.
+Stereo MenuTheme()
 {
-    Loop loop(92.0f, 8);
-    const Chord chords[4] = {{-12, -9, -5}, {-16, -12, -9}, {-9, -5, -2}, {-14, -10, -7}}; // Am F C G
+    const MusicRate rate;
+    const Section sections[] = {
+        {{{-12, -9, -5}, {-16, -12, -9}}, 4},                                       // opening: Am F
+        {{{-12, -9, -5}, {-16, -12, -9}, {-9, -5, -2}, {-14, -10, -7}}, 8},           // A: Am F C G
+        {{{-7, -4, 0}, {-12, -9, -5}, {-16, -12, -9}, {-20, -16, -13}}, 8},           // bridge: Dm Am F E
+        {{{-12, -9, -5}, {-16, -12, -9}, {-9, -5, -2}, {-14, -10, -7}}, 8},           // A again, the melody up
+        {{{-16, -12, -9}, {-14, -10, -7}, {-12, -9, -5}, {-12, -9, -5}}, 8},          // closing: F G Am Am
+    };
+    const float melody[16] = {0, REST, 3, 5, 7, REST, 5, 3, 2, REST, 0, 2, 3, 2, 0, REST};
+    int total = 0;
+    for (const Section& s : sections) total += s.bars;
+    Loop loop(92.0f, total);
     unsigned seed = 101;
-    for (int bar = 0; bar < loop.bars; ++bar) {
-        const Chord& c = chords[bar % 4];
-        const float b = 4.0f * static_cast<float>(bar);
-        for (float tone : {c.root, c.third, c.fifth}) loop.Lay(Pad(Note(tone), loop.Seconds(4.2f)), b, 0.7f);
-        loop.Lay(Bass(Note(c.root - 12), loop.Seconds(1.8f), 0.0f), b, 0.8f);
-        loop.Lay(Bass(Note(c.root - 12), loop.Seconds(1.8f), 0.0f), b + 2.5f, 0.6f);
-        const float arp[8] = {c.root, c.third, c.fifth, c.root + 12, c.fifth, c.third + 12, c.fifth + 12, c.root + 12};
-        for (int i = 0; i < 8; ++i)
-            loop.Lay(Pluck(Note(arp[i] + 12), loop.Seconds(1.2f), 0.22f), b + 0.5f * static_cast<float>(i), bar >= 4 ? 1.0f : 0.7f);
-        for (int i = 0; i < 4; ++i) loop.Lay(Hat(seed++), b + static_cast<float>(i) + 0.5f, 0.35f);
+    int bar = 0;
+    for (std::size_t si = 0; si < std::size(sections); ++si) {
+        const Section& section = sections[si];
+        for (int k = 0; k < section.bars; ++k, ++bar) {
+            const Chord& c = section.chords[static_cast<std::size_t>(k) % section.chords.size()];
+            const float b = 4.0f * static_cast<float>(bar);
+            float pan = -0.5f;
+            for (float tone : {c.root, c.third, c.fifth}) {
+                loop.Lay(Pad(Note(tone), loop.Seconds(4.2f)), b, 0.7f, pan);
+                pan += 0.5f;
+            }
+            if (si == 0) continue; // the opening: pads alone
+            loop.Lay(Bass(Note(c.root - 12), loop.Seconds(1.8f), 0.0f), b, 0.8f);
+            loop.Lay(Bass(Note(c.root - 12), loop.Seconds(1.8f), 0.0f), b + 2.5f, 0.6f);
+            const bool thin = si == 4 && k >= 4; // the closing's last bars lead back to the opening
+            const float arp[8] = {c.root, c.third, c.fifth, c.root + 12, c.fifth, c.third + 12, c.fifth + 12, c.root + 12};
+            for (int i = 0; i < 8; ++i)
+                loop.Lay(Pluck(Note(arp[i] + 12), loop.Seconds(1.2f), 0.22f), b + 0.5f * static_cast<float>(i),
+                    thin ? 0.45f : (si == 3 ? 0.9f : 0.7f), i % 2 ? 0.45f : -0.45f);
+            if (!thin)
+                for (int i = 0; i < 4; ++i) loop.Lay(Hat(seed++), b + static_cast<float>(i) + 0.5f, 0.3f, 0.3f);
+            if (si == 2 || si == 3) {
+                const float up = si == 3 ? 12.0f : 0.0f;
+                for (int i = 0; i < 4; ++i) {
+                    const float note = melody[(static_cast<std::size_t>(k) * 4 + static_cast<std::size_t>(i)) % 16];
+                    if (note > REST) loop.Lay(Lead(Note(note + up), loop.Seconds(0.95f)), b + static_cast<float>(i), 0.8f, 0.15f);
+                }
+            }
+        }
     }
-    return loop.samples;
+    return {std::move(loop.left), std::move(loop.right)};
 }
 
-// The combat theme: fast, driven by eighth-note bass and drums.
-Samples CombatTheme()
+// The combat theme, some 97 s at 138 bpm: the driving riff over Dm Bb C A, a section in G minor
+// with a lead, a breakdown of drums and bass, and the riff again with everything.
+Stereo CombatTheme()
 {
-    Loop loop(138.0f, 8);
-    const Chord chords[4] = {{-7, -4, 0}, {-11, -7, -4}, {-9, -5, -2}, {-12, -8, -5}}; // Dm Bb C A
+    const MusicRate rate;
+    const Section sections[] = {
+        {{{-7, -4, 0}, {-11, -7, -4}, {-9, -5, -2}, {-12, -8, -5}}, 16}, // A: Dm Bb C A
+        {{{-14, -11, -7}, {-7, -4, 0}, {-11, -7, -4}, {-12, -8, -5}}, 16}, // B: Gm Dm Bb A
+        {{{-7, -4, 0}, {-7, -4, 0}, {-11, -7, -4}, {-12, -8, -5}}, 8},   // breakdown
+        {{{-7, -4, 0}, {-11, -7, -4}, {-9, -5, -2}, {-12, -8, -5}}, 16}, // A again, full
+    };
+    const float lead[8] = {5, 3, 0, 3, 5, 7, 8, 7};
+    int total = 0;
+    for (const Section& s : sections) total += s.bars;
+    Loop loop(138.0f, total);
     unsigned seed = 201;
-    for (int bar = 0; bar < loop.bars; ++bar) {
-        const Chord& c = chords[bar % 4];
-        const float b = 4.0f * static_cast<float>(bar);
-        for (int i = 0; i < 8; ++i)
-            loop.Lay(Bass(Note(c.root - 24 + (i % 4 == 3 ? 12.0f : 0.0f)), loop.Seconds(0.45f), 1.0f), b + 0.5f * static_cast<float>(i), 0.9f);
-        for (int i = 0; i < 4; ++i) loop.Lay(Thump(60, 0.25f, seed++), b + static_cast<float>(i), 0.9f);
-        loop.Lay(Snare(seed++), b + 1.0f, 0.6f);
-        loop.Lay(Snare(seed++), b + 3.0f, 0.6f);
-        for (int i = 0; i < 8; ++i) loop.Lay(Hat(seed++), b + 0.5f * static_cast<float>(i) + 0.25f, 0.4f);
-        for (float tone : {c.root, c.third, c.fifth}) loop.Lay(Pad(Note(tone), loop.Seconds(4.1f)), b, 0.45f);
-        const float riff[4] = {c.fifth + 12, c.third + 12, c.root + 12, c.third + 12};
-        for (int i = 0; i < 4; ++i)
-            loop.Lay(Sweep(loop.Seconds(0.4f), Note(riff[i]), Note(riff[i]) * 0.98f, 0.25f), b + static_cast<float>(i) + 0.5f, bar >= 4 ? 0.8f : 0.4f);
+    int bar = 0;
+    for (std::size_t si = 0; si < std::size(sections); ++si) {
+        const Section& section = sections[si];
+        const bool breakdown = si == 2;
+        for (int k = 0; k < section.bars; ++k, ++bar) {
+            const Chord& c = section.chords[static_cast<std::size_t>(k) % section.chords.size()];
+            const float b = 4.0f * static_cast<float>(bar);
+            for (int i = 0; i < 8; ++i)
+                loop.Lay(Bass(Note(c.root - 24 + (i % 4 == 3 ? 12.0f : 0.0f)), loop.Seconds(0.45f), 1.0f), b + 0.5f * static_cast<float>(i), 0.9f);
+            for (int i = 0; i < 4; ++i) loop.Lay(Thump(60, 0.25f, seed++), b + static_cast<float>(i), 0.9f);
+            loop.Lay(Snare(seed++), b + 1.0f, 0.6f, 0.1f);
+            loop.Lay(Snare(seed++), b + 3.0f, 0.6f, 0.1f);
+            for (int i = 0; i < 8; ++i) loop.Lay(Hat(seed++), b + 0.5f * static_cast<float>(i) + 0.25f, 0.4f, 0.35f);
+            if (breakdown) continue;
+            float pan = -0.6f;
+            for (float tone : {c.root, c.third, c.fifth}) {
+                loop.Lay(Pad(Note(tone), loop.Seconds(4.1f)), b, 0.45f, pan);
+                pan += 0.6f;
+            }
+            const float riff[4] = {c.fifth + 12, c.third + 12, c.root + 12, c.third + 12};
+            for (int i = 0; i < 4; ++i)
+                loop.Lay(Sweep(loop.Seconds(0.4f), Note(riff[i]), Note(riff[i]) * 0.98f, 0.25f), b + static_cast<float>(i) + 0.5f,
+                    si == 3 ? 0.8f : 0.5f, -0.3f);
+            if (si == 1 || (si == 3 && k >= 8))
+                for (int i = 0; i < 2; ++i)
+                    loop.Lay(Lead(Note(lead[(static_cast<std::size_t>(k) * 2 + static_cast<std::size_t>(i)) % 8] + 12), loop.Seconds(1.9f), 0.2f),
+                        b + 2.0f * static_cast<float>(i), 0.8f, 0.3f);
+        }
     }
-    return loop.samples;
+    return {std::move(loop.left), std::move(loop.right)};
 }
 
 bool WriteWav(const std::filesystem::path& file, Samples s)
@@ -284,8 +387,25 @@ int WriteSounds(const std::string& soundsDir)
     Samples shutter = Thump(900, 0.05f, 5);
     Add(shutter, Whoosh(0.12f, 4000, 1500, 6, 0.35f), 0.04f);
     save("ui/shutter", shutter);
-    save("music/menu_theme", MenuTheme());
-    save("music/combat_theme", CombatTheme());
+    auto saveMusic = [&](const std::string& name, const Stereo& music) {
+        const std::filesystem::path file = std::filesystem::path(soundsDir) / (name + ".ogg");
+        Stereo scaled = music;
+        float peak = 0;
+        for (const Samples* channel : {&scaled.left, &scaled.right})
+            for (float v : *channel) peak = std::max(peak, std::fabs(v));
+        const float scale = peak > 0.9f ? 0.9f / peak : 1.0f; // never clip
+        for (Samples* channel : {&scaled.left, &scaled.right})
+            for (float& v : *channel) v *= scale;
+        if (!WriteOggVorbis(file, scaled.left, scaled.right, kMusicRate, kMusicQuality)) {
+            std::cerr << "Could not write " << file << '\n';
+            failed = true;
+        }
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(soundsDir) / (name + ".wav"), ec); // the themes' older form
+        ++count;
+    };
+    saveMusic("music/menu_theme", MenuTheme());
+    saveMusic("music/combat_theme", CombatTheme());
 
     unsigned seed = 11;
     for (const CharacterArt& ch : Roster()) {

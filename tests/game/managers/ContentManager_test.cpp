@@ -241,3 +241,33 @@ TEST(ContentManager, ShippedRosterHasEveryCharacterAndTileInCarouselOrder)
     EXPECT_EQ(content.characterList.at("ZEPHONAR")->charRarity, CharRarity::ZEPHON);
     EXPECT_EQ(content.characterList.at("GROMMEK")->charType, CharType::KAIJU);
 }
+
+namespace {
+
+// The shipped themes: Ogg Vorbis, 44.1 kHz stereo, each over a minute and a half.
+TEST(ContentManager, TheThemesAreLongStereoOggVorbisAtFortyFourKilohertz)
+{
+    engine::HostSettings settings;
+    settings.contentRoot = ZEPHON_CONTENT_DIR;
+    engine::Engine e(settings, {});
+    for (const char* theme : {"music/menu_theme", "music/combat_theme"}) {
+        SCOPED_TRACE(theme);
+        const engine::AudioClip* clip = engine::Resources::LoadClip(theme);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->path.ends_with(".ogg"));
+        EXPECT_GE(clip->length, 90.0f);
+        std::ifstream in(std::filesystem::path(ZEPHON_CONTENT_DIR) / clip->path, std::ios::binary);
+        std::string head(64, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        const std::size_t id = head.find("\x01vorbis");
+        ASSERT_NE(id, std::string::npos);
+        EXPECT_EQ(static_cast<unsigned char>(head[id + 11]), 2u); // channels
+        std::uint32_t rate = 0;
+        for (int i = 0; i < 4; ++i) rate |= static_cast<std::uint32_t>(static_cast<unsigned char>(head[id + 12 + static_cast<std::size_t>(i)])) << (8 * i);
+        EXPECT_EQ(rate, 44100u);
+        // Small enough for the repository: well under what the PCM would take.
+        EXPECT_LT(std::filesystem::file_size(std::filesystem::path(ZEPHON_CONTENT_DIR) / clip->path), 1'500'000u);
+    }
+}
+
+} // namespace

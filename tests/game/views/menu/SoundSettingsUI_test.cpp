@@ -44,7 +44,7 @@ TEST(SoundSettingsUI, TheMenuThemeLoopsInTheMusicGroupFromTheStart)
     EXPECT_TRUE(menu.music().loop);
     EXPECT_EQ(menu.music().outputAudioMixerGroup, game::SoundSettings::MUSIC_GROUP);
     ASSERT_NE(menu.music().clip, nullptr);
-    EXPECT_GT(menu.music().clip->length, 5.0f); // a real theme file, found and read
+    EXPECT_GT(menu.music().clip->length, 90.0f); // the real theme, found and read: over a minute and a half
 }
 
 TEST(SoundSettingsUI, VolumeStepsAndMuteReachEveryPlayingSourceAtOnceAndAreKeptForTheNextRun)
