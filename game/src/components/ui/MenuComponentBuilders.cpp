@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/components/ui/ShowcaseIdle.h"
 
 namespace game {
 
@@ -276,7 +277,9 @@ ModelContainerUI& BuildModelShowcase(GameObject& parent)
 {
     GameObject& root = GameObject::Create(n::MODEL_SHOWCASE, &parent);
     auto& showcase = root.AddComponent<ModelContainerUI>();
-    showcase.modelContainer = &GameObject::Create(n::MODELS, &root).transform();
+    GameObject& models = GameObject::Create(n::MODELS, &root);
+    models.AddComponent<ShowcaseIdle>();
+    showcase.modelContainer = &models.transform();
     return showcase;
 }
 
