@@ -75,6 +75,8 @@ tap Canvas/SelectCharPanel/CharSelectBar/Viewport/Content/BUNDLE
 wait_until_shown Canvas/SelectCharPanel/ShopInfo/BundleMenu
 wait 1
 expect_shown Canvas/SelectCharPanel/ShopInfo/BundleMenu/BUNDLE_HERO
+# A bundle shows all it holds: the starter bundle's gems beside its coins.
+expect_text Canvas/SelectCharPanel/ShopInfo/BundleMenu/BUNDLE_STARTER/Contents "+ 200 GEMS"
 expect_hidden Canvas/SelectCharPanel/ShopInfo/BundleMenu/Slot2
 expect_layout
 screenshot 08_bundle_shop

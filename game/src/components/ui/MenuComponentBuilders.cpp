@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/components/ui/BundleContentsUI.h"
 #include "game/components/ui/ShowcaseIdle.h"
 
 namespace game {
@@ -116,6 +117,10 @@ constexpr float NAME_FONT = 32.0f;
 constexpr float VALUE_HEIGHT = 56.0f;
 constexpr float VALUE_Y = -85.0f;
 constexpr float VALUE_FONT = 44.0f;
+// What a bundle gives beyond its value, over the foot of the icon.
+constexpr float CONTENTS_HEIGHT = 36.0f;
+constexpr float CONTENTS_Y = -38.0f;
+constexpr float CONTENTS_FONT = 26.0f;
 constexpr Vector2 ICON{200.0f, 200.0f};
 constexpr Vector2 ICON_POS{0.0f, 40.0f};
 constexpr Vector2 BUY{240.0f, 80.0f};
@@ -194,6 +199,9 @@ ShopItemUI& BuildShopSlot(GameObject& root, int index, const engine::Sprite* coi
     slot.itemNameTxt = &CaptionNode("Name", slotObject, {SLOT.x - TEXT_MARGIN, NAME_HEIGHT}, {0.0f, NAME_Y}, NAME_FONT);
     slot.itemValueTxt = &CaptionNode("Value", slotObject, {SLOT.x - TEXT_MARGIN, VALUE_HEIGHT}, {0.0f, VALUE_Y}, VALUE_FONT);
     slot.icon = &PictureNode("Icon", slotObject, ICON, ICON_POS);
+    auto& contents = slotObject.AddComponent<BundleContentsUI>();
+    contents.slot = &slot;
+    contents.label = &CaptionNode("Contents", slotObject, {SLOT.x - TEXT_MARGIN, CONTENTS_HEIGHT}, {0.0f, CONTENTS_Y}, CONTENTS_FONT);
     BuildSlotBuyButton(slotObject, slot);
     slotObject.SetActive(false);
     return slot;
