@@ -28,6 +28,11 @@ std::optional<std::string> ReadDataFile(const std::filesystem::path& file)
     return text.str();
 }
 
+void WarnUnreadable(const std::filesystem::path& file, std::string_view what, const std::string& error, std::string_view otherwise)
+{
+    engine::Debug::LogWarning(std::string(what) + " in " + file.string() + " can't be read (" + error + "); " + std::string(otherwise));
+}
+
 bool WriteDataFile(const std::filesystem::path& file, const std::string& text, std::string_view what)
 {
     if (file.empty()) return false;

@@ -28,15 +28,8 @@ std::filesystem::path SoundSettings::File() { return DataFolderFile(FILE_NAME); 
 
 SoundSettings SoundSettings::Load()
 {
-    const std::filesystem::path file = File();
-    const std::optional<std::string> text = ReadDataFile(file);
-    if (!text) return {};
     SoundSettings settings;
-    std::string error;
-    if (!engine::JsonUtility::FromJson(*text, settings, &error)) {
-        engine::Debug::LogWarning("The sound settings in " + file.string() + " can't be read (" + error + "); the defaults are used");
-        return {};
-    }
+    if (!ReadDataJson(File(), settings, "The sound settings", "the defaults are used")) return {};
     return Clamped(settings);
 }
 

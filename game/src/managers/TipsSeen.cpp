@@ -14,15 +14,8 @@ ZE_JSON_FIELDS(TipsSeen, rulesCard)
 
 TipsSeen TipsSeen::Load()
 {
-    const auto file = DataFolderFile(FILE_NAME);
-    const std::optional<std::string> text = ReadDataFile(file);
-    if (!text) return {};
     TipsSeen seen;
-    std::string error;
-    if (!engine::JsonUtility::FromJson(*text, seen, &error)) {
-        engine::Debug::LogWarning("The tips seen in " + file.string() + " can't be read (" + error + "); they are shown again");
-        return {};
-    }
+    if (!ReadDataJson(DataFolderFile(FILE_NAME), seen, "The tips seen", "they are shown again")) return {};
     return seen;
 }
 

@@ -15,15 +15,8 @@ std::filesystem::path WalletMemory::File() { return DataFolderFile(FILE_NAME); }
 
 WalletMemory WalletMemory::Load()
 {
-    const std::filesystem::path file = File();
-    const std::optional<std::string> text = ReadDataFile(file);
-    if (!text) return {};
     WalletMemory memory;
-    std::string error;
-    if (!engine::JsonUtility::FromJson(*text, memory, &error)) {
-        engine::Debug::LogWarning("The wallet last seen in " + file.string() + " can't be read (" + error + "); it is forgotten");
-        return {};
-    }
+    if (!ReadDataJson(File(), memory, "The wallet last seen", "it is forgotten")) return {};
     return memory;
 }
 
