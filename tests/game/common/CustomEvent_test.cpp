@@ -19,7 +19,7 @@ namespace {
 struct Raiser {
     static inline EventChannel<Raiser> Data_Event;
     static inline EventChannel<Raiser> Signal_Event;
-    static inline int payloadsBuilt = 0;
+    static inline std::atomic<int> payloadsBuilt{0}; // engines on two threads raise at once
 
     static void RaiseData(int value)
     {
