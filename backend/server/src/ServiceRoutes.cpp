@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HttpStatusTable.h"
-#include "RateLimiter.h"
+#include "server/RateLimiter.h"
 
 namespace server {
 namespace {
@@ -33,12 +33,26 @@ std::string_view PurchaseKindOf(std::string_view operation)
     return {};
 }
 
+// The service's own limit on a device id; a longer one is refused before it reaches storage.
+constexpr std::size_t kMaxDeviceIdCharacters = 256;
+
+std::size_t CharacterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The device id a sign-in names, or empty when there is none the service would take: only an
+// id that can sign in is worth a bucket, so a stream of refused ones costs the limiter nothing.
 std::string DeviceIdIn(std::string_view body, const char* field)
 {
     const auto json = nlohmann::json::parse(body, nullptr, false);
     if (!json.is_object()) return {};
     const auto it = json.find(field);
-    return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+    if (it == json.end() || !it->is_string()) return {};
+    const auto& id = it->get_ref<const std::string&>();
+    if (CharacterCount(id) > kMaxDeviceIdCharacters) return {};
+    return id;
 }
 
 RouteReply TooMany(std::chrono::milliseconds wait, std::string_view what)

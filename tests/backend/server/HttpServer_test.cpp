@@ -166,6 +166,28 @@ TEST(HttpServer, LimitsSignInsPerDeviceAndPerAddressWithRetryAfter)
     EXPECT_EQ(rig.Send(Get("/healthz")).status, 200u);
 }
 
+TEST(HttpServer, CountsPerDeviceOnlyTheIdsTheServiceWouldTake)
+{
+    auto settings = QuickSettings();
+    settings.signInPerDevice = RateLimit{1, 1};
+    ServerRig rig(settings);
+    rig.Start();
+    auto login = [&](const std::string& device) {
+        return rig.Send(Post("LoginWithAndroidDeviceID", nlohmann::json{{"AndroidDeviceId", device}, {"CreateAccount", true}}.dump()));
+    };
+    // An id one character over the service's limit is refused each time, and never takes a bucket.
+    const std::string tooLong(257, 'x');
+    for (int i = 0; i < 3; ++i) {
+        const auto reply = login(tooLong);
+        EXPECT_EQ(reply.status, 400u) << reply.body;
+        EXPECT_EQ(reply.Error(), "InvalidRequest") << reply.body;
+    }
+    // The longest id it takes is counted as any other.
+    const std::string longest(256, 'x');
+    EXPECT_EQ(login(longest).status, 200u);
+    EXPECT_EQ(login(longest).status, 429u);
+}
+
 TEST(HttpServer, ReportsReadinessAndMetrics)
 {
     ServerRig rig;
