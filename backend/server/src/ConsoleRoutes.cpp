@@ -140,9 +140,9 @@ void AddConsoleRoutes(Router& router, backend::console::OperatorConsole& console
     // Every path that is not an operation is a page or a refusal from here, so each is answered
     // the same way whatever its method.
     auto pages = [dir = std::move(pagesDir)](const HttpRequest& request, const RequestContext&) {
-        if (request.method() != http::verb::get) {
+        if (request.method() != http::verb::get && request.method() != http::verb::head) {
             RouteReply refusal = ErrorReply(405, "MethodNotAllowed", "Pages are only read");
-            refusal.headers.emplace_back("Allow", "GET");
+            refusal.headers.emplace_back("Allow", "GET, HEAD");
             return refusal;
         }
         const std::string_view target(request.target().data(), request.target().size());

@@ -121,6 +121,37 @@ std::string ClientAddress(const std::string& peer, const HttpRequest& request, c
     return last.empty() || last.size() > 64 ? peer : std::string(last);
 }
 
+// True when the request's Transfer-Encoding is one this server reads: none, or exactly
+// `chunked`. Any other (an unknown coding, `chunked` twice or not last) leaves the body's length
+// to guesswork, and a guess that differs from a proxy's in front would answer a request hidden
+// in the body; so the request is refused and the connection closed.
+bool ReadableTransferEncoding(const HttpRequest& request)
+{
+    int codings = 0;
+    bool chunked = false;
+    const auto [first, last] = request.equal_range(http::field::transfer_encoding);
+    for (auto field = first; field != last; ++field) {
+        std::string_view list(field->value().data(), field->value().size());
+        while (true) {
+            const auto comma = list.find(',');
+            std::string_view coding = list.substr(0, comma);
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+            while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+            ++codings;
+            chunked = beast::iequals(coding, "chunked");
+            if (comma == std::string_view::npos) break;
+            list.remove_prefix(comma + 1);
+        }
+    }
+    return codings == 0 || (codings == 1 && chunked);
+}
+
+bool ExpectsContinue(const HttpRequest& request)
+{
+    const auto expect = request[http::field::expect];
+    return request.version() >= 11 && beast::iequals(std::string_view(expect.data(), expect.size()), "100-continue");
+}
+
 enum class Phase { Handshake, Idle, Header, Body, Handling, Writing, Closed };
 
 template <class Stream>
@@ -222,6 +253,29 @@ private:
         http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             self->Disarm();
             if (ec) return self->RefuseUnread(ec);
+            self->Screen();
+        });
+    }
+
+    // What can be told from the header alone is told before the body is read: a body whose
+    // length cannot be known is refused, and a client that waits for leave to send its body
+    // gets it (or the refusal it would get after sending) at once.
+    void Screen()
+    {
+        const HttpRequest& header = parser_->get();
+        if (!ReadableTransferEncoding(header))
+            return RefuseUnreadBody(
+                ErrorReply(400, "InvalidRequest", "The request's Transfer-Encoding is not one this server reads"));
+        if (!ExpectsContinue(header) || parser_->is_done()) return ReadBody();
+        const Router::Found found = router_.Find(header.method(), header.target());
+        if (!found.route) return RefuseUnreadBody(found.refusal);
+        phase_ = Phase::Writing;
+        Arm(core_.settings.writeTimeout);
+        continue_.emplace(http::status::continue_, 11);
+        http::async_write(stream_, *continue_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            self->Disarm();
+            self->continue_.reset();
+            if (ec) return self->Close();
             self->ReadBody();
         });
     }
@@ -235,6 +289,16 @@ private:
             if (ec) return self->RefuseUnread(ec);
             self->Dispatch();
         });
+    }
+
+    // Answers a request from its header alone and closes: its body, unread, would otherwise be
+    // taken for the next request.
+    void RefuseUnreadBody(RouteReply refusal)
+    {
+        started_ = Clock::now();
+        request_ = parser_->get();
+        context_ = RequestContext{NewRequestId(), peer_};
+        Reply(std::move(refusal), false);
     }
 
     // A request that could not be read whole: answer what went wrong, then close.
@@ -319,6 +383,8 @@ private:
         response_->body() = std::move(reply.body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
+        // An answer to HEAD says how long the body would be and leaves it out.
+        if (request_.method() == http::verb::head) response_->body().clear();
         operation_.clear();
 
         phase_ = Phase::Writing;
@@ -350,6 +416,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     HttpRequest request_;
     std::optional<http::response<http::string_body>> response_;
+    std::optional<http::response<http::empty_body>> continue_;
     RequestContext context_;
     std::string operation_;
     Clock::time_point started_;

@@ -52,14 +52,18 @@ Router::Found Router::Find(http::verb method, std::string_view target) const
         found.refusal = ErrorReply(404, "NotFound", "No such route");
         return found;
     }
-    std::string allowed;
+    // HEAD is GET without the body (the server leaves it out), so a GET route answers both.
     for (const auto& [verb, route] : it->second) {
-        if (verb == method) {
+        if (verb == method || (method == http::verb::head && verb == http::verb::get)) {
             found.route = &route;
             return found;
         }
+    }
+    std::string allowed;
+    for (const auto& [verb, route] : it->second) {
         if (!allowed.empty()) allowed += ", ";
         allowed += std::string(http::to_string(verb));
+        if (verb == http::verb::get) allowed += ", HEAD";
     }
     found.refusal = ErrorReply(405, "MethodNotAllowed", "This route takes " + allowed);
     found.refusal.headers.emplace_back("Allow", allowed);
