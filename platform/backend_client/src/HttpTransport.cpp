@@ -72,6 +72,13 @@ struct Link {
         if (secure) step(*secure);
         else step(plain);
     }
+    // True when bytes have come that no answer read yet.
+    bool Unread()
+    {
+        beast::error_code ec;
+        return buffer.size() > 0 || Lowest().socket().available(ec) > 0 || ec
+            || (secure && SSL_pending(secure->native_handle()) > 0);
+    }
     void Close()
     {
         beast::error_code ignored;
@@ -154,9 +161,15 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
         ++attempt;
         response.emplace();
         // A call that must not be repeated never rides on a connection the server may have closed.
-        if (safe && !impl.idle.empty()) {
+        while (safe && !impl.idle.empty()) {
             link = std::move(impl.idle.front());
             impl.idle.pop_front();
+            // Bytes that came while it idled belong to no call: such a connection is out of step.
+            if (link->Unread()) {
+                link->Close();
+                link.reset();
+                continue;
+            }
             link->Lowest().expires_after(impl.options.attemptTimeout);
             return Write();
         }
@@ -212,6 +225,12 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
         link->With([self = shared_from_this()](auto& stream) {
             http::async_read(stream, self->link->buffer, *self->response, [self](beast::error_code ec, std::size_t) {
                 if (ec) return self->Failed("no answer came from the backend", ec);
+                // An interim answer (100 Continue, 103 Early Hints) comes before the real one.
+                const unsigned status = self->response->result_int();
+                if (status >= 100 && status < 200 && status != 101) {
+                    self->response.emplace();
+                    return self->Read();
+                }
                 self->Answered();
             });
         });
@@ -221,7 +240,9 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
     {
         const unsigned status = response->result_int();
         std::string body = std::move(response->body());
-        if (response->keep_alive()) {
+        // A connection with bytes left after the answer is out of step: the next call on it
+        // would read them as its own answer.
+        if (response->keep_alive() && !link->Unread()) {
             link->Lowest().expires_never();
             impl.KeepIdle(std::move(link));
         } else {
