@@ -2,6 +2,10 @@
 // A line is built in one buffer, without a document in between: it is written for every request.
 #include "server/RequestLog.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -73,9 +77,30 @@ void AppendField(fmt::memory_buffer& out, std::string_view name, std::string_vie
 
 } // namespace
 
-void RequestLog::Write(const RequestLogEntry& entry)
+RequestLog::RequestLog(bool enabled, int fd, std::size_t maxQueuedBytes)
+    : enabled_(enabled)
+    , fd_(fd)
+    , maxQueuedBytes_(maxQueuedBytes)
 {
-    if (!enabled_) return;
+    if (enabled_) writer_ = std::thread([this] { WriteQueued(); });
+}
+
+RequestLog::~RequestLog()
+{
+    if (!writer_.joinable()) return;
+    // What is queued still goes out, unless the reader has stopped for good.
+    Flush(std::chrono::seconds(2));
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
+bool RequestLog::Write(const RequestLogEntry& entry)
+{
+    if (!enabled_) return true;
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
@@ -99,9 +124,68 @@ void RequestLog::Write(const RequestLogEntry& entry)
     if (!entry.errorCode.empty()) AppendField(line, "error", entry.errorCode);
     const double latencyMs = std::round(duration<double, std::milli>(entry.latency).count() * 1000) / 1000;
     fmt::format_to(std::back_inserter(line), ",\"latency_ms\":{}}}\n", latencyMs);
-    std::lock_guard lock(mutex_);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    {
+        std::lock_guard lock(mutex_);
+        if (queued_.size() + line.size() > maxQueuedBytes_) {
+            ++dropped_;
+            return false;
+        }
+        queued_.append(line.data(), line.size());
+    }
+    wake_.notify_one();
+    return true;
+}
+
+bool RequestLog::Flush(std::chrono::milliseconds within)
+{
+    if (!enabled_) return true;
+    std::unique_lock lock(mutex_);
+    return drained_.wait_for(lock, within, [this] { return queued_.empty() && !writing_; });
+}
+
+void RequestLog::WriteQueued()
+{
+    std::string batch;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+        if (queued_.empty()) return; // stopping, with nothing left
+        if (stopping_) return;       // stopping with lines a stalled reader never took
+        batch.swap(queued_);
+        queued_.clear();
+        writing_ = true;
+        lock.unlock();
+        WriteAll(batch);
+        batch.clear();
+        lock.lock();
+        writing_ = false;
+        if (queued_.empty()) drained_.notify_all();
+    }
+}
+
+// Writes in pieces no larger than a pipe writes at once, each after poll says there is room, so
+// that the writer notices it is being stopped even while the reader takes nothing.
+bool RequestLog::WriteAll(std::string_view bytes)
+{
+    constexpr std::size_t kPiece = 4096;
+    while (!bytes.empty()) {
+        pollfd ready{fd_, POLLOUT, 0};
+        const int polled = ::poll(&ready, 1, 100);
+        if (polled < 0 && errno != EINTR) return false;
+        if (polled <= 0) {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return false;
+            continue;
+        }
+        if (ready.revents & (POLLERR | POLLNVAL)) return false;
+        const ssize_t n = ::write(fd_, bytes.data(), std::min(bytes.size(), kPiece));
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 } // namespace server
