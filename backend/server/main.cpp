@@ -95,25 +95,30 @@ int main(int argc, char** argv)
 
     if (settings.operatorAdd.requested) return AddOperator(*service, settings.operatorAdd);
 
+    // Each listener's routes and counters outlive the server, whose connections count into them
+    // until the last one is gone.
     server::Metrics metrics;
-    server::HttpServer http(settings, metrics);
+    server::Metrics consoleMetrics;
     server::Router api;
+    server::Router consoleRoutes;
+    server::HttpServer http(settings);
     server::AddServiceRoutes(api, *service, metrics, settings);
     server::AddHealthRoutes(api, *service, metrics, http.draining());
-    const auto port = http.Listen(settings.listenAddress, settings.port, api, &error);
+    const auto port = http.Listen(settings.listenAddress, settings.port, api, metrics, &error);
     if (!port) {
         std::fprintf(stderr, "zephon-backend: %s\n", error.c_str());
         return 1;
     }
-    // The console listens on a port of its own, so that it can stay off the public balancer.
+    // The console listens on a port of its own, so that it can stay off the public balancer, and
+    // counts its requests (failed operator sign-ins among them) apart from the game's.
     std::unique_ptr<backend::console::OperatorConsole> console;
-    server::Router consoleRoutes;
     if (settings.consolePort >= 0) {
         console = backend::console::OperatorConsole::Create(
             *service, [&metrics, &service] { return metrics.Render(service->DatabasePoolUse()); });
         server::AddConsoleRoutes(consoleRoutes, *console, settings.consoleDir);
+        server::AddMetricsRoute(consoleRoutes, *service, consoleMetrics);
         const auto consolePort = http.Listen(settings.listenAddress, static_cast<std::uint16_t>(settings.consolePort),
-                                             consoleRoutes, &error);
+                                             consoleRoutes, consoleMetrics, &error);
         if (!consolePort) {
             std::fprintf(stderr, "zephon-backend: console: %s\n", error.c_str());
             return 1;

@@ -146,14 +146,16 @@ int main(int argc, char** argv)
     server::ServerSettings settings;
     settings.titleIds = {kTitle};
     settings.requestLog = false;
+    // Each listener counts into its own metrics, which outlive the server.
     server::Metrics metrics;
-    server::HttpServer httpServer(settings, metrics);
+    server::Metrics consoleMetrics;
+    server::HttpServer httpServer(settings);
     server::Router game;
     server::AddServiceRoutes(game, *service, metrics, settings);
     server::Router consoleRoutes;
     server::AddConsoleRoutes(consoleRoutes, *console, ZEPHON_CONSOLE_PAGES);
-    const auto gamePort = httpServer.Listen("127.0.0.1", 0, game, &error);
-    const auto consolePort = httpServer.Listen("127.0.0.1", 0, consoleRoutes, &error);
+    const auto gamePort = httpServer.Listen("127.0.0.1", 0, game, metrics, &error);
+    const auto consolePort = httpServer.Listen("127.0.0.1", 0, consoleRoutes, consoleMetrics, &error);
     if (!gamePort || !consolePort) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     httpServer.Start();
 

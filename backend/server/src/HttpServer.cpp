@@ -39,9 +39,8 @@ public:
 };
 
 struct HttpServer::Core {
-    Core(const ServerSettings& s, Metrics& m)
+    explicit Core(const ServerSettings& s)
         : settings(s)
-        , metrics(m)
         , requestLog(s.requestLog)
         , workers(static_cast<std::size_t>(std::max(1, s.workerThreads)))
         , work(asio::make_work_guard(io))
@@ -80,8 +79,9 @@ struct HttpServer::Core {
     }
 
     const ServerSettings settings;
-    Metrics& metrics;
     RequestLog requestLog;
+    // Connections open on every listener, which a shutdown waits to see closed.
+    std::atomic<std::int64_t> openConnections{0};
     // Declared before the I/O context, so that connections its handlers still hold can
     // unregister while it is torn down.
     std::mutex connectionsMutex;
@@ -94,7 +94,21 @@ struct HttpServer::Core {
     asio::thread_pool workers;
     asio::executor_work_guard<asio::io_context::executor_type> work;
     std::vector<std::thread> ioThreads;
-    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+    struct Listener;
+    std::vector<std::unique_ptr<Listener>> listeners;
+};
+
+// A listening socket with what its connections serve and count.
+struct HttpServer::Core::Listener {
+    Listener(asio::io_context& io, const Router& r, Metrics& m)
+        : acceptor(io)
+        , router(r)
+        , metrics(m)
+    {
+    }
+    tcp::acceptor acceptor;
+    const Router& router;
+    Metrics& metrics;
 };
 
 namespace {
@@ -158,20 +172,23 @@ template <class Stream>
 class Connection final : public ConnectionBase, public std::enable_shared_from_this<Connection<Stream>> {
 public:
     template <class... StreamArgs>
-    Connection(HttpServer::Core& core, const Router& router, std::string peer, StreamArgs&&... streamArgs)
+    Connection(HttpServer::Core& core, const Router& router, Metrics& metrics, std::string peer, StreamArgs&&... streamArgs)
         : core_(core)
         , router_(router)
+        , metrics_(metrics)
         , stream_(std::forward<StreamArgs>(streamArgs)...)
         , timer_(stream_.get_executor())
         , peer_(std::move(peer))
     {
-        core_.metrics.ConnectionOpened();
+        ++core_.openConnections;
+        metrics_.ConnectionOpened();
     }
 
     ~Connection() override
     {
         core_.Unregister(this);
-        core_.metrics.ConnectionClosed();
+        metrics_.ConnectionClosed();
+        --core_.openConnections;
     }
 
     void Start()
@@ -367,11 +384,12 @@ private:
         const auto latency = Clock::now() - started_;
         const std::string_view path = std::string_view(request_.target().data(), request_.target().size());
         const std::string_view operation = operation_.empty() ? std::string_view("none") : std::string_view(operation_);
-        core_.requestLog.Write(RequestLogEntry{context_.requestId, context_.clientAddress,
+        const bool logged = core_.requestLog.Write(RequestLogEntry{context_.requestId, context_.clientAddress,
                                                std::string_view(request_.method_string().data(), request_.method_string().size()),
                                                path.substr(0, path.find('?')), operation, reply.status, reply.errorCode,
                                                latency});
-        core_.metrics.RecordRequest(operation, reply.status, reply.errorCode, latency);
+        if (!logged) metrics_.LogLineDropped();
+        metrics_.RecordRequest(operation, reply.status, reply.errorCode, latency);
 
         response_.emplace();
         response_->version(11);
@@ -409,6 +427,7 @@ private:
 
     HttpServer::Core& core_;
     const Router& router_;
+    Metrics& metrics_;
     Stream stream_;
     asio::steady_timer timer_;
     std::string peer_;
@@ -426,31 +445,33 @@ private:
     bool draining_ = false;
 };
 
-void Accept(HttpServer::Core& core, tcp::acceptor& acceptor, const Router& router)
+void Accept(HttpServer::Core& core, HttpServer::Core::Listener& listener)
 {
-    acceptor.async_accept(asio::make_strand(core.io), [&core, &acceptor, &router](beast::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+    listener.acceptor.async_accept(asio::make_strand(core.io), [&core, &listener](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) return;
         if (!ec && !core.draining) {
             beast::error_code peerError;
             const auto endpoint = socket.remote_endpoint(peerError);
             std::string peer = peerError ? std::string("unknown") : endpoint.address().to_string();
             socket.set_option(tcp::no_delay(true), peerError);
             if (core.tls) {
-                std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(core, router, std::move(peer),
-                                                                                    std::move(socket), *core.tls)
+                std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(
+                    core, listener.router, listener.metrics, std::move(peer), std::move(socket), *core.tls)
                     ->Start();
             } else {
-                std::make_shared<Connection<beast::tcp_stream>>(core, router, std::move(peer), std::move(socket))->Start();
+                std::make_shared<Connection<beast::tcp_stream>>(core, listener.router, listener.metrics, std::move(peer),
+                                                                std::move(socket))
+                    ->Start();
             }
         }
-        Accept(core, acceptor, router);
+        Accept(core, listener);
     });
 }
 
 } // namespace
 
-HttpServer::HttpServer(const ServerSettings& settings, Metrics& metrics)
-    : core_(std::make_unique<Core>(settings, metrics))
+HttpServer::HttpServer(const ServerSettings& settings)
+    : core_(std::make_unique<Core>(settings))
 {
 }
 
@@ -462,7 +483,7 @@ HttpServer::~HttpServer()
 const std::atomic<bool>& HttpServer::draining() const { return core_->draining; }
 
 std::optional<std::uint16_t> HttpServer::Listen(const std::string& address, std::uint16_t port, const Router& router,
-                                                std::string* error)
+                                                Metrics& metrics, std::string* error)
 {
     try {
         const ServerSettings& s = core_->settings;
@@ -474,15 +495,16 @@ std::optional<std::uint16_t> HttpServer::Listen(const std::string& address, std:
             tls.use_private_key_file(s.tlsKeyFile, ssl::context::pem);
             core_->tls.emplace(std::move(tls));
         }
-        auto acceptor = std::make_unique<tcp::acceptor>(core_->io);
+        auto listener = std::make_unique<Core::Listener>(core_->io, router, metrics);
+        tcp::acceptor& acceptor = listener->acceptor;
         const tcp::endpoint endpoint(asio::ip::make_address(address), port);
-        acceptor->open(endpoint.protocol());
-        acceptor->set_option(asio::socket_base::reuse_address(true));
-        acceptor->bind(endpoint);
-        acceptor->listen(asio::socket_base::max_listen_connections);
-        const std::uint16_t bound = acceptor->local_endpoint().port();
-        Accept(*core_, *acceptor, router);
-        core_->acceptors.push_back(std::move(acceptor));
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(asio::socket_base::reuse_address(true));
+        acceptor.bind(endpoint);
+        acceptor.listen(asio::socket_base::max_listen_connections);
+        const std::uint16_t bound = acceptor.local_endpoint().port();
+        Accept(*core_, *listener);
+        core_->listeners.push_back(std::move(listener));
         return bound;
     } catch (const std::exception& e) {
         if (error) *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + e.what();
@@ -501,14 +523,14 @@ void HttpServer::Shutdown(std::chrono::milliseconds deadline)
     Core& core = *core_;
     core.draining = true;
     asio::post(core.io, [&core] {
-        for (auto& acceptor : core.acceptors) {
+        for (auto& listener : core.listeners) {
             beast::error_code ignored;
-            acceptor->close(ignored);
+            listener->acceptor.close(ignored);
         }
     });
     core.DrainAll();
     const auto until = Clock::now() + deadline;
-    while (core.metrics.OpenConnections() > 0 && Clock::now() < until)
+    while (core.openConnections > 0 && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     core.work.reset();
     core.io.stop();

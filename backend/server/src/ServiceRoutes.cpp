@@ -138,6 +138,11 @@ void AddHealthRoutes(Router& router, backend::Service& service, Metrics& metrics
                          if (!service.Ready()) return ErrorReply(503, "ServiceUnavailable", "The database does not answer");
                          return RouteReply{200, R"({"status":"ready"})", "application/json", {}, {}};
                      }});
+    AddMetricsRoute(router, service, metrics);
+}
+
+void AddMetricsRoute(Router& router, backend::Service& service, Metrics& metrics)
+{
     router.Add(http::verb::get, "/metrics",
                Route{"metrics", false, [&service, &metrics](const HttpRequest&, const RequestContext&) {
                          return RouteReply{200, metrics.Render(service.DatabasePoolUse()),

@@ -50,12 +50,14 @@ protected:
         std::string error;
         ASSERT_TRUE(console_->AddOperator("sam", backend::console::Role::Support, "correct horse battery", &error)) << error;
         AddConsoleRoutes(router_, *console_, ZEPHON_CONSOLE_PAGES);
-        auto port = rig_.server().Listen("127.0.0.1", 0, router_, &error);
+        auto port = rig_.server().Listen("127.0.0.1", 0, router_, metrics_, &error);
         ASSERT_TRUE(port) << error;
         port_ = *port;
     }
     HttpReply Send(http::request<http::string_body> request) { return RawClient(port_).Exchange(std::move(request)); }
 
+    // The listener's connections count into it until the server in the rig is gone.
+    Metrics metrics_;
     ServerRig rig_;
     std::unique_ptr<backend::console::OperatorConsole> console_;
     Router router_;

@@ -149,7 +149,7 @@ public:
         serviceSettings.productionTitleId = kTitleId;
         service_ = backend::Service::Create(serviceSettings, &error);
         EXPECT_TRUE(service_) << error;
-        server_ = std::make_unique<HttpServer>(settings_, metrics_);
+        server_ = std::make_unique<HttpServer>(settings_);
         AddServiceRoutes(router_, *service_, metrics_, settings_);
         AddHealthRoutes(router_, *service_, metrics_, server_->draining());
     }
@@ -160,7 +160,7 @@ public:
     std::uint16_t Start()
     {
         std::string error;
-        auto bound = server_->Listen("127.0.0.1", 0, router_, &error);
+        auto bound = server_->Listen("127.0.0.1", 0, router_, metrics_, &error);
         EXPECT_TRUE(bound) << error;
         server_->Start();
         port_ = bound.value_or(0);

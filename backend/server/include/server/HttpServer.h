@@ -1,6 +1,7 @@
 // The HTTP/1.1 server: a few threads read and write every connection (no thread per
 // connection), a pool of workers runs the calls that wait on the database, and each listener
-// serves its own router. TLS when the settings name a certificate and key.
+// serves its own router and counts into its own metrics, so a port speaks only of itself. TLS
+// when the settings name a certificate and key.
 #pragma once
 
 #include <atomic>
@@ -19,15 +20,16 @@ namespace server {
 
 class HttpServer {
 public:
-    HttpServer(const ServerSettings& settings, Metrics& metrics);
+    explicit HttpServer(const ServerSettings& settings);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Opens a listener serving `router` (which must outlive the server); the bound port (useful
-    // with port 0), or nullopt with a message. TLS when the settings carry a certificate.
+    // Opens a listener serving `router` and counting into `metrics` (both must outlive the
+    // server); the bound port (useful with port 0), or nullopt with a message. TLS when the
+    // settings carry a certificate.
     std::optional<std::uint16_t> Listen(const std::string& address, std::uint16_t port, const Router& router,
-                                        std::string* error);
+                                        Metrics& metrics, std::string* error);
 
     // Starts the threads; listeners may be added before or after.
     void Start();

@@ -1,4 +1,4 @@
-// The server's counters, in the Prometheus text format for GET /metrics. Operation and reason
+// One listener's counters, in the Prometheus text format for GET /metrics. Operation and reason
 // labels come from fixed sets (routes, error codes), never from what a client sends.
 #pragma once
 
@@ -29,6 +29,8 @@ public:
         ++acceptedConnections_;
     }
     void ConnectionClosed() { --openConnections_; }
+    // A request whose log line was dropped because the log's reader fell behind.
+    void LogLineDropped() { ++logLinesDropped_; }
     std::int64_t OpenConnections() const { return openConnections_; }
 
     std::string Render(const backend::Service::PoolUse& pool) const;
@@ -55,6 +57,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> purchases_; // kind, reason
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> acceptedConnections_{0};
+    std::atomic<std::uint64_t> logLinesDropped_{0};
 };
 
 } // namespace server

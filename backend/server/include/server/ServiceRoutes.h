@@ -24,4 +24,7 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
 // is not shutting down (so a balancer stops sending new requests first).
 void AddHealthRoutes(Router& router, backend::Service& service, Metrics& metrics, const std::atomic<bool>& draining);
 
+// GET /metrics: this listener's counters (pass the metrics its Listen counts into).
+void AddMetricsRoute(Router& router, backend::Service& service, Metrics& metrics);
+
 } // namespace server
