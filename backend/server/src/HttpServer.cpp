@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -98,17 +99,21 @@ struct HttpServer::Core {
     std::vector<std::unique_ptr<Listener>> listeners;
 };
 
-// A listening socket with what its connections serve and count.
+// A listening socket with what its connections serve and count, and the timer that spaces its
+// accepts out while the process has no file descriptor to spare.
 struct HttpServer::Core::Listener {
     Listener(asio::io_context& io, const Router& r, Metrics& m)
         : acceptor(io)
+        , pause(io)
         , router(r)
         , metrics(m)
     {
     }
     tcp::acceptor acceptor;
+    asio::steady_timer pause;
     const Router& router;
     Metrics& metrics;
+    std::chrono::milliseconds backoff{0};
 };
 
 namespace {
@@ -445,11 +450,32 @@ private:
     bool draining_ = false;
 };
 
+// Out of file descriptors (or kernel memory) the pending connection stays queued and every
+// accept fails at once: accepting again straight away would spin. Wait, doubling up to a second,
+// until a connection closes and frees one.
+bool OutOfResources(const beast::error_code& ec)
+{
+    if (ec.category() != asio::error::get_system_category()) return false;
+    const int code = ec.value();
+    return code == EMFILE || code == ENFILE || code == ENOBUFS || code == ENOMEM;
+}
+
 void Accept(HttpServer::Core& core, HttpServer::Core::Listener& listener)
 {
     listener.acceptor.async_accept(asio::make_strand(core.io), [&core, &listener](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) return;
-        if (!ec && !core.draining) {
+        if (ec) {
+            listener.metrics.AcceptFailed();
+            if (OutOfResources(ec)) {
+                listener.backoff = std::clamp(listener.backoff * 2, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+                listener.pause.expires_after(listener.backoff);
+                listener.pause.async_wait([&core, &listener](beast::error_code waited) {
+                    if (!waited && listener.acceptor.is_open()) Accept(core, listener);
+                });
+                return;
+            }
+        } else if (!core.draining) {
+            listener.backoff = std::chrono::milliseconds(0);
             beast::error_code peerError;
             const auto endpoint = socket.remote_endpoint(peerError);
             std::string peer = peerError ? std::string("unknown") : endpoint.address().to_string();
@@ -526,6 +552,7 @@ void HttpServer::Shutdown(std::chrono::milliseconds deadline)
         for (auto& listener : core.listeners) {
             beast::error_code ignored;
             listener->acceptor.close(ignored);
+            listener->pause.cancel();
         }
     });
     core.DrainAll();

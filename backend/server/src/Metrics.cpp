@@ -71,6 +71,9 @@ std::string Metrics::Render(const backend::Service::PoolUse& pool) const
     line("# HELP zephon_connections_total Client connections accepted.");
     line("# TYPE zephon_connections_total counter");
     line(fmt::format("zephon_connections_total {}", acceptedConnections_.load()));
+    line("# HELP zephon_accept_errors_total Connections that could not be accepted (out of file descriptors, most often).");
+    line("# TYPE zephon_accept_errors_total counter");
+    line(fmt::format("zephon_accept_errors_total {}", acceptErrors_.load()));
     line("# HELP zephon_log_lines_dropped_total Request log lines dropped because the log's reader fell behind.");
     line("# TYPE zephon_log_lines_dropped_total counter");
     line(fmt::format("zephon_log_lines_dropped_total {}", logLinesDropped_.load()));

@@ -29,6 +29,8 @@ public:
         ++acceptedConnections_;
     }
     void ConnectionClosed() { --openConnections_; }
+    // An accept that failed (out of file descriptors, most often).
+    void AcceptFailed() { ++acceptErrors_; }
     // A request whose log line was dropped because the log's reader fell behind.
     void LogLineDropped() { ++logLinesDropped_; }
     std::int64_t OpenConnections() const { return openConnections_; }
@@ -57,6 +59,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> purchases_; // kind, reason
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> acceptedConnections_{0};
+    std::atomic<std::uint64_t> acceptErrors_{0};
     std::atomic<std::uint64_t> logLinesDropped_{0};
 };
 
