@@ -1,35 +1,42 @@
 #!/usr/bin/env bash
 # Tries the online deployment out on this machine: a PostgreSQL server, N zephon-backend
 # processes and HAProxy in front of them, all on loopback. Runs until Ctrl-C (or SIGTERM),
-# then stops everything in reverse order. Play against it with
+# then stops everything in reverse order; a server (or HAProxy) that dies meanwhile is started
+# again while the rest go on serving. Play against it with
 #   build/debug/player/headless/zephon-headless --backend http://127.0.0.1:8080
 #
-#   scripts/serve.sh [--servers N] [--port PORT] [--preset debug|release] [--dir FOLDER] [--keep]
+#   scripts/serve.sh [--servers N] [--port PORT] [--preset debug|release] [--program PATH] [--dir FOLDER] [--keep]
 #
 # --dir keeps the database (and logs) in FOLDER across runs; by default a fresh temporary
-# folder is used and removed at the end (--keep leaves it).
+# folder is used and removed at the end (--keep leaves it). --program runs that zephon-backend
+# instead of the preset's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-servers=3 port=8080 preset=debug dir="" keep=0
+servers=3 port=8080 preset=debug dir="" keep=0 program=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --servers) servers="$2"; shift 2 ;;
     --port) port="$2"; shift 2 ;;
     --preset) preset="$2"; shift 2 ;;
+    --program) program="$2"; shift 2 ;;
     --dir) dir="$2"; keep=1; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "serve.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
   esac
 done
 [[ "$servers" =~ ^[1-9][0-9]*$ ]] || { echo "serve.sh: --servers takes a positive number" >&2; exit 2; }
 [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65000 ] || { echo "serve.sh: bad --port" >&2; exit 2; }
 
-program="build/$preset/backend/server/zephon-backend"
-if [ ! -x "$program" ]; then
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target zephon-backend
+if [ -n "$program" ]; then
+  [ -x "$program" ] || { echo "serve.sh: $program is not a program" >&2; exit 2; }
+else
+  program="build/$preset/backend/server/zephon-backend"
+  if [ ! -x "$program" ]; then
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target zephon-backend
+  fi
 fi
 pg_bin="${ZEPHON_POSTGRES_BIN:-/usr/lib/postgresql/15/bin}"
 for tool in "$pg_bin/initdb" "$pg_bin/pg_ctl" "$pg_bin/psql"; do
@@ -61,7 +68,8 @@ stop_all() {
   [ -f "$pg_data/postmaster.pid" ] && "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -m fast -w stop >/dev/null || true
   if [ "$keep" -eq 0 ]; then rm -rf "$dir"; else echo "serve.sh: kept $dir"; fi
 }
-trap stop_all INT TERM EXIT
+trap stop_all EXIT
+trap 'stop_all; exit 0' INT TERM
 
 # 1. The database: one primary on loopback, made on first use.
 if [ ! -f "$pg_data/PG_VERSION" ]; then
@@ -83,15 +91,24 @@ fi
 echo "serve.sh: PostgreSQL on 127.0.0.1:$pg_port"
 
 # 2. The servers: stateless, so any of them answers any request. Each is waited for until it
-# listens, so one that cannot start is named with its log.
+# listens, so one that cannot start is named with its log. pids[i] is server i's process, also
+# written to server-i.pid.
+start_server() {
+  local i="$1"
+  rm -f "$dir/server-$i.port"
+  "$program" --listen-address 127.0.0.1 --port "$((port + i))" --database "$database_url" --pool-size 8 \
+    --trusted-proxy 127.0.0.1 --ready-file "$dir/server-$i.port" >>"$dir/server-$i.log" 2>&1 &
+  pids[i]=$!
+  echo "${pids[i]}" >"$dir/server-$i.pid"
+  started_at[i]=$SECONDS
+}
+started_at=() restart_delay=() restart_at=()
 backends=""
 for i in $(seq 1 "$servers"); do
-  server_port=$((port + i))
-  rm -f "$dir/server-$i.port"
-  "$program" --listen-address 127.0.0.1 --port "$server_port" --database "$database_url" --pool-size 8 \
-    --trusted-proxy 127.0.0.1 --ready-file "$dir/server-$i.port" >"$dir/server-$i.log" 2>&1 &
-  pids+=($!)
-  backends+="    server app$i 127.0.0.1:$server_port check"$'\n'
+  : >"$dir/server-$i.log"
+  start_server "$i"
+  restart_delay[i]=1
+  backends+="    server app$i 127.0.0.1:$((port + i)) check"$'\n'
   for _ in $(seq 1 200); do [ -s "$dir/server-$i.port" ] && break; sleep 0.05; done
   [ -s "$dir/server-$i.port" ] || { echo "serve.sh: server $i did not start:"; tail -20 "$dir/server-$i.log"; exit 1; }
 done
@@ -115,6 +132,8 @@ defaults
     timeout http-keep-alive 60s
 frontend players
     bind 127.0.0.1:$port
+    # The servers' counters are the operators' (Prometheus scrapes each server directly), not the players'.
+    http-request deny deny_status 404 if { path /metrics } || { path_beg /metrics/ }
     default_backend zephon
 backend zephon
     balance roundrobin
@@ -127,10 +146,32 @@ haproxy -c -q -f "$dir/haproxy.cfg"
 haproxy -D -f "$dir/haproxy.cfg"
 echo "serve.sh: HAProxy on http://127.0.0.1:$port  (logs and config in $dir; Ctrl-C stops)"
 
-# Runs until stopped, or until a server dies.
+# Runs until stopped. A server that exits is started again, after a pause that doubles (up to
+# half a minute) while it keeps exiting within ten seconds of its start; HAProxy goes on sending
+# to the others meanwhile, and takes the server back once its /readyz answers.
 while true; do
-  for pid in "${pids[@]}"; do
-    kill -0 "$pid" 2>/dev/null || { echo "serve.sh: a server exited; see $dir/server-*.log"; exit 1; }
+  for i in $(seq 1 "$servers"); do
+    if [ -n "${pids[i]:-}" ] && ! kill -0 "${pids[i]}" 2>/dev/null; then
+      status=0
+      wait "${pids[i]}" 2>/dev/null || status=$?
+      pids[i]=""
+      if [ $((SECONDS - started_at[i])) -lt 10 ]; then
+        restart_delay[i]=$((restart_delay[i] * 2 > 30 ? 30 : restart_delay[i] * 2))
+      else
+        restart_delay[i]=1
+      fi
+      restart_at[i]=$((SECONDS + restart_delay[i]))
+      echo "serve.sh: server $i exited (status $status); starting it again in ${restart_delay[i]} s (log: $dir/server-$i.log)"
+    fi
+    if [ -z "${pids[i]:-}" ] && [ "$SECONDS" -ge "${restart_at[i]}" ]; then
+      start_server "$i"
+      echo "serve.sh: server $i started again"
+    fi
   done
-  sleep 1
+  if ! kill -0 "$(cat "$dir/haproxy.pid" 2>/dev/null || echo 0)" 2>/dev/null; then
+    echo "serve.sh: HAProxy exited; starting it again"
+    haproxy -D -f "$dir/haproxy.cfg" || true
+  fi
+  sleep 1 &
+  wait $! || true
 done
