@@ -300,6 +300,13 @@ int main(int argc, char** argv)
         rows.push_back(Measure("virtual-currency purchase", "purchase.lua", *server, o, *cores));
         rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o, *cores);
     }
+    {
+        // The same accounts buying from the game's own catalog: a pack of gems for coins, whose
+        // bundle is granted as a player's purchase is.
+        auto server = StartServer(*database, "purchases", folder, o, *cores, {}, "packs");
+        if (!server) return 1;
+        rows.push_back(Measure("catalog pack bought with coins", "purchase_pack.lua", *server, o, *cores));
+    }
 
     std::printf("\nzephon-backend on %d core(s), pool %d, logging every request; %d s per run; pgbench %d clients\n"
                 "capacity: wrk %d threads x %d connections, each sending again at once\n"
