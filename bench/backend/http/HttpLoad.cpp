@@ -284,7 +284,8 @@ int main(int argc, char** argv)
         if (!server) return 1;
         const std::string n = std::to_string(o.accounts);
         for (const std::string& sql :
-             {"INSERT INTO accounts (entity_id, created_at) SELECT md5(i::text), 0 FROM generate_series(1, " + n + ") i",
+             {"INSERT INTO accounts (entity_id, created_at, title_id) SELECT md5(i::text), 0, 'ZA01' FROM generate_series(1, " + n
+                  + ") i",
               std::string("INSERT INTO balances (account_id, currency, amount) SELECT id, 'CN', 2000000000 FROM accounts"),
               std::string("INSERT INTO sessions (ticket_hash, account_id, created_at) SELECT "
                           "sha256(convert_to(lpad(to_hex(id), 64, '0'), 'UTF8')), id, "
