@@ -1,6 +1,8 @@
 // Ledger rows beside the balances and item instances they explain.
 #include "Ledger.h"
 
+#include <algorithm>
+
 namespace backend::ledger {
 namespace {
 
@@ -83,6 +85,20 @@ void WriteItemRow(db::Connection& conn, std::int64_t accountRowId, std::string_v
 }
 
 } // namespace
+
+void LockAccounts(db::Connection& conn, std::vector<std::int64_t> accountRowIds)
+{
+    if (conn.engine() != db::Engine::Postgresql) return;
+    std::sort(accountRowIds.begin(), accountRowIds.end());
+    accountRowIds.erase(std::unique(accountRowIds.begin(), accountRowIds.end()), accountRowIds.end());
+    // NO KEY UPDATE leaves the row to the foreign keys of rows that point at it (sessions,
+    // ledger rows), which take KEY SHARE, so only money changes queue here.
+    for (const std::int64_t id : accountRowIds) {
+        auto q = conn.Prepare("SELECT id FROM accounts WHERE id = ? FOR NO KEY UPDATE");
+        q.Bind(1, id);
+        q.Step();
+    }
+}
 
 void AddToBalance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
                   const Entry& entry)

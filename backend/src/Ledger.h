@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Database.h"
 
@@ -33,6 +34,14 @@ struct Entry {
     // The store purchase that caused it, when one did (its row id); 0 for none.
     std::int64_t storePurchaseId = 0;
 };
+
+// Locks the accounts' rows, in the order of their row ids, before their money changes: every
+// transaction that moves an account's money takes this lock first, and one that moves several
+// accounts' money takes them all in that order, so two of them never wait on each other's
+// balance rows in opposite orders (a deadlock, which PostgreSQL takes a second to notice). On
+// SQLite a write transaction already holds the only write lock, and this does nothing.
+void LockAccounts(db::Connection& conn, std::vector<std::int64_t> accountRowIds);
+inline void LockAccount(db::Connection& conn, std::int64_t accountRowId) { LockAccounts(conn, {accountRowId}); }
 
 // Adds delta (negative to take) to the account's balance of a currency and writes its row,
 // without waiting for the database's answer (see db::Statement::Run). A balance that would

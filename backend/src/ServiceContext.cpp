@@ -1,6 +1,7 @@
 // The steps most operations share.
 #include "ServiceContext.h"
 
+#include "Ledger.h"
 #include "Sessions.h"
 #include "ops/Operations.h"
 
@@ -47,6 +48,8 @@ SignedInTransaction::SignedInTransaction(ServiceContext& ctx, const Caller& call
     , tx(*conn, kind)
     , account(Authenticate(ctx, *conn, caller, error))
 {
+    // A write may move the account's money; its lock comes before any balance row's.
+    if (account && kind == db::Transaction::Kind::Write) ledger::LockAccount(*conn, account->rowId);
 }
 
 std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, const Caller& caller)

@@ -57,8 +57,9 @@ std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& c
                                     ServiceError& error);
 
 // What an operation for a signed-in caller starts with: a pooled connection, a transaction on
-// it, and the account the ticket signs in, checked inside that transaction. Without an account,
-// `error` says why, and the operation answers with it.
+// it, and the account the ticket signs in, checked inside that transaction. A write transaction
+// then holds the account's lock (ledger::LockAccount). Without an account, `error` says why, and
+// the operation answers with it.
 struct SignedInTransaction {
     SignedInTransaction(ServiceContext& ctx, const Caller& caller, db::Transaction::Kind kind);
 

@@ -5,6 +5,8 @@
 #include "backend/Service.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -51,6 +53,51 @@ TEST_P(ServiceTest, ConcurrentPurchasesOnOneAccountNeverOverspend)
     EXPECT_EQ(inventory["VirtualCurrency"]["GM"], 0);
     EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 1000 + 5 * 3000);
     EXPECT_EQ(inventory["Inventory"].size(), 5u);
+}
+
+// What the shared PostgreSQL server has logged so far (empty on SQLite).
+std::string PostgresLog(StorageEngine engine)
+{
+    if (engine != StorageEngine::Postgresql) return {};
+    std::string error;
+    auto* server = testsupport::SharedPostgres::Server(&error);
+    if (!server) return {};
+    std::ifstream log(server->folder() / "server.log");
+    return std::string(std::istreambuf_iterator<char>(log), {});
+}
+
+TEST_P(ServiceTest, OppositeCurrencyPurchasesOnOneAccountNeverDeadlock)
+{
+    // A gem pack bought with coins and a coin pack bought with gems change the same two balances
+    // in opposite orders; both must queue on one lock instead of waiting on each other.
+    const std::string ticket = SignIn("two-way-buyer");
+    SetBalance("two-way-buyer", "CN", 100'000);
+    SetBalance("two-way-buyer", "GM", 10'000);
+    const std::size_t logBefore = PostgresLog(GetParam()).size();
+
+    constexpr int kThreadsEachWay = 4;
+    constexpr int kPurchasesEach = 5;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2 * kThreadsEachWay; ++t) {
+        threads.emplace_back([&, t] {
+            const bool gemsForCoins = t % 2 == 0;
+            const nlohmann::json request = gemsForCoins
+                ? nlohmann::json{{"ItemId", "GEM_PACK_COINS"}, {"VirtualCurrency", "CN"}, {"Price", 2000}}
+                : nlohmann::json{{"ItemId", "COIN_PACK_GEMS"}, {"VirtualCurrency", "GM"}, {"Price", 100}};
+            for (int i = 0; i < kPurchasesEach; ++i)
+                if (!Call(*service_, "PurchaseItem", request, ticket).ok) ++failed;
+        });
+    }
+    for (auto& t : threads) t.join();
+
+    EXPECT_EQ(failed.load(), 0);
+    constexpr int kEachWay = kThreadsEachWay * kPurchasesEach;
+    auto inventory = Inventory(ticket);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 100'000 - kEachWay * 2000 + kEachWay * 3000);
+    EXPECT_EQ(inventory["VirtualCurrency"]["GM"], 10'000 - kEachWay * 100 + kEachWay * 50);
+    const std::string log = PostgresLog(GetParam());
+    EXPECT_EQ(log.find("deadlock detected", logBefore), std::string::npos) << log.substr(logBefore);
 }
 
 TEST_P(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)

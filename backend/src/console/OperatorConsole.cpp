@@ -893,6 +893,7 @@ ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entity
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
     const auto row = AccountRow(*conn, entityId);
     if (!row) return Refusal(404, "No player has that account id");
+    ledger::LockAccount(*conn, *row);
     if (auto done = Replay(*conn, me, key, entityId, {"grant", "take-back"})) return *done;
     const std::int64_t now = ctx_->Now();
     const ledger::Entry entry{ledger::reason::kOperator, "operator:" + me.name, {}, now};
@@ -945,6 +946,7 @@ ConsoleResponse ConsoleImpl::RefundPurchase(const Operator& me, const std::strin
     db::Transaction tx(*conn, db::Transaction::Kind::Write);
     const auto row = AccountRow(*conn, entityId);
     if (!row) return Refusal(404, "No player has that account id");
+    ledger::LockAccount(*conn, *row);
     if (auto done = Replay(*conn, me, key, entityId, {"refund"})) return *done;
     const auto purchase = FindAccountsStorePurchase(*conn, *row, *purchaseId);
     if (!purchase) return Refusal(404, "The player has no store purchase with that id");

@@ -2,7 +2,11 @@
 // cancelled (one signed notification each, every one handled once however often it is sent), and
 // the list of voided purchases the backend sweeps. Both are signed with the store's key; no
 // player session is involved, so nothing unsigned is believed.
+#include <optional>
+#include <vector>
+
 #include "JsonDocument.h"
+#include "Ledger.h"
 #include "Operations.h"
 #include "ReceiptReader.h"
 #include "RequestReader.h"
@@ -103,6 +107,7 @@ Response ProcessStoreNotification(ServiceContext& ctx, std::string_view requestJ
         .Run();
     result["AlreadyProcessed"] = false;
     if (auto purchase = FindStorePurchase(*conn, document->store, transactionId, token)) {
+        ledger::LockAccount(*conn, purchase->accountRowId);
         // A cancelled notice only ever closes a payment that never cleared.
         if (state == purchase_state::kCancelled && purchase->state != purchase_state::kPending)
             result["Purchase"] = Json{{"TransactionId", purchase->transactionId}, {"State", purchase->state}, {"AlreadyClosed", true}};
@@ -131,16 +136,32 @@ Response SweepVoidedPurchases(ServiceContext& ctx, std::string_view requestJson,
     const std::int64_t now = ctx.Now();
     Json result;
     auto& swept = result["Purchases"] = Json::array();
+    // Every purchase is found first, so that the accounts they take money back from are all
+    // locked, in their one order, before any balance changes.
+    struct Listed {
+        std::string transactionId;
+        std::string token;
+        std::optional<StorePurchase> purchase;
+    };
+    std::vector<Listed> listed;
+    std::vector<std::int64_t> accounts;
     for (const Json& entry : *list) {
         if (!entry.is_object()) return Refuse("An entry of the voided-purchases list is not an object.");
         ReceiptFields fields(entry);
-        const std::string transactionId = fields.String("transactionId");
-        const std::string token = fields.OptionalString("purchaseToken");
+        Listed one{fields.String("transactionId"), fields.OptionalString("purchaseToken"), std::nullopt};
         if (!fields.ok()) return Response::Failure(fields.error());
-        if (auto purchase = FindStorePurchase(*conn, document->store, transactionId, token))
+        one.purchase = FindStorePurchase(*conn, document->store, one.transactionId, one.token);
+        if (one.purchase) accounts.push_back(one.purchase->accountRowId);
+        listed.push_back(std::move(one));
+    }
+    ledger::LockAccounts(*conn, std::move(accounts));
+    for (const Listed& one : listed) {
+        // Listed twice: the second finds it closed by the first.
+        const auto purchase = one.purchase ? FindStorePurchase(*conn, document->store, one.transactionId, one.token) : std::nullopt;
+        if (purchase)
             swept.push_back(TakeBackStorePurchase(*conn, *purchase, purchase_state::kVoided, now, kFromVoidedList));
         else
-            RecordUnseenClosedTransaction(*conn, document->store, transactionId, token, purchase_state::kVoided, now);
+            RecordUnseenClosedTransaction(*conn, document->store, one.transactionId, one.token, purchase_state::kVoided, now);
     }
     tx.Commit();
     return Response::Success(Dump(result));
