@@ -35,6 +35,11 @@ std::optional<StorePurchase> FindStorePurchase(db::Connection& conn, std::string
     };
     if (auto byTransaction = lookUp(ZEPHON_PURCHASE_COLUMNS "WHERE store = ? AND transaction_id = ?", transactionId))
         return byTransaction;
+    if (auto byLaterOrderId = lookUp("SELECT p.id, p.account_id, p.store, p.transaction_id, p.product_id, p.state "
+                                     "FROM store_purchase_order_ids o JOIN store_purchases p ON p.id = o.purchase_id "
+                                     "WHERE o.store = ? AND o.transaction_id = ?",
+                                     transactionId))
+        return byLaterOrderId;
     if (token.empty()) return std::nullopt;
     return lookUp(ZEPHON_PURCHASE_COLUMNS "WHERE store = ? AND purchase_token = ?", token);
 }
@@ -71,6 +76,17 @@ std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& p
         .Bind(4, source)
         .Run();
     return id;
+}
+
+void AddOrderId(db::Connection& conn, const StorePurchase& purchase, std::string_view transactionId)
+{
+    if (transactionId == purchase.transactionId) return;
+    conn.Prepare("INSERT INTO store_purchase_order_ids (store, transaction_id, purchase_id) VALUES (?, ?, ?) "
+                 "ON CONFLICT (store, transaction_id) DO NOTHING")
+        .Bind(1, purchase.store)
+        .Bind(2, transactionId)
+        .Bind(3, purchase.id)
+        .Run();
 }
 
 void ChangePurchaseState(db::Connection& conn, std::int64_t purchaseId, std::string_view state, std::int64_t at,

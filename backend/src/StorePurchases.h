@@ -34,7 +34,8 @@ struct StorePurchase {
     std::string state;
 };
 
-// The purchase of this store with this transaction id, or (when token is not empty) this purchase token.
+// The purchase of this store with this transaction id (the one it was recorded under or a later
+// one, see AddOrderId), or (when token is not empty) this purchase token.
 std::optional<StorePurchase> FindStorePurchase(db::Connection& conn, std::string_view store, std::string_view transactionId,
                                                std::string_view token);
 
@@ -57,6 +58,10 @@ struct NewStorePurchase {
 // Records the purchase in its first state; returns its row id.
 std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& purchase, std::string_view state,
                                  std::int64_t at, std::string_view source);
+
+// Remembers another order id the store gave the purchase (a pending payment that cleared under a
+// new one), so that a refund naming only it finds the purchase. The first id and repeats change nothing.
+void AddOrderId(db::Connection& conn, const StorePurchase& purchase, std::string_view transactionId);
 
 // Moves a purchase to a new state and keeps the change.
 void ChangePurchaseState(db::Connection& conn, std::int64_t purchaseId, std::string_view state, std::int64_t at,

@@ -253,6 +253,60 @@ TEST_P(RefundTest, ACancelledPendingPaymentIsClosedAndItsLateReceiptGrantsNothin
     EXPECT_EQ(Balances().at("CN"), 2000);
 }
 
+TEST_P(RefundTest, APurchaseIsFoundByTheOrderIdItsPendingPaymentClearedUnder)
+{
+    // A pending payment's receipt names one order id; the store clears the same token under a new one.
+    auto send = [&](const std::string& orderId, int state) {
+        const std::string text = Json{{"orderId", orderId},      {"packageName", "com.zephonarena.game"},
+                                      {"productId", "COIN_PACK_S"}, {"purchaseTime", NowMs()},
+                                      {"purchaseState", state},  {"purchaseToken", "token-cleared-later"},
+                                      {"obfuscatedAccountId", ObfuscatedAccountIdOf(EntityOf(ticket_))}}
+                                     .dump();
+        return Call(*service_, "ValidateGooglePlayPurchase",
+                    {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text}, {"Signature", SignWithSandboxKey(text)}},
+                    ticket_);
+    };
+    auto refundNamingOnly = [&](const std::string& notificationId, const std::string& orderId) {
+        Json notice = Refunded(notificationId, orderId);
+        notice.erase("purchaseToken");
+        return Notify(notice);
+    };
+
+    ASSERT_TRUE(send("GPA.PENDING-1", 2).ok);
+    ASSERT_TRUE(send("GPA.CLEARED-1", 0).ok);
+    EXPECT_EQ(Balances().at("CN"), 2000);
+    const Reply refund = refundNamingOnly("later-1", "GPA.CLEARED-1");
+    ASSERT_TRUE(refund.ok) << refund.body.dump();
+    EXPECT_FALSE(refund.body["Purchase"].is_null()) << "the refund did not find the purchase";
+    EXPECT_EQ(StateOf("GPA.PENDING-1"), "refunded");
+    EXPECT_EQ(Balances().at("CN"), 1000);
+    // Offered again under either id, it grants nothing.
+    EXPECT_FALSE(send("GPA.CLEARED-1", 0).ok);
+    EXPECT_FALSE(send("GPA.PENDING-1", 0).ok);
+    EXPECT_EQ(Balances().at("CN"), 1000);
+}
+
+TEST_P(RefundTest, ARefundOfTheClearingOrderIdBeforeItsReceiptClosesThePendingPayment)
+{
+    auto send = [&](const std::string& orderId, int state) {
+        const std::string text = Json{{"orderId", orderId},      {"packageName", "com.zephonarena.game"},
+                                      {"productId", "COIN_PACK_S"}, {"purchaseTime", NowMs()},
+                                      {"purchaseState", state},  {"purchaseToken", "token-refunded-early"},
+                                      {"obfuscatedAccountId", ObfuscatedAccountIdOf(EntityOf(ticket_))}}
+                                     .dump();
+        return Call(*service_, "ValidateGooglePlayPurchase",
+                    {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text}, {"Signature", SignWithSandboxKey(text)}},
+                    ticket_);
+    };
+    ASSERT_TRUE(send("GPA.PENDING-2", 2).ok);
+    Json notice = Refunded("early-2", "GPA.CLEARED-2");
+    notice.erase("purchaseToken");
+    ASSERT_TRUE(Notify(notice).ok);
+    EXPECT_EQ(send("GPA.CLEARED-2", 0).code(), "InvalidReceipt");
+    EXPECT_EQ(StateOf("GPA.PENDING-2"), "cancelled");
+    EXPECT_EQ(Balances().at("CN"), 1000);
+}
+
 TEST_P(RefundTest, TheSweepVoidsEachListedPurchaseOnce)
 {
     BuyInStore("GPA.V1", "COIN_PACK_S");

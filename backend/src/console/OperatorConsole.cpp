@@ -445,10 +445,12 @@ ConsoleResponse ConsoleImpl::FindPlayers(const Params& query)
     auto conn = ctx_->pool.Acquire();
     db::Transaction tx(*conn, db::Transaction::Kind::Read);
     // Each way of finding a player, and what the page says it was found by.
-    static constexpr std::array<std::pair<const char*, const char*>, 3> kWays{{
+    static constexpr std::array<std::pair<const char*, const char*>, 4> kWays{{
         {"account id", "SELECT id FROM accounts WHERE entity_id = ?"},
         {"device id", "SELECT account_id FROM device_logins WHERE device_id = ?"},
         {"store transaction", "SELECT account_id FROM store_purchases WHERE ? IN (transaction_id, purchase_token)"},
+        {"store transaction", "SELECT p.account_id FROM store_purchase_order_ids o JOIN store_purchases p ON p.id = o.purchase_id "
+                              "WHERE o.transaction_id = ?"},
     }};
     std::vector<std::pair<std::int64_t, const char*>> found;
     for (const auto& [way, sql] : kWays) {

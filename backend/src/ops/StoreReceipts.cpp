@@ -142,12 +142,25 @@ Response Fulfil(ServiceContext& ctx, const VerifiedPurchase& purchase, const Cal
                               + ItemName(ctx.title, purchase.productId) + "; nothing was granted.");
         if (known->accountRowId != call.account->rowId)
             return Refuse(BackendErrorCode::ReceiptAlreadyUsed, "This store purchase was already redeemed by another player.");
+        // Every id the store gives the purchase finds it from now on (a pending payment may clear
+        // under a new order id), whatever this receipt is answered.
+        AddOrderId(*call.conn, *known, purchase.transactionId);
+        const auto kept = [&](Response answer) {
+            call.tx.Commit();
+            return answer;
+        };
         if (IsClosedPurchaseState(known->state))
-            return Refuse("This store purchase was " + known->state + ", so it grants nothing.");
+            return kept(Refuse("This store purchase was " + known->state + ", so it grants nothing."));
         // A purchase granted long ago and offered again is still answered as granted.
-        if (known->state != purchase_state::kPending) return Answer(Json::array(), true, known->state);
-        if (purchase.pending) return Answer(Json::array(), false, purchase_state::kPending);
-        if (auto refused = CheckPurchaseTime(purchase, now)) return *refused;
+        if (known->state != purchase_state::kPending) return kept(Answer(Json::array(), true, known->state));
+        // The store may have closed the payment under this order id before this receipt came:
+        // the purchase is closed with it, and grants nothing.
+        if (auto closed = UnseenClosedState(*call.conn, purchase.store, purchase.transactionId, {})) {
+            TakeBackStorePurchase(*call.conn, *known, *closed, now, kFromReceipt);
+            return kept(Refuse("This store purchase was " + *closed + ", so it grants nothing."));
+        }
+        if (purchase.pending) return kept(Answer(Json::array(), false, purchase_state::kPending));
+        if (auto refused = CheckPurchaseTime(purchase, now)) return kept(*refused);
         purchaseId = known->id;
         ChangePurchaseState(*call.conn, purchaseId, purchase_state::kPurchased, now, kFromReceipt);
     } else {

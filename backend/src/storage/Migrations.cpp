@@ -451,6 +451,28 @@ ALTER TABLE device_logins DROP CONSTRAINT device_logins_pkey;
 ALTER TABLE device_logins ADD PRIMARY KEY (title_id, kind, device_id);
 )sql";
 
+// 11: the later order ids of a store purchase: a pending payment that clears may do so under a
+// new order id, and the purchase is found by each of them.
+constexpr const char* kOrderIdsSqlite = R"sql(
+CREATE TABLE store_purchase_order_ids (
+    store TEXT NOT NULL,
+    transaction_id TEXT NOT NULL,
+    purchase_id INTEGER NOT NULL REFERENCES store_purchases(id),
+    PRIMARY KEY (store, transaction_id)
+);
+CREATE INDEX store_purchase_order_ids_by_purchase ON store_purchase_order_ids (purchase_id);
+)sql";
+
+constexpr const char* kOrderIdsPostgresql = R"sql(
+CREATE TABLE store_purchase_order_ids (
+    store TEXT NOT NULL,
+    transaction_id TEXT NOT NULL,
+    purchase_id BIGINT NOT NULL REFERENCES store_purchases(id),
+    PRIMARY KEY (store, transaction_id)
+);
+CREATE INDEX store_purchase_order_ids_by_purchase ON store_purchase_order_ids (purchase_id);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecoverySqlite, kRecoveryPostgresql},
@@ -462,6 +484,7 @@ constexpr Migration kMigrations[] = {
     {8, kConsoleChangeKeys, kConsoleChangeKeys},
     {9, kRequestDigestSqlite, kRequestDigestPostgresql},
     {10, kTitlesSqlite, kTitlesPostgresql},
+    {11, kOrderIdsSqlite, kOrderIdsPostgresql},
 };
 
 std::int64_t NowMs()
