@@ -29,4 +29,14 @@ private:
     ServiceError error_;
 };
 
+// The forms the stores give their ids in; a signed receipt whose ids take another form is refused,
+// so nothing but an id of the store's own shape is ever stored, logged or looked up.
+// A Google Play order id: "GPA." and then digits in dashed groups ("GPA.1234-5678-9012-34567"),
+// with a renewal's "..N" after them; capitals are taken too. At most 64 characters.
+bool IsGooglePlayOrderId(std::string_view id);
+// A Google Play purchase token: 1 to 256 letters, digits, dots, dashes or underscores.
+bool IsGooglePlayPurchaseToken(std::string_view token);
+// An App Store transaction id: 1 to 20 digits.
+bool IsAppStoreTransactionId(std::string_view id);
+
 } // namespace backend

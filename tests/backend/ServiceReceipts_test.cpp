@@ -486,6 +486,72 @@ TEST_P(ReceiptTest, AGrantPastTheWalletCapIsRefusedAndRecordsNothing)
     EXPECT_TRUE(Google(data, signature, ticket_).ok);
     EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["CN"], 3500);
 }
+TEST_P(ReceiptTest, StoreIdsOfAnotherFormOrLengthAreRefused)
+{
+    // Signed receipts all: only the ids' form decides.
+    const std::string nul("GPA.12\0" "34", 8);
+    const std::string emoji = "GPA.12\xF0\x9F\x92\xB0";
+    const std::string sql = "GPA.1'; DROP TABLE store_purchases; --";
+    struct Case {
+        std::string what;
+        std::string orderId;
+        std::string token;
+        bool granted;
+    };
+    const Case google[] = {
+        {"an order id as the store gives it", "GPA.1234-5678-9012-34567", "token-a", true},
+        {"a renewal's order id", "GPA.1234-5678-9012-34568..0", "token-b", true},
+        {"a token of 256 characters", "GPA.1234-5678-9012-34569", std::string(256, 'T'), true},
+        {"a blank order id", "", "token-c", false},
+        {"the prefix alone", "GPA.", "token-d", false},
+        {"no prefix", "1234-5678-9012-34567", "token-e", false},
+        {"an order id holding NUL", nul, "token-f", false},
+        {"an order id holding an emoji", emoji, "token-g", false},
+        {"an order id of SQL text", sql, "token-h", false},
+        {"an order id of 257 bytes", "GPA." + std::string(253, '1'), "token-i", false},
+        {"a blank token", "GPA.2000-0000-0000-00001", "", false},
+        {"a token holding NUL", "GPA.2000-0000-0000-00002", std::string("tok\0en", 6), false},
+        {"a token holding an emoji", "GPA.2000-0000-0000-00003", "tok\xF0\x9F\x92\xB0", false},
+        {"a token of SQL text", "GPA.2000-0000-0000-00004", "x' OR '1'='1", false},
+        {"a token of 257 bytes", "GPA.2000-0000-0000-00005", std::string(257, 'T'), false},
+    };
+    int granted = 0;
+    for (const Case& c : google) {
+        SCOPED_TRACE(c.what);
+        Json data = GoogleData(c.orderId, "COIN_PACK_S");
+        data["purchaseToken"] = c.token;
+        const std::string text = data.dump(-1, ' ', false, Json::error_handler_t::replace);
+        const Reply reply = Google(text, SignWithSandboxKey(text), ticket_);
+        EXPECT_EQ(reply.ok, c.granted) << reply.body.dump();
+        if (!c.granted) EXPECT_EQ(reply.code(), "InvalidReceipt");
+        granted += c.granted;
+    }
+    const Case apple[] = {
+        {"a transaction id as the store gives it", "200000000000042", "", true},
+        {"one of 20 digits", std::string(20, '9'), "", true},
+        {"a blank transaction id", "", "", false},
+        {"one with a letter", "20000000000004a", "", false},
+        {"one holding NUL", std::string("2000\0" "42", 7), "", false},
+        {"one holding an emoji", "2000\xF0\x9F\x92\xB0", "", false},
+        {"one of SQL text", "1 OR 1=1", "", false},
+        {"one of 21 digits", std::string(21, '9'), "", false},
+        {"one of 257 bytes", std::string(257, '9'), "", false},
+    };
+    for (const Case& c : apple) {
+        SCOPED_TRACE(c.what);
+        Json receipt = Json::parse(IOSReceiptText("1", "COIN_PACK_S"));
+        receipt["transaction_id"] = c.orderId;
+        const std::string text = receipt.dump(-1, ' ', false, Json::error_handler_t::replace);
+        const Reply reply = IOS(IOSReceiptData(text, SignWithSandboxKey(text)), ticket_, 99);
+        EXPECT_EQ(reply.ok, c.granted) << reply.body.dump();
+        if (!c.granted) EXPECT_EQ(reply.code(), "InvalidReceipt");
+        granted += c.granted;
+    }
+    // Only the well-formed ones granted their coins.
+    EXPECT_EQ(Inventory(ticket_)["VirtualCurrency"]["CN"], 1000 + granted * 1000);
+    EXPECT_EQ(granted, 5);
+}
+
 ZEPHON_ON_BOTH_STORAGE_ENGINES(ReceiptTest);
 
 } // namespace

@@ -158,7 +158,7 @@ TEST_P(RefundTest, ARefundTakesBackWhatEachKindOfProductGrantedAndLaterGrantsPay
         EXPECT_EQ(owed, c.owed);
 
         if (c.laterGrant.empty()) continue;
-        BuyInStore(order + "-later", c.laterGrant);
+        BuyInStore(order + "-LATER", c.laterGrant);
         EXPECT_EQ(Balances(), c.afterLaterGrant);
         owed = Debts();
         for (const auto& [code, amount] : owedBefore) owed[code] -= amount;

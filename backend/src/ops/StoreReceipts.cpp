@@ -231,6 +231,10 @@ Response ValidateGooglePlayPurchase(ServiceContext& ctx, std::string_view reques
     purchase.quantity = fields.Int("quantity", 1);
     purchase.boundAccount = fields.OptionalString("obfuscatedAccountId");
     if (!fields.ok()) return Response::Failure(fields.error());
+    if (!IsGooglePlayOrderId(purchase.transactionId))
+        return Refuse("This store receipt's order id is not one Google Play gives.");
+    if (!IsGooglePlayPurchaseToken(purchase.token))
+        return Refuse("This store receipt's purchase token is not one Google Play gives.");
     if (packageName != ctx.settings.packageName)
         return Refuse("This store receipt is for another app (" + ShortText(packageName) + ").");
     if (state != kGooglePurchased && state != kGooglePending)
@@ -277,6 +281,8 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, c
     purchase.quantity = fields.Int("quantity", 1);
     purchase.boundAccount = fields.OptionalString("app_account_token");
     if (!fields.ok()) return Response::Failure(fields.error());
+    if (!IsAppStoreTransactionId(purchase.transactionId))
+        return Refuse("This store receipt's transaction id is not one the App Store gives.");
     if (bundleId != ctx.settings.packageName)
         return Refuse("This store receipt is for another app (" + ShortText(bundleId) + ").");
     return Fulfil(ctx, purchase, caller);
