@@ -260,6 +260,12 @@ public:
         q.Bind(1, account);
         return q.Step() ? q.Int(0) : -1;
     }
+    std::int64_t CountText(const std::string& table, const std::string& where, const std::string& value)
+    {
+        auto q = conn_->Prepare(("SELECT COUNT(*) FROM " + table + " WHERE " + where).c_str());
+        q.Bind(1, value);
+        return q.Step() ? q.Int(0) : -1;
+    }
     std::int64_t AccountOf(const std::string& entity)
     {
         auto q = conn_->Prepare("SELECT id FROM accounts WHERE entity_id = ?");
@@ -353,6 +359,26 @@ TEST_P(AccountsTest, ADeletedAccountCannotSignInAndOnlyItsAnonymousPurchaseRecor
     // Its store purchase stays spent: the receipt names the deleted account, so the new one is refused it.
     EXPECT_EQ(Call(*service_, "ValidateGooglePlayPurchase", google, fresh.body["SessionTicket"].get<std::string>()).code(),
               "ReceiptNotForThisAccount");
+}
+
+TEST_P(AccountsTest, ADeletedAccountLeavesNoCountOfItsWrongCodes)
+{
+    const std::string ticket = SignIn("phone-A");
+    const std::string other = SignIn("phone-B");
+    Inspect inspect(databaseUrl_);
+    const std::int64_t deleted = inspect.AccountOf(EntityOf("phone-A"));
+    const std::int64_t kept = inspect.AccountOf(EntityOf("phone-B"));
+    for (const auto& [device, deviceTicket] : {std::pair{"phone-A", ticket}, std::pair{"phone-B", other}})
+        EXPECT_EQ(Recover("0000-0000-0000-0000-0000-0000", device, deviceTicket, true).code(), "InvalidRecoveryCode");
+    auto counts = [&](std::int64_t account) {
+        return inspect.CountText("rate_limits", "bucket = ?", "recovery:account:" + std::to_string(account));
+    };
+    ASSERT_EQ(counts(deleted), 1);
+
+    ASSERT_TRUE(Call(*service_, "DeleteAccount", json::object(), ticket).ok);
+    EXPECT_EQ(counts(deleted), 0);
+    // Another player's count stays.
+    EXPECT_EQ(counts(kept), 1);
 }
 
 ZEPHON_ON_BOTH_STORAGE_ENGINES(AccountsTest);

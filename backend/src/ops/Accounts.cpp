@@ -75,6 +75,9 @@ std::string NormalisedCode(std::string_view typed)
     return code.size() == kCodeLength ? code : std::string();
 }
 
+// The rate-limit bucket that counts an account's wrong recovery codes.
+std::string AccountRecoveryBucket(std::int64_t accountRowId) { return "recovery:account:" + std::to_string(accountRowId); }
+
 std::int64_t WindowMs(const ServiceContext& ctx) { return static_cast<std::int64_t>(ctx.settings.recoveryWindowSeconds) * 1000; }
 
 struct Attempts {
@@ -159,7 +162,7 @@ Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, const
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "This device is not the one signed in"));
 
     const std::int64_t now = ctx.Now();
-    const std::string accountBucket = "recovery:account:" + std::to_string(call.account->rowId);
+    const std::string accountBucket = AccountRecoveryBucket(call.account->rowId);
     struct Limit {
         std::string bucket;
         int attempts;
@@ -224,6 +227,8 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, const 
     if (!call.account) return Response::Failure(call.error);
 
     const std::int64_t id = call.account->rowId;
+    // The account's count of wrong recovery codes names it: it goes with the account.
+    call.conn->Prepare("DELETE FROM rate_limits WHERE bucket = ?").Bind(1, AccountRecoveryBucket(id)).Run();
     call.conn->Prepare("DELETE FROM device_logins WHERE account_id = ?").Bind(1, id).Run();
     sessions::EndAll(*call.conn, id);
     call.conn->Prepare("DELETE FROM recovery_codes WHERE account_id = ?").Bind(1, id).Run();
@@ -248,7 +253,11 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, const 
     call.conn->Prepare("DELETE FROM purchase_requests WHERE account_id = ?").Bind(1, id).Run();
     // The row stays for the purchase and ledger records that point at it, under a new random id that
     // nobody holds, so nothing leads from a player to them any more.
-    call.conn->Prepare("UPDATE accounts SET entity_id = ? WHERE id = ?").Bind(1, NewEntityId()).Bind(2, id).Run();
+    const std::string anonymousId = NewEntityId();
+    call.conn->Prepare("UPDATE accounts SET entity_id = ? WHERE id = ?").Bind(1, anonymousId).Bind(2, id).Run();
+    // The operators' audit rows keep what was done and by whom, but name the account by the same
+    // new id, so the old one leads nowhere.
+    call.conn->Prepare("UPDATE audit_log SET player = ? WHERE player = ?").Bind(1, anonymousId).Bind(2, call.account->entityId).Run();
     call.conn->Prepare("INSERT INTO account_deletions (account_id, deleted_at) VALUES (?, ?)").Bind(1, id).Bind(2, ctx.Now()).Run();
     call.tx.Commit();
     return Response::Success("{}");
