@@ -63,12 +63,7 @@ std::optional<Json> GrantItem(const ServiceContext& ctx, db::Connection& conn, c
         for (const auto& [code, amount] : *item.bundle->bundledCurrencies) {
             ledger::AddToBalance(conn, account.rowId, code, static_cast<std::int64_t>(amount), row);
             // What a refund could not take back is paid off first from the next grant.
-            const std::int64_t paid = std::min<std::int64_t>(ledger::Debt(conn, account.rowId, code), amount);
-            if (paid == 0) continue;
-            ledger::Entry payment = row;
-            payment.reason = ledger::reason::kDebtPayment;
-            ledger::AddToBalance(conn, account.rowId, code, -paid, payment);
-            ledger::ChangeDebt(conn, account.rowId, code, -paid, payment);
+            ledger::PayDebtFromGrant(conn, account.rowId, code, static_cast<std::int64_t>(amount), row);
         }
     }
     Json granted;

@@ -147,6 +147,19 @@ std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::st
     return after;
 }
 
+std::int64_t PayDebtFromGrant(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t granted,
+                              const Entry& grant)
+{
+    if (granted <= 0) return 0;
+    const std::int64_t paid = std::min(Debt(conn, accountRowId, currency), granted);
+    if (paid == 0) return 0;
+    Entry payment = grant;
+    payment.reason = reason::kDebtPayment;
+    AddToBalance(conn, accountRowId, currency, -paid, payment);
+    ChangeDebt(conn, accountRowId, currency, -paid, payment);
+    return paid;
+}
+
 std::int64_t Debt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency)
 {
     auto q = conn.Prepare("SELECT amount FROM debts WHERE account_id = ? AND currency = ?");

@@ -59,6 +59,12 @@ std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std:
 std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
                         const Entry& entry);
 
+// Pays what the account owes in a currency out of an amount just granted to it, as far as that
+// amount goes: the currency is taken back and the debt lowered, each with its row (reason
+// debt_payment, otherwise the grant's entry). Returns what was paid.
+std::int64_t PayDebtFromGrant(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t granted,
+                              const Entry& grant);
+
 // What the account owes in a currency.
 std::int64_t Debt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency);
 

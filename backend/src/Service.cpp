@@ -4,11 +4,8 @@
 // concurrent calls on one account are serialised.
 #include "backend/Service.h"
 
-#include <chrono>
-#include <random>
-#include <thread>
-
 #include "JsonDocument.h"
+#include "RaceRetry.h"
 #include "ServiceContext.h"
 #include "ServiceInternals.h"
 #include "ops/Operations.h"
@@ -16,26 +13,6 @@
 
 namespace backend {
 namespace {
-
-// Runs a whole operation again when its transaction lost a race with another one (SQLite
-// busy, a serialization failure or deadlock), after a short random pause so the racers
-// part. Operations have no effect outside their transaction, so a rerun is safe.
-template <typename Operation>
-auto RetryingRaces(Operation&& operation)
-{
-    constexpr int kAttempts = 10;
-    constexpr int kLongestPauseUs = 50'000;
-    thread_local std::minstd_rand random(std::random_device{}());
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return operation();
-        } catch (const db::DatabaseError& e) {
-            if (!e.retryable() || attempt == kAttempts) throw;
-            const int ceilingUs = std::min(kLongestPauseUs, 500 << attempt);
-            std::this_thread::sleep_for(std::chrono::microseconds(ceilingUs / 2 + random() % (ceilingUs / 2)));
-        }
-    }
-}
 
 class ServiceImpl final : public Service {
 public:

@@ -12,6 +12,7 @@
 #include "Crypto.h"
 #include "Grants.h"
 #include "Ledger.h"
+#include "RaceRetry.h"
 #include "RequestReader.h"
 #include "ServiceContext.h"
 #include "ServiceInternals.h"
@@ -174,14 +175,17 @@ public:
     ConsoleResponse Handle(const ConsoleRequest& request) override
     {
         try {
-            try {
-                return Route(request);
-            } catch (const db::DatabaseError& e) {
-                // The same change sent twice at once: the other one wrote the key first, and
-                // this one now finds its answer.
-                if (!e.constraint() || request.idempotencyKey.empty()) throw;
-                return Route(request);
-            }
+            // A change that lost a race with another transaction runs again, as the service's do.
+            return RetryingRaces([&] {
+                try {
+                    return Route(request);
+                } catch (const db::DatabaseError& e) {
+                    // The same change sent twice at once: the other one wrote the key first, and
+                    // this one now finds its answer.
+                    if (!e.constraint() || request.idempotencyKey.empty()) throw;
+                    return Route(request);
+                }
+            });
         } catch (const db::DatabaseError& e) {
             if (e.unavailable() || e.retryable()) return Refusal(503, "The database is unavailable or busy; try again");
             return Refusal(500, "The console could not complete the call");
@@ -911,7 +915,13 @@ ConsoleResponse ConsoleImpl::Grant(const Operator& me, const std::string& entity
             return Refusal(409, "The player has " + std::to_string(balance) + " " + code + "; nothing was taken");
         if (balance + *amount > kWalletCap)
             return Refusal(409, "A wallet holds at most " + std::to_string(kWalletCap) + " " + code + "; nothing was granted");
-        detail["balanceAfter"] = ledger::ChangeBalance(*conn, *row, code, *amount, entry);
+        std::int64_t after = ledger::ChangeBalance(*conn, *row, code, *amount, entry);
+        // An operator's grant pays the player's debt in that currency first, as every grant does.
+        if (const std::int64_t paid = ledger::PayDebtFromGrant(*conn, *row, code, *amount, entry); paid > 0) {
+            detail["debtPaid"] = paid;
+            after -= paid;
+        }
+        detail["balanceAfter"] = after;
     } else if (*amount > 0) {
         const Account account{*row, entityId};
         if (IsOwnedOnce(*item) && (*amount > 1 || RefuseIfOwned(*ctx_, *conn, account, *item)))

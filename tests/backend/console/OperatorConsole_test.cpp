@@ -2,6 +2,11 @@
 // audit log, with hostile input in every field.
 #include "backend/console/OperatorConsole.h"
 
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -638,6 +643,87 @@ TEST_P(OperatorConsoleTest, TheAuditLogFiltersByActionTimeAndReasonAndPagesBothW
     const auto actions = Json::parse(Get(s, "audit/actions").body)["actions"];
     for (const char* action : {"grant", "refund", "revoke-sessions", "sign-in", "refused"})
         EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+}
+
+TEST_P(OperatorConsoleTest, AnOperatorsGrantPaysThePlayersDebtFirst)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    BuyCoinPack(player, ticket, "GPA.DEBT-1");
+    // 2000 coins, 1500 spent; the refund takes back the 500 left and the player owes 500.
+    ASSERT_TRUE(Call(*service_, "PurchaseItem", {{"ItemId", "VOLTARA"}, {"VirtualCurrency", "CN"}, {"Price", 1500}}, ticket).ok);
+    const auto s = SignInAs("sam");
+    const auto page = Json::parse(Get(s, "players/" + player).body);
+    ASSERT_EQ(Post(s, "players/" + player + "/refund", {{"purchaseId", page["purchases"][0]["id"]}, {"reason", "chargeback"}}).status, 200);
+    auto coins = [&] { return Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["CN"]; };
+    ASSERT_EQ(coins(), 0);
+
+    const std::string grant = "players/" + player + "/grant";
+    const auto partly = Post(s, grant, {{"kind", "currency"}, {"code", "CN"}, {"amount", 300}, {"reason", "goodwill"}});
+    ASSERT_EQ(partly.status, 200) << partly.body;
+    EXPECT_EQ(Json::parse(partly.body)["debtPaid"], 300);
+    EXPECT_EQ(Json::parse(partly.body)["balanceAfter"], 0);
+    EXPECT_EQ(coins(), 0);
+    const auto rest = Post(s, grant, {{"kind", "currency"}, {"code", "CN"}, {"amount", 1000}, {"reason", "goodwill"}});
+    ASSERT_EQ(rest.status, 200) << rest.body;
+    EXPECT_EQ(Json::parse(rest.body)["debtPaid"], 200);
+    EXPECT_EQ(Json::parse(rest.body)["balanceAfter"], 800);
+    EXPECT_EQ(coins(), 800);
+    // Without a debt a grant is whole.
+    const auto whole = Post(s, grant, {{"kind", "currency"}, {"code", "CN"}, {"amount", 100}, {"reason", "goodwill"}});
+    EXPECT_FALSE(Json::parse(whole.body).contains("debtPaid"));
+    EXPECT_EQ(coins(), 900);
+    const auto rows = Json::parse(Get(s, "players/" + player + "/ledger", "limit=100").body)["rows"];
+    int payments = 0;
+    for (const auto& row : rows) payments += row["reason"] == "debt_payment" && row["kind"] == "currency";
+    EXPECT_EQ(payments, 2);
+}
+
+TEST_P(OperatorConsoleTest, ADeletedPlayersAuditRowsNoLongerNameTheirAccount)
+{
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto [other, otherTicket] = NewPlayer("device-b");
+    BuyCoinPack(player, ticket, "GPA.GONE-1");
+    const auto s = SignInAs("sam");
+    for (const auto& who : {player, other})
+        ASSERT_EQ(Post(s, "players/" + who + "/grant", {{"kind", "currency"}, {"code", "GM"}, {"amount", 5}, {"reason", "outage"}}).status, 200);
+    const auto page = Json::parse(Get(s, "players/" + player).body);
+    ASSERT_EQ(Post(s, "players/" + player + "/refund", {{"purchaseId", page["purchases"][0]["id"]}, {"reason", "chargeback"}}).status, 200);
+
+    ASSERT_TRUE(Call(*service_, "DeleteAccount", Json::object(), ticket).ok);
+    EXPECT_TRUE(Json::parse(Get(s, "audit", "player=" + player).body)["rows"].empty());
+    // What was done, and by whom, stays; the other player's row still names them.
+    const auto rows = Json::parse(Get(s, "audit", "operator=sam").body)["rows"];
+    std::multiset<std::string> actions;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row["operator"], "sam");
+        EXPECT_NE(row["player"], player);
+        EXPECT_EQ(row.dump().find(player), std::string::npos) << row.dump();
+        const std::string action = row["action"];
+        if (row["player"] != other && (action == "grant" || action == "refund")) actions.insert(action);
+    }
+    EXPECT_EQ(actions, (std::multiset<std::string>{"grant", "refund"}));
+    EXPECT_EQ(Json::parse(Get(s, "audit", "player=" + other).body)["rows"].size(), 1u);
+}
+
+TEST_P(OperatorConsoleTest, ConsoleChangesThatLoseARaceAreRunAgain)
+{
+    // Operators granting to one player at once: each change that loses the race is rerun, none refused.
+    const auto [player, ticket] = NewPlayer("device-a");
+    const auto s = SignInAs("sam");
+    constexpr int kThreads = 8;
+    constexpr int kGrantsEach = 5;
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kGrantsEach; ++i) {
+                const auto r = Post(s, "players/" + player + "/grant", {{"kind", "currency"}, {"code", "GM"}, {"amount", 10}, {"reason", "event"}});
+                if (r.status != 200) ++refused;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["GM"], 500 + kThreads * kGrantsEach * 10);
 }
 
 ZEPHON_ON_BOTH_STORAGE_ENGINES(OperatorConsoleTest);
