@@ -54,6 +54,18 @@ protected:
         const Reply reply = Call(*service_, "ValidateGooglePlayPurchase", StoreRequest(orderId, productId), ticket_);
         ASSERT_TRUE(reply.ok) << reply.body.dump();
     }
+    // A coin pack's receipt of the buyer's in a Google Play purchase state, under this order id and token.
+    Reply SendCoinPack(const std::string& orderId, int state, const std::string& token)
+    {
+        const std::string text = Json{{"orderId", orderId},      {"packageName", "com.zephonarena.game"},
+                                      {"productId", "COIN_PACK_S"}, {"purchaseTime", NowMs()},
+                                      {"purchaseState", state},  {"purchaseToken", token},
+                                      {"obfuscatedAccountId", ObfuscatedAccountIdOf(EntityOf(ticket_))}}
+                                     .dump();
+        return Call(*service_, "ValidateGooglePlayPurchase",
+                    {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text}, {"Signature", SignWithSandboxKey(text)}},
+                    ticket_);
+    }
     void BuyWithCurrency(const std::string& itemId, const std::string& code, int price)
     {
         const Reply reply = Call(*service_, "PurchaseItem", {{"ItemId", itemId}, {"VirtualCurrency", code}, {"Price", price}}, ticket_);
@@ -256,16 +268,7 @@ TEST_P(RefundTest, ACancelledPendingPaymentIsClosedAndItsLateReceiptGrantsNothin
 TEST_P(RefundTest, APurchaseIsFoundByTheOrderIdItsPendingPaymentClearedUnder)
 {
     // A pending payment's receipt names one order id; the store clears the same token under a new one.
-    auto send = [&](const std::string& orderId, int state) {
-        const std::string text = Json{{"orderId", orderId},      {"packageName", "com.zephonarena.game"},
-                                      {"productId", "COIN_PACK_S"}, {"purchaseTime", NowMs()},
-                                      {"purchaseState", state},  {"purchaseToken", "token-cleared-later"},
-                                      {"obfuscatedAccountId", ObfuscatedAccountIdOf(EntityOf(ticket_))}}
-                                     .dump();
-        return Call(*service_, "ValidateGooglePlayPurchase",
-                    {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text}, {"Signature", SignWithSandboxKey(text)}},
-                    ticket_);
-    };
+    auto send = [&](const std::string& orderId, int state) { return SendCoinPack(orderId, state, "token-cleared-later"); };
     auto refundNamingOnly = [&](const std::string& notificationId, const std::string& orderId) {
         Json notice = Refunded(notificationId, orderId);
         notice.erase("purchaseToken");
@@ -288,16 +291,7 @@ TEST_P(RefundTest, APurchaseIsFoundByTheOrderIdItsPendingPaymentClearedUnder)
 
 TEST_P(RefundTest, ARefundOfTheClearingOrderIdBeforeItsReceiptClosesThePendingPayment)
 {
-    auto send = [&](const std::string& orderId, int state) {
-        const std::string text = Json{{"orderId", orderId},      {"packageName", "com.zephonarena.game"},
-                                      {"productId", "COIN_PACK_S"}, {"purchaseTime", NowMs()},
-                                      {"purchaseState", state},  {"purchaseToken", "token-refunded-early"},
-                                      {"obfuscatedAccountId", ObfuscatedAccountIdOf(EntityOf(ticket_))}}
-                                     .dump();
-        return Call(*service_, "ValidateGooglePlayPurchase",
-                    {{"CurrencyCode", "USD"}, {"PurchasePrice", 99}, {"ReceiptJson", text}, {"Signature", SignWithSandboxKey(text)}},
-                    ticket_);
-    };
+    auto send = [&](const std::string& orderId, int state) { return SendCoinPack(orderId, state, "token-refunded-early"); };
     ASSERT_TRUE(send("GPA.PENDING-2", 2).ok);
     Json notice = Refunded("early-2", "GPA.CLEARED-2");
     notice.erase("purchaseToken");
