@@ -33,6 +33,11 @@ constexpr std::pair<BackendErrorCode, std::string_view> kNames[] = {
     {BackendErrorCode::ReceiptOutsideTimeWindow, "ReceiptOutsideTimeWindow"},
     {BackendErrorCode::ReceiptProductMismatch, "ReceiptProductMismatch"},
     {BackendErrorCode::IdempotencyKeyReused, "IdempotencyKeyReused"},
+    {BackendErrorCode::MatchNotFound, "MatchNotFound"},
+    {BackendErrorCode::MatchOver, "MatchOver"},
+    {BackendErrorCode::RoundOutOfOrder, "RoundOutOfOrder"},
+    {BackendErrorCode::RoundAlreadyPlayed, "RoundAlreadyPlayed"},
+    {BackendErrorCode::CharacterNotOwned, "CharacterNotOwned"},
 };
 
 } // namespace

@@ -12,14 +12,14 @@ namespace {
 constexpr std::size_t kInstanceIdBytes = 8;
 constexpr std::string_view kCharacterTag = "CHARACTER";
 
+} // namespace
+
 std::int64_t Balance(db::Connection& conn, const Account& account, std::string_view currency)
 {
     auto q = conn.Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
     q.Bind(1, account.rowId).Bind(2, currency);
     return q.Step() ? q.Int(0) : 0;
 }
-
-} // namespace
 
 bool IsOwnedOnce(const CatalogItem& item) { return !item.tags.empty() && item.tags.front() == kCharacterTag; }
 
@@ -31,6 +31,14 @@ std::optional<ServiceError> RefuseIfOwned(const ServiceContext& ctx, db::Connect
     q.Bind(1, account.rowId).Bind(2, item.itemId);
     if (!q.Step()) return std::nullopt;
     return Error(BackendErrorCode::ItemAlreadyOwned, "You already own " + ItemName(ctx.title, item.itemId) + ".");
+}
+
+void GrantCurrency(db::Connection& conn, const Account& account, std::string_view currency, std::int64_t amount,
+                   const ledger::Entry& entry)
+{
+    ledger::AddToBalance(conn, account.rowId, currency, amount, entry);
+    // What a refund could not take back is paid off first from the next grant.
+    ledger::PayDebtFromGrant(conn, account.rowId, currency, amount, entry);
 }
 
 std::optional<Json> GrantItem(const ServiceContext& ctx, db::Connection& conn, const Account& account,

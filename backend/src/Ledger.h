@@ -22,6 +22,8 @@ inline constexpr std::string_view kOperator = "operator";
 inline constexpr std::string_view kAccountDeleted = "account_deleted";
 // Currency a grant handed over and at once took back to pay what the player owed.
 inline constexpr std::string_view kDebtPayment = "debt_payment";
+// What a refereed match paid its player.
+inline constexpr std::string_view kMatchReward = "match_reward";
 } // namespace reason
 
 struct Entry {

@@ -68,8 +68,11 @@ std::optional<std::int64_t> RequestReader::Int(const char* key, std::int64_t min
         return std::nullopt;
     }
     const bool fits = it->is_number_integer()
-        && (it->is_number_unsigned() ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
-                                     : it->get<std::int64_t>() >= min && it->get<std::int64_t>() <= max);
+        && (it->is_number_unsigned()
+                // A JSON reader types every number from 0 up as unsigned: the lower bound holds for them too.
+                ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                    && (min <= 0 || it->get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
+                : it->get<std::int64_t>() >= min && it->get<std::int64_t>() <= max);
     if (!fits) {
         error_.AddDetail(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         return std::nullopt;

@@ -26,6 +26,7 @@ public:
         AddStoreReceiptOperations(operations_);
         AddStoreNotificationOperations(operations_);
         AddAccountOperations(operations_);
+        AddMatchOperations(operations_);
     }
 
     void MigrateSchema()

@@ -52,6 +52,30 @@ CurrencyAmounts ReadAmounts(const Json& object, const std::string& where)
     return amounts;
 }
 
+std::uint32_t ReadCount(const Json& object, const char* key, std::uint32_t fallback, const std::string& where)
+{
+    const Json* value = Member(object, key);
+    if (!value) return fallback;
+    if (!value->is_number_integer() || (!value->is_number_unsigned() && value->get<std::int64_t>() < 0)
+        || value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        throw Fault{where + "." + key + " must be a number from 0 to 2147483647"};
+    return static_cast<std::uint32_t>(value->get<std::uint64_t>());
+}
+
+MatchRewards ReadMatchRewards(const Json& object, const std::set<std::string>& codes)
+{
+    const std::string where = "title.matchRewards";
+    if (!object.is_object()) throw Fault{where + " must be an object"};
+    MatchRewards rewards;
+    if (Member(object, "currency")) rewards.currency = RequireString(object, "currency", where, true);
+    // A reward in a currency the title does not keep would be lost on the way.
+    if (!codes.count(rewards.currency)) throw Fault{where + ".currency " + rewards.currency + " is not a currency of the title"};
+    rewards.perWin = ReadCount(object, "perWin", rewards.perWin, where);
+    rewards.dailyWinCap = ReadCount(object, "dailyWinCap", rewards.dailyWinCap, where);
+    rewards.consolation = ReadCount(object, "consolation", rewards.consolation, where);
+    return rewards;
+}
+
 TitleData Read(const Json& root)
 {
     if (!root.is_object()) throw Fault{"the title document must be a JSON object"};
@@ -119,6 +143,7 @@ TitleData Read(const Json& root)
         }
         title.items.push_back(std::move(item));
     }
+    if (const Json* rewards = Member(root, "matchRewards")) title.matchRewards = ReadMatchRewards(*rewards, codes);
     return title;
 }
 

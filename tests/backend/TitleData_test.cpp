@@ -27,6 +27,21 @@ TEST(TitleData, TheShippedTitleFileLoadsInOrder)
     ASSERT_TRUE(starter->bundle && starter->bundle->bundledCurrencies);
     EXPECT_EQ(*starter->bundle->bundledCurrencies, (CurrencyAmounts{{"CN", 5000}, {"GM", 200}}));
     EXPECT_FALSE(title->FindItem("GROMMEK")->bundle);
+    EXPECT_EQ(title->matchRewards.currency, "CN");
+    EXPECT_EQ(title->matchRewards.perWin, 50u);
+    EXPECT_EQ(title->matchRewards.dailyWinCap, 10u);
+    EXPECT_EQ(title->matchRewards.consolation, 0u);
+}
+
+TEST(TitleData, MatchRewardsTakeTheirDefaultsWhenTheTitleNamesNone)
+{
+    std::string error;
+    auto title = ParseTitleData(
+        R"({"catalogVersion":"Items","currencies":[{"code":"CN"}],"items":[],"matchRewards":{"perWin":7}})", &error);
+    ASSERT_TRUE(title) << error;
+    EXPECT_EQ(title->matchRewards.perWin, 7u);
+    EXPECT_EQ(title->matchRewards.dailyWinCap, 10u);
+    EXPECT_EQ(title->matchRewards.currency, "CN");
 }
 
 TEST(TitleData, MalformedTitleDocumentsNameTheirFault)
@@ -56,6 +71,11 @@ TEST(TitleData, MalformedTitleDocumentsNameTheirFault)
         {R"({"catalogVersion":"Items",)" + currencies
              + R"(,"items":[{"ItemId":"A","Bundle":{"BundledVirtualCurrencies":{"XX":5}}}]})",
          "not a currency of the title"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"matchRewards":{"currency":"GM"}})",
+         "matchRewards.currency GM is not a currency"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"matchRewards":{"perWin":-1}})",
+         "matchRewards.perWin"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"matchRewards":[]})", "matchRewards must be"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -44,6 +44,16 @@ enum class BackendErrorCode {
     ReceiptProductMismatch,
     // The idempotency key was sent before with another request; nothing was done this time.
     IdempotencyKeyReused,
+    // No match of the caller's has that id (another account's match is not found either).
+    MatchNotFound,
+    // The match has ended (won, lost or abandoned): no round is played in it any more.
+    MatchOver,
+    // The round is not the one the match waits for next.
+    RoundOutOfOrder,
+    // The round was decided with another move; a round is decided once.
+    RoundAlreadyPlayed,
+    // The player does not own the character a match was asked for.
+    CharacterNotOwned,
 };
 
 std::string_view BackendErrorCodeName(BackendErrorCode code);

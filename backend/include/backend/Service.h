@@ -32,7 +32,7 @@ public:
 
     // Runs one operation ("LoginWithAndroidDeviceID", "LoginWithIOSDeviceID",
     // "GetUserInventory", "GetCatalogItems", "PurchaseItem", "ValidateGooglePlayPurchase",
-    // "ValidateIOSReceipt", ...) on a JSON request. Every operation but the two sign-ins and the
+    // "ValidateIOSReceipt", "StartMatch", "PlayRound", ...) on a JSON request. Every operation but the two sign-ins and the
     // stores' own signed messages ("ProcessStoreNotification", "SweepVoidedPurchases") needs the
     // session ticket that a sign-in returned under the same title. Never throws.
     virtual Response Handle(std::string_view operation, std::string_view requestJson, std::string_view sessionTicket,

@@ -41,6 +41,8 @@ inline constexpr int kDefaultRecoveryWindowSeconds = 15 * 60;
 
 // Milliseconds since the Unix epoch.
 using ServiceClock = std::function<std::int64_t()>;
+// A uniform whole number in [0, count): the bot's draws in a refereed match.
+using MatchDraw = std::function<int(int count)>;
 
 struct ServiceSettings {
     // Where the data lives: an SQLite file path (also as "sqlite:PATH"; ":memory:" for a
@@ -68,6 +70,9 @@ struct ServiceSettings {
     std::string productionTitleId;
     // The service's time; empty: the system clock. Tests set one they can move.
     ServiceClock clock;
+    // The bot's draws, which no client sees before it has sent its move; empty: the system's
+    // secure random source. Tests set one that decides who wins.
+    MatchDraw matchDraw;
 };
 
 // Looks a setting up by name; nullopt when it is not set.

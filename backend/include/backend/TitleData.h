@@ -39,10 +39,22 @@ struct CatalogItem {
     std::optional<std::uint32_t> PriceIn(std::string_view code) const;
 };
 
+// What a rewarded match against the bot pays ("matchRewards" in the title file).
+struct MatchRewards {
+    std::string currency = "CN";
+    // Paid for a won match, while the account has won fewer than dailyWinCap rewarded matches
+    // in the same UTC day.
+    std::uint32_t perWin = 50;
+    std::uint32_t dailyWinCap = 10;
+    // Paid for a match played to its end and lost.
+    std::uint32_t consolation = 0;
+};
+
 struct TitleData {
     std::string catalogVersion;
     std::vector<VirtualCurrency> currencies;
     std::vector<CatalogItem> items;
+    MatchRewards matchRewards;
 
     const CatalogItem* FindItem(std::string_view itemId) const;
     const VirtualCurrency* FindCurrency(std::string_view code) const;

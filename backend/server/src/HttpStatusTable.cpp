@@ -31,6 +31,11 @@ unsigned HttpStatusFor(backend::BackendErrorCode code)
     case BackendErrorCode::ReceiptOutsideTimeWindow: return 422;
     case BackendErrorCode::ReceiptProductMismatch: return 409;
     case BackendErrorCode::IdempotencyKeyReused: return 422;
+    case BackendErrorCode::MatchNotFound: return 404;
+    case BackendErrorCode::MatchOver: return 409;
+    case BackendErrorCode::RoundOutOfOrder: return 409;
+    case BackendErrorCode::RoundAlreadyPlayed: return 409;
+    case BackendErrorCode::CharacterNotOwned: return 403;
     }
     return 500;
 }

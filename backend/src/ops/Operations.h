@@ -39,5 +39,7 @@ void AddStoreReceiptOperations(OperationTable& table);
 void AddStoreNotificationOperations(OperationTable& table);
 // The player's own account: recovery codes, moving the account to another device, deletion.
 void AddAccountOperations(OperationTable& table);
+// Rewarded matches against the bot, refereed round by round.
+void AddMatchOperations(OperationTable& table);
 
 } // namespace backend

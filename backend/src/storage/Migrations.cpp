@@ -473,6 +473,76 @@ CREATE TABLE store_purchase_order_ids (
 CREATE INDEX store_purchase_order_ids_by_purchase ON store_purchase_order_ids (purchase_id);
 )sql";
 
+// 12: matches the backend referees, and their rounds. A match waits for its next round until its
+// deadline; at most one match of an account is open at a time.
+constexpr const char* kMatchesSqlite = R"sql(
+CREATE TABLE matches (
+    id INTEGER PRIMARY KEY,
+    match_id TEXT NOT NULL UNIQUE,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    kind TEXT NOT NULL CHECK (kind IN ('bot')),
+    player_char TEXT NOT NULL,
+    opponent_char TEXT NOT NULL,
+    state TEXT NOT NULL CHECK (state IN ('open', 'won', 'lost', 'abandoned')),
+    player_hp INTEGER NOT NULL,
+    opponent_hp INTEGER NOT NULL,
+    rounds_played INTEGER NOT NULL,
+    started_at INTEGER NOT NULL,
+    round_deadline_at INTEGER NOT NULL,
+    ended_at INTEGER,
+    reward_currency TEXT,
+    reward INTEGER NOT NULL DEFAULT 0,
+    daily_cap_reached INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX matches_one_open_per_account ON matches (account_id) WHERE state = 'open';
+CREATE INDEX matches_by_account ON matches (account_id, started_at);
+CREATE TABLE match_rounds (
+    match_row INTEGER NOT NULL REFERENCES matches(id),
+    round INTEGER NOT NULL,
+    player_move TEXT NOT NULL,
+    opponent_move TEXT NOT NULL,
+    player_won INTEGER NOT NULL,
+    player_hp INTEGER NOT NULL,
+    opponent_hp INTEGER NOT NULL,
+    decided_at INTEGER NOT NULL,
+    PRIMARY KEY (match_row, round)
+);
+)sql";
+
+constexpr const char* kMatchesPostgresql = R"sql(
+CREATE TABLE matches (
+    id BIGINT PRIMARY KEY,
+    match_id TEXT NOT NULL UNIQUE,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    kind TEXT NOT NULL CHECK (kind IN ('bot')),
+    player_char TEXT NOT NULL,
+    opponent_char TEXT NOT NULL,
+    state TEXT NOT NULL CHECK (state IN ('open', 'won', 'lost', 'abandoned')),
+    player_hp BIGINT NOT NULL,
+    opponent_hp BIGINT NOT NULL,
+    rounds_played BIGINT NOT NULL,
+    started_at BIGINT NOT NULL,
+    round_deadline_at BIGINT NOT NULL,
+    ended_at BIGINT,
+    reward_currency TEXT,
+    reward BIGINT NOT NULL DEFAULT 0,
+    daily_cap_reached BIGINT NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX matches_one_open_per_account ON matches (account_id) WHERE state = 'open';
+CREATE INDEX matches_by_account ON matches (account_id, started_at);
+CREATE TABLE match_rounds (
+    match_row BIGINT NOT NULL REFERENCES matches(id),
+    round BIGINT NOT NULL,
+    player_move TEXT NOT NULL,
+    opponent_move TEXT NOT NULL,
+    player_won BIGINT NOT NULL,
+    player_hp BIGINT NOT NULL,
+    opponent_hp BIGINT NOT NULL,
+    decided_at BIGINT NOT NULL,
+    PRIMARY KEY (match_row, round)
+);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecoverySqlite, kRecoveryPostgresql},
@@ -485,6 +555,7 @@ constexpr Migration kMigrations[] = {
     {9, kRequestDigestSqlite, kRequestDigestPostgresql},
     {10, kTitlesSqlite, kTitlesPostgresql},
     {11, kOrderIdsSqlite, kOrderIdsPostgresql},
+    {12, kMatchesSqlite, kMatchesPostgresql},
 };
 
 std::int64_t NowMs()

@@ -218,6 +218,12 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::ConnectionError:
     case Code::RequestTimedOut:
     case Code::Superseded:
+    // A match's refusals never answer a receipt.
+    case Code::MatchNotFound:
+    case Code::MatchOver:
+    case Code::RoundOutOfOrder:
+    case Code::RoundAlreadyPlayed:
+    case Code::CharacterNotOwned:
     case Code::Unknown: return false;
     }
     return false;

@@ -142,11 +142,16 @@ inline std::string SignedGooglePlayRequest(const std::string& orderId, const std
 class ServerRig {
 public:
     explicit ServerRig(ServerSettings settings = QuickSettings())
+        : ServerRig(std::move(settings), backend::testing::SettingsFor(""))
+    {
+    }
+    // A service with these settings; an empty database URL means an SQLite file in the rig's folder.
+    ServerRig(ServerSettings settings, backend::ServiceSettings serviceSettings)
         : settings_(std::move(settings))
     {
         std::string error;
-        auto serviceSettings = backend::testing::SettingsFor(folder_.path() / "db.sqlite3");
-        serviceSettings.productionTitleId = kTitleId;
+        if (serviceSettings.databaseUrl.empty()) serviceSettings.databaseUrl = (folder_.path() / "db.sqlite3").string();
+        if (serviceSettings.productionTitleId.empty()) serviceSettings.productionTitleId = kTitleId;
         service_ = backend::Service::Create(serviceSettings, &error);
         EXPECT_TRUE(service_) << error;
         server_ = std::make_unique<HttpServer>(settings_);

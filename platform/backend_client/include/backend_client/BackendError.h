@@ -40,6 +40,13 @@ enum class BackendErrorCode {
     ReceiptProductMismatch,
     // The idempotency key was sent before with another request; nothing was done this time.
     IdempotencyKeyReused,
+    // A rewarded match's refusals: no such match, the match is over, a round out of turn, a
+    // round already decided with another move, a character not owned.
+    MatchNotFound,
+    MatchOver,
+    RoundOutOfOrder,
+    RoundAlreadyPlayed,
+    CharacterNotOwned,
     // Client side: no title id is set, so nothing is sent.
     TitleIdNotSet,
     // Client side: the backend could not be reached.
