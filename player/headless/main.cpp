@@ -4,6 +4,7 @@
 //   --mode game     the whole road: sign in, buy with gems and real money, fight, return
 //   --mode combat   one match through the combat scene: deploy, move taps, result, return
 //   --mode match    one match on the round engine alone
+//   --mode rewarded one rewarded match, every round decided by the backend
 //   --prototype     the prototype arena: title screen, one match, back
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "autoplay/CombatSceneAutoplay.h"
 #include "autoplay/MenuPlayer.h"
 #include "autoplay/PrototypeAutoplay.h"
+#include "autoplay/RewardedMatch.h"
 #include "store/SandboxStore.h"
 #include "store/ScriptedPurchasePolicy.h"
 #include "store/StorePurchasing.h"
@@ -150,6 +152,52 @@ int PlayCombatScene(const Options& options, engine::Engine& engine)
     return code;
 }
 
+// The embedded backend on a database in `folder`, or the online one the options name; null
+// (and the reason on stderr) when neither can be used.
+std::unique_ptr<backend_client::BackendClient> MakeClient(const Options& options, engine::Engine& engine,
+                                                          const std::filesystem::path& folder)
+{
+    std::string error;
+    const bool embedded = options.backend == "embedded";
+    auto client = embedded
+        ? backend_client::MakeEmbeddedClient(engine.settings(), folder, engine.mainThreadPoster(), &error)
+        : backend_client::MakeOnlineClient(options.backend, options.backendCa, engine.mainThreadPoster(), &error);
+    if (!client) {
+        std::cerr << (embedded ? "The embedded backend could not start: " : "The online backend cannot be used: ") << error << '\n';
+        return nullptr;
+    }
+    client->SetCallTimeout(backend_client::BackendClient::CallTimeoutSetting(engine.settings()));
+    return client;
+}
+
+int PlayRewarded(const Options& options, engine::Engine& engine)
+{
+    RunFolder folder(options.dataDir);
+    if (folder.path().empty()) {
+        std::cerr << "No data folder could be made for the backend.\n";
+        return 1;
+    }
+    auto client = MakeClient(options, engine, folder.path());
+    if (!client) return 1;
+    using Setup = game::CommonData::BackendSetup;
+    client->SetTitleId(Setup::IS_PROD ? Setup::BACKEND_PROD_ID() : Setup::BACKEND_STAGE_ID());
+    autoplay::RewardedMatchOptions match;
+    match.deviceId = options.deviceId;
+    match.characterId = options.character;
+    const autoplay::RewardedMatchResult result = autoplay::PlayRewardedMatch(engine, *client, options.seed, match);
+    // The client goes while the data folder is still there; what it still posts is never delivered.
+    client.reset();
+    if (!result.finished) {
+        std::cout << "Result: the rewarded match stopped before its end (" << result.failure << ")\n";
+        return 1;
+    }
+    std::cout << fmt::format("Result: rewarded {0} in {1} rounds, reward {2} {3}{4}, wallet CN {5} -> {6}\n",
+        result.playerWon ? "won" : "lost", result.rounds, result.reward,
+        result.rewardCurrency.empty() ? game::CommonData::BackendSetup::COIN : result.rewardCurrency,
+        result.dailyCapReached ? " (daily cap reached)" : "", result.coinsBefore, result.coinsAfter);
+    return 0;
+}
+
 int PlayWholeGame(const Options& options, engine::Engine& engine)
 {
     RunFolder folder(options.dataDir);
@@ -159,16 +207,8 @@ int PlayWholeGame(const Options& options, engine::Engine& engine)
     }
     engine.settings().values["store.data_dir"] = (folder.path() / "store").string();
 
-    std::string error;
-    const bool embedded = options.backend == "embedded";
-    auto client = embedded
-        ? backend_client::MakeEmbeddedClient(engine.settings(), folder.path(), engine.mainThreadPoster(), &error)
-        : backend_client::MakeOnlineClient(options.backend, options.backendCa, engine.mainThreadPoster(), &error);
-    if (!client) {
-        std::cerr << (embedded ? "The embedded backend could not start: " : "The online backend cannot be used: ") << error << '\n';
-        return 1;
-    }
-    client->SetCallTimeout(backend_client::BackendClient::CallTimeoutSetting(engine.settings()));
+    auto client = MakeClient(options, engine, folder.path());
+    if (!client) return 1;
     // Store purchases are approved, as a player tapping Buy in the store's dialog would.
     engine.services().Install(std::move(client));
     engine.services().Install(store::SandboxStore::ForEngine(engine, std::make_unique<store::ScriptedPurchasePolicy>()));
@@ -198,6 +238,8 @@ int Run(const Options& options)
         code = PlayMatch(options, engine);
     else if (options.mode == "combat")
         code = PlayCombatScene(options, engine);
+    else if (options.mode == "rewarded")
+        code = PlayRewarded(options, engine);
     else
         code = PlayWholeGame(options, engine);
     engine.log().RemoveSink(console);
@@ -210,8 +252,9 @@ int main(int argc, char** argv)
 {
     CLI::App app{"Zephon Arena, headless: plays the game without a window and prints its log lines."};
     Options options;
-    app.add_option("--mode", options.mode, "game: the whole road; combat: one match in the combat scene; match: the round engine alone")
-        ->check(CLI::IsMember({"game", "combat", "match"}))
+    app.add_option("--mode", options.mode, "game: the whole road; combat: one match in the combat scene; match: the round engine alone; "
+                   "rewarded: one match the backend referees")
+        ->check(CLI::IsMember({"game", "combat", "match", "rewarded"}))
         ->capture_default_str();
     app.add_option("--seed", options.seed, "Seed of the player's choices and the opponent's draws")->capture_default_str();
     app.add_option("--character", options.character, "The player's character in combat and match modes")->capture_default_str();

@@ -362,4 +362,16 @@ void BackendClient::DeleteAccount(const DeleteAccountRequest& request, ResultCal
                });
 }
 
+void BackendClient::StartMatch(const StartMatchRequest& request, ResultCallback<StartMatchResult> onSuccess,
+                               ErrorCallback onError)
+{
+    SendSigned("StartMatch", json::Write(request), Deliver<StartMatchResult>(std::move(onSuccess), std::move(onError)));
+}
+
+void BackendClient::PlayRound(const PlayRoundRequest& request, ResultCallback<PlayRoundResult> onSuccess,
+                              ErrorCallback onError)
+{
+    SendSigned("PlayRound", json::Write(request), Deliver<PlayRoundResult>(std::move(onSuccess), std::move(onError)));
+}
+
 } // namespace backend_client

@@ -153,6 +153,13 @@ std::string Write(const RecoverAccountRequest& r)
 
 std::string Write(const DeleteAccountRequest&) { return "{}"; }
 
+std::string Write(const StartMatchRequest& r) { return Dump(Json{{"CharacterId", r.CharacterId}}); }
+
+std::string Write(const PlayRoundRequest& r)
+{
+    return Dump(Json{{"MatchId", r.MatchId}, {"Round", r.Round}, {"Move", r.Move}});
+}
+
 bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error)
 {
     return Parse(body, error, [&](const Json& j) {
@@ -280,6 +287,54 @@ BackendError ReadError(const std::string& body)
     });
     if (!read) error.ErrorMessage = "The backend's error could not be read";
     return error;
+}
+
+namespace {
+
+bool Flag(const Json& object, const char* key)
+{
+    const Json& v = Field(object, key);
+    if (v.is_null()) return false;
+    if (!v.is_boolean()) throw Malformed{std::string(key) + " is not true or false"};
+    return v.get<bool>();
+}
+
+std::int32_t Int32(const Json& object, const char* key) { return Integer<std::int32_t>(Field(object, key), key); }
+
+} // namespace
+
+bool Read(const std::string& body, StartMatchResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        StartMatchResult r;
+        r.MatchId = String(j, "MatchId");
+        if (r.MatchId.empty()) throw Malformed{"the answer names no match"};
+        r.PlayerCharacterId = String(j, "PlayerCharacterId");
+        r.OpponentCharacterId = String(j, "OpponentCharacterId");
+        r.RoundDeadlineSeconds = Int32(j, "RoundDeadlineSeconds");
+        r.AbandonedMatchId = String(j, "AbandonedMatchId");
+        out = std::move(r);
+    });
+}
+
+bool Read(const std::string& body, PlayRoundResult& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        PlayRoundResult r;
+        r.MatchId = String(j, "MatchId");
+        r.Round = Int32(j, "Round");
+        r.PlayerMove = String(j, "PlayerMove");
+        r.OpponentMove = String(j, "OpponentMove");
+        if (r.PlayerMove.empty() || r.OpponentMove.empty()) throw Malformed{"the answer carries no moves"};
+        r.PlayerWonRound = Flag(j, "PlayerWonRound");
+        r.PlayerHp = Int32(j, "PlayerHp");
+        r.OpponentHp = Int32(j, "OpponentHp");
+        r.MatchOver = Flag(j, "MatchOver");
+        r.PlayerWonMatch = Flag(j, "PlayerWonMatch");
+        const Json& reward = Field(j, "Reward");
+        if (!reward.is_null()) r.Reward = MatchReward{String(reward, "Currency"), Int32(reward, "Amount"), Flag(reward, "DailyCapReached")};
+        out = std::move(r);
+    });
 }
 
 } // namespace backend_client::json

@@ -20,6 +20,8 @@ std::string Write(const ValidateIOSReceiptRequest& r);
 std::string Write(const CreateRecoveryCodeRequest& r);
 std::string Write(const RecoverAccountRequest& r);
 std::string Write(const DeleteAccountRequest& r);
+std::string Write(const StartMatchRequest& r);
+std::string Write(const PlayRoundRequest& r);
 
 // Each fills out from a result document, or error with the reason.
 bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error);
@@ -30,6 +32,8 @@ bool Read(const std::string& body, ValidateGooglePlayPurchaseResult& out, Backen
 bool Read(const std::string& body, ValidateIOSReceiptResult& out, BackendError& error);
 bool Read(const std::string& body, CreateRecoveryCodeResult& out, BackendError& error);
 bool Read(const std::string& body, DeleteAccountResult& out, BackendError& error);
+bool Read(const std::string& body, StartMatchResult& out, BackendError& error);
+bool Read(const std::string& body, PlayRoundResult& out, BackendError& error);
 
 // An error document; one that cannot be read becomes an InternalError saying so.
 BackendError ReadError(const std::string& body);

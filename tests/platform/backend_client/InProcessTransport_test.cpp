@@ -121,6 +121,50 @@ TEST_F(EmbeddedTest, RefusalsFromTheServiceReachTheErrorCallback)
     EXPECT_FALSE(error->ErrorMessage.empty());
 }
 
+TEST_F(EmbeddedTest, ARewardedMatchIsPlayedRoundByRoundAndARepeatedRoundAnswersTheSame)
+{
+    client->LoginWithAndroidDeviceID({"android-match", true}, {}, {});
+    Settle();
+    client->PurchaseItem({"ZEPHONAR", "CN", 0, "Items", ""}, {}, [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
+    Settle();
+
+    StartMatchResult started;
+    client->StartMatch({"ZEPHONAR"}, [&](const StartMatchResult& r) { started = r; },
+                       [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
+    Settle();
+    ASSERT_FALSE(started.MatchId.empty());
+    EXPECT_EQ(started.OpponentCharacterId, "GROMMEK");
+    EXPECT_EQ(started.RoundDeadlineSeconds, 60);
+
+    std::vector<PlayRoundResult> rounds;
+    for (int round = 1; rounds.empty() || !rounds.back().MatchOver; ++round) {
+        ASSERT_LE(round, 7);
+        client->PlayRound({started.MatchId, round, "SPECIAL"}, [&](const PlayRoundResult& r) { rounds.push_back(r); },
+                          [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
+        Settle();
+        ASSERT_EQ(static_cast<int>(rounds.size()), round);
+        EXPECT_EQ(rounds.back().PlayerMove, "SPECIAL");
+        EXPECT_NE(rounds.back().OpponentMove, "SPECIAL");
+    }
+    const PlayRoundResult& last = rounds.back();
+    ASSERT_TRUE(last.Reward);
+    EXPECT_EQ(last.Reward->Amount, last.PlayerWonMatch ? 50 : 0);
+    EXPECT_EQ(last.PlayerWonMatch, last.OpponentHp == 0);
+
+    PlayRoundResult repeated;
+    client->PlayRound({started.MatchId, last.Round, "SPECIAL"}, [&](const PlayRoundResult& r) { repeated = r; }, {});
+    Settle();
+    EXPECT_EQ(repeated.OpponentMove, last.OpponentMove);
+    EXPECT_EQ(repeated.PlayerHp, last.PlayerHp);
+    EXPECT_TRUE(repeated.MatchOver);
+
+    std::optional<BackendError> refused;
+    client->PlayRound({started.MatchId, last.Round, "MELEE"}, {}, [&](const BackendError& e) { refused = e; });
+    Settle();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Error, BackendErrorCode::RoundAlreadyPlayed);
+}
+
 TEST(EmbeddedClientFactory, MakesAWorkingClientFromHostSettings)
 {
     engine::Engine engine({}, {});

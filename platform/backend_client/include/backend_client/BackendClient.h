@@ -77,6 +77,11 @@ public:
     void DeleteAccount(const DeleteAccountRequest& request, ResultCallback<DeleteAccountResult> onSuccess,
                        ErrorCallback onError);
 
+    // A rewarded match: its start, and each round's final move. A round asked again after a
+    // timeout answers what the backend decided the first time.
+    void StartMatch(const StartMatchRequest& request, ResultCallback<StartMatchResult> onSuccess, ErrorCallback onError);
+    void PlayRound(const PlayRoundRequest& request, ResultCallback<PlayRoundResult> onSuccess, ErrorCallback onError);
+
     // Passes on a message the phone store sends the backend on its own (a signed refund or
     // cancellation notice, the voided-purchases list); onDone hears whether the backend took it
     // and its answer document. It carries no session: the store's signature vouches for it.

@@ -129,4 +129,49 @@ struct DeleteAccountRequest {};
 
 struct DeleteAccountResult {};
 
+// Starts a rewarded match against the bot with a character the player owns; a match of the
+// player's still open ends as lost.
+struct StartMatchRequest {
+    std::string CharacterId;
+};
+
+struct StartMatchResult {
+    std::string MatchId;
+    std::string PlayerCharacterId;
+    std::string OpponentCharacterId;
+    // How long the match waits for each round before it counts as abandoned.
+    std::int32_t RoundDeadlineSeconds = 0;
+    // The match this start abandoned; empty when none was open.
+    std::string AbandonedMatchId;
+};
+
+// The player's final move for one round ("MELEE", "RANGED" or "SPECIAL"). Asking again for a
+// decided round with the same move answers the stored result.
+struct PlayRoundRequest {
+    std::string MatchId;
+    std::int32_t Round = 0;
+    std::string Move;
+};
+
+struct MatchReward {
+    std::string Currency;
+    std::int32_t Amount = 0;
+    // True when a won match paid nothing because the day's rewarded wins were used up.
+    bool DailyCapReached = false;
+};
+
+struct PlayRoundResult {
+    std::string MatchId;
+    std::int32_t Round = 0;
+    std::string PlayerMove;
+    std::string OpponentMove;
+    bool PlayerWonRound = false;
+    std::int32_t PlayerHp = 0;
+    std::int32_t OpponentHp = 0;
+    bool MatchOver = false;
+    // Meaningful once MatchOver is true.
+    bool PlayerWonMatch = false;
+    std::optional<MatchReward> Reward;
+};
+
 } // namespace backend_client
