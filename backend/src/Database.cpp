@@ -97,10 +97,13 @@ ConnectionPool::Lease ConnectionPool::Acquire()
     if (!free)
         throw DatabaseError(DatabaseError::Cause::Unavailable,
                             "no database connection became free within " + std::to_string(busyTimeoutMs_) + " ms");
-    if (!idle_.empty()) {
+    // An idle connection whose server ended it meanwhile (a database restart) is dropped here,
+    // not handed to a call that would then fail for it.
+    while (!idle_.empty()) {
         auto connection = std::move(idle_.back());
         idle_.pop_back();
-        return Lease(*this, std::move(connection));
+        if (connection->StillOpen()) return Lease(*this, std::move(connection));
+        --open_;
     }
     ++open_;
     lock.unlock();
@@ -112,6 +115,11 @@ ConnectionPool::Lease ConnectionPool::Acquire()
         available_.notify_one();
         throw;
     }
+}
+
+std::unique_ptr<Connection> ConnectionPool::OpenUnpooled(int connectTimeoutMs) const
+{
+    return OpenConnection(target_, connectTimeoutMs);
 }
 
 ConnectionPool::Usage ConnectionPool::usage() const

@@ -161,6 +161,10 @@ public:
     virtual Engine engine() const = 0;
     // True once the link to the server is lost; the pool then drops the connection.
     virtual bool broken() const { return false; }
+    // Whether a connection that sat idle can still be used: false when the server ended the link
+    // meanwhile (a restart says so on the socket). Looks without asking the server, so it never
+    // waits; a link that died in silence is found by its first statement instead.
+    virtual bool StillOpen() { return !broken(); }
 
 protected:
     Connection() = default;
@@ -195,6 +199,10 @@ public:
     };
 
     Lease Acquire();
+    // A connection of its own, outside the pool, for a probe that must not trust a pooled one;
+    // the shared connection of an in-memory database when there is no other.
+    std::unique_ptr<Connection> OpenUnpooled(int connectTimeoutMs) const;
+    bool sharesOneConnection() const { return target_.engine == Engine::Sqlite && target_.location == ":memory:"; }
 
     struct Usage {
         int open = 0;   // connections made and not dropped

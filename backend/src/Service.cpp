@@ -14,6 +14,10 @@
 namespace backend {
 namespace {
 
+// How long a readiness probe may take to reach the database: a balancer's check gives up after a
+// few seconds, and a probe slower than that is a failed one.
+constexpr int kReadinessDeadlineMs = 2000;
+
 class ServiceImpl final : public Service {
 public:
     ServiceImpl(ServiceSettings settings, TitleData title, crypto::PublicKey googleKey, crypto::PublicKey appleKey,
@@ -47,10 +51,16 @@ public:
         return names;
     }
 
+    // On a connection of its own: a pooled one the database dropped while idle would fail this
+    // probe once for every such connection, and a balancer would count the server down for it.
     bool Ready() override
     {
         try {
-            auto conn = ctx_.pool.Acquire();
+            if (ctx_.pool.sharesOneConnection()) {
+                auto conn = ctx_.pool.Acquire();
+                return conn->Prepare("SELECT 1").Step();
+            }
+            auto conn = ctx_.pool.OpenUnpooled(kReadinessDeadlineMs);
             return conn->Prepare("SELECT 1").Step();
         } catch (const std::exception&) {
             return false;

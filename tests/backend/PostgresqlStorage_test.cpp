@@ -1,5 +1,5 @@
 // The PostgreSQL driver: placeholders, values both ways, how errors are sorted, and a pool that
-// survives its server going away and coming back.
+// survives its server going away and coming back, even while its connections sit idle.
 #include <chrono>
 #include <thread>
 
@@ -7,6 +7,8 @@
 
 #include "Database.h"
 #include "PostgresServer.h"
+#include "backend/Service.h"
+#include "fixtures/ServiceFixture.h"
 #include "SharedPostgres.h"
 #include "storage/PostgresqlSql.h"
 
@@ -246,6 +248,37 @@ TEST(PostgresqlPool, ALostServerFailsFastAndThePoolRecoversWhenItIsBack)
     auto q = conn->Prepare("SELECT COUNT(*) FROM t");
     ASSERT_TRUE(q.Step());
     EXPECT_EQ(q.Int(0), 1);
+}
+
+TEST(PostgresqlPool, ConnectionsIdleThroughARestartAreReplacedBeforeACallUsesThem)
+{
+    std::string error;
+    auto server = PostgresServer::Start(&error);
+    ASSERT_NE(server, nullptr) << error;
+    ASSERT_TRUE(server->CreateDatabase("game", &error)) << error;
+    auto service = Service::Create(testing::SettingsFor(server->Url("game")), &error);
+    ASSERT_NE(service, nullptr) << error;
+    const std::string ticket = testing::Call(*service, "LoginWithAndroidDeviceID",
+                                             {{"AndroidDeviceId", "idle-phone"}, {"CreateAccount", true}})
+                                   .body["SessionTicket"];
+    // Several connections go idle in the pool at once: bursts of parallel calls until two calls
+    // overlapped (on a busy machine one burst may run one call after another).
+    for (int burst = 0; burst < 50 && service->DatabasePoolUse().open < 2; ++burst) {
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 8; ++i)
+            callers.emplace_back([&] { EXPECT_TRUE(testing::Call(*service, "GetUserInventory", nlohmann::json::object(), ticket).ok); });
+        for (auto& caller : callers) caller.join();
+    }
+    ASSERT_GE(service->DatabasePoolUse().open, 2);
+
+    ASSERT_TRUE(server->Stop(&error)) << error;
+    ASSERT_TRUE(server->Restart(&error)) << error;
+    // Neither the probe nor any call meets a connection the restart ended.
+    EXPECT_TRUE(service->Ready());
+    for (int i = 0; i < 6; ++i) {
+        const auto reply = testing::Call(*service, "GetUserInventory", nlohmann::json::object(), ticket);
+        EXPECT_TRUE(reply.ok) << i << ": " << reply.body.dump();
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include "storage/Drivers.h"
 #include "storage/PostgresqlSql.h"
@@ -215,6 +216,19 @@ public:
     }
     Engine engine() const override { return Engine::Postgresql; }
     bool broken() const override { return broken_ || PQstatus(conn_) != CONNECTION_OK; }
+    bool StillOpen() override
+    {
+        if (broken()) return false;
+        // Nothing is due from an idle session; anything waiting on its socket is the server
+        // ending it (a restart's farewell and close), which libpq then reads as a lost link.
+        // One read takes the farewell, the next finds the close; a few reads are enough.
+        for (int read = 0; read < 4 && !broken(); ++read) {
+            pollfd socket{PQsocket(conn_), POLLIN, 0};
+            if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0) break;
+            if (PQconsumeInput(conn_) != 1) broken_ = true;
+        }
+        return !broken();
+    }
 
     // Throws unless the result is a success; marks the connection broken when the link is gone.
     Result Check(Result result, std::string_view during)
