@@ -47,12 +47,17 @@ public:
     {
     }
     Cause cause() const { return cause_; }
+    // The database server itself refused the statement (it named its reason), as against a
+    // failure on the way to it or back.
+    bool refusedByServer() const { return refusedByServer_; }
+    void MarkRefusedByServer() { refusedByServer_ = true; }
     bool retryable() const { return cause_ == Cause::Retryable; }
     bool unavailable() const { return cause_ == Cause::Unavailable; }
     bool constraint() const { return cause_ == Cause::Constraint; }
 
 private:
     Cause cause_;
+    bool refusedByServer_ = false;
 };
 
 // A driver's prepared statement; Query is how the service uses it. Columns and parameters

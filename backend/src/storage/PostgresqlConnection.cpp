@@ -212,6 +212,14 @@ public:
             auto failure = LeavePipeline();
             if (failure && text != "ROLLBACK") throw *failure;
         }
+        if (std::string_view(sql) == "COMMIT") {
+            try {
+                Check(Result(PQexec(conn_, sql)), "commit");
+            } catch (const DatabaseError& failure) {
+                throw OutcomeUnknownUnlessRefused(failure);
+            }
+            return;
+        }
         Check(Result(PQexec(conn_, sql)), "execute");
     }
     Engine engine() const override { return Engine::Postgresql; }
@@ -318,7 +326,9 @@ private:
         // After a failover this server may have become a standby, or be going away: start over
         // on a fresh connection rather than keep talking to it.
         if (cause == Cause::Unavailable) broken_ = true;
-        return DatabaseError(cause, "database " + std::string(during) + " failed: " + message);
+        DatabaseError error(cause, "database " + std::string(during) + " failed: " + message);
+        if (state && *state) error.MarkRefusedByServer();
+        return error;
     }
 
     // Sends a sync and reads the answers to everything sent since, handing each to its owner.
@@ -347,9 +357,19 @@ private:
             broken_ = true;
             return failure;
         }
-        // Whatever is left up to and with the sync's own answer.
+        // Whatever is left up to and with the sync's own answer. A failure here (the server going
+        // away after it answered every statement) is kept too: it may be all there is to say.
+        bool synced = false;
         while (Result result{PQgetResult(conn_)}) {
-            if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) break;
+            if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) {
+                synced = true;
+                break;
+            }
+            if (!Succeeded(result) && !failure) failure = Failure(result, "sync");
+        }
+        if (!synced) {
+            broken_ = true;
+            if (!failure) failure = Failure(nullptr, "sync");
         }
         return failure;
     }
@@ -366,13 +386,23 @@ private:
         return failure;
     }
 
+    // Once COMMIT is on its way, only the server's own refusal (a lost race, a broken rule, a
+    // statement it rejected, each with its SQLSTATE) says the transaction did not happen. Any
+    // other failure leaves it unknown whether it did: that is Unavailable, so the caller repeats
+    // the call (an idempotency key or a store transaction makes the repeat safe) rather than
+    // tell the player that a purchase which went through failed.
     void Commit()
     {
         if (PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) Expect(nullptr, "commit");
         else broken_ = true;
         auto failure = LeavePipeline();
-        if (failure) throw *failure;
-        if (broken_) throw Failure(nullptr, "commit");
+        if (failure) throw OutcomeUnknownUnlessRefused(*failure);
+        if (broken_) throw DatabaseError(Cause::Unavailable, "database commit failed: the connection broke");
+    }
+    static DatabaseError OutcomeUnknownUnlessRefused(const DatabaseError& failure)
+    {
+        if (failure.cause() != Cause::Other || failure.refusedByServer()) return failure;
+        return DatabaseError(Cause::Unavailable, failure.what());
     }
 
     PGconn* conn_ = nullptr;
