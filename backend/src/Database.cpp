@@ -39,7 +39,7 @@ bool InstallPostgresqlDriver(DriverOpener open)
     return true;
 }
 
-std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int busyTimeoutMs)
+std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int busyTimeoutMs, int statementTimeoutMs)
 {
     switch (target.engine) {
     case Engine::Sqlite:
@@ -47,7 +47,7 @@ std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int bus
     case Engine::Postgresql:
         if (!g_openPostgresql)
             throw DatabaseError(DatabaseError::Cause::Other, "this program is built without the PostgreSQL driver");
-        return g_openPostgresql(target.location, busyTimeoutMs);
+        return g_openPostgresql(target.location, busyTimeoutMs, statementTimeoutMs);
     }
     throw DatabaseError(DatabaseError::Cause::Other, "unknown database engine");
 }
@@ -74,9 +74,10 @@ void Transaction::Commit()
     open_ = false;
 }
 
-ConnectionPool::ConnectionPool(DatabaseTarget target, int busyTimeoutMs, int maxConnections)
+ConnectionPool::ConnectionPool(DatabaseTarget target, int busyTimeoutMs, int maxConnections, int statementTimeoutMs)
     : target_(std::move(target))
     , busyTimeoutMs_(busyTimeoutMs)
+    , statementTimeoutMs_(statementTimeoutMs)
     , maxConnections_(target_.engine == Engine::Sqlite && target_.location == ":memory:" ? 1 : std::max(1, maxConnections))
 {
 }
@@ -108,7 +109,7 @@ ConnectionPool::Lease ConnectionPool::Acquire()
     ++open_;
     lock.unlock();
     try {
-        return Lease(*this, OpenConnection(target_, busyTimeoutMs_));
+        return Lease(*this, OpenConnection(target_, busyTimeoutMs_, statementTimeoutMs_));
     } catch (...) {
         lock.lock();
         --open_;
@@ -117,9 +118,9 @@ ConnectionPool::Lease ConnectionPool::Acquire()
     }
 }
 
-std::unique_ptr<Connection> ConnectionPool::OpenUnpooled(int connectTimeoutMs) const
+std::unique_ptr<Connection> ConnectionPool::OpenUnpooled(int connectTimeoutMs, int statementTimeoutMs) const
 {
-    return OpenConnection(target_, connectTimeoutMs);
+    return OpenConnection(target_, connectTimeoutMs, statementTimeoutMs);
 }
 
 ConnectionPool::Usage ConnectionPool::usage() const

@@ -180,14 +180,16 @@ protected:
 };
 
 // Opens a connection to the target; throws DatabaseError when it cannot. busyTimeoutMs bounds
-// how long SQLite waits for another writer and how long PostgreSQL waits to connect.
-std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int busyTimeoutMs);
+// how long SQLite waits for another writer and how long PostgreSQL waits to connect;
+// statementTimeoutMs, when above 0, how long a PostgreSQL statement may run and (a second more)
+// how long the connection waits for any answer before it counts the server as lost.
+std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int busyTimeoutMs, int statementTimeoutMs = 0);
 
 // Hands each call a connection of its own; an in-memory database has just one, shared in turn.
 // A caller waits at most the busy timeout for a free connection, then gets an Unavailable error.
 class ConnectionPool {
 public:
-    ConnectionPool(DatabaseTarget target, int busyTimeoutMs, int maxConnections);
+    ConnectionPool(DatabaseTarget target, int busyTimeoutMs, int maxConnections, int statementTimeoutMs = 0);
 
     class Lease {
     public:
@@ -206,7 +208,7 @@ public:
     Lease Acquire();
     // A connection of its own, outside the pool, for a probe that must not trust a pooled one;
     // the shared connection of an in-memory database when there is no other.
-    std::unique_ptr<Connection> OpenUnpooled(int connectTimeoutMs) const;
+    std::unique_ptr<Connection> OpenUnpooled(int connectTimeoutMs, int statementTimeoutMs) const;
     bool sharesOneConnection() const { return target_.engine == Engine::Sqlite && target_.location == ":memory:"; }
 
     struct Usage {
@@ -222,6 +224,7 @@ private:
 
     const DatabaseTarget target_;
     const int busyTimeoutMs_;
+    const int statementTimeoutMs_;
     const int maxConnections_;
     mutable std::mutex mutex_;
     std::condition_variable available_;

@@ -36,8 +36,15 @@ public:
     void MigrateSchema()
     {
         RetryingRaces([&] {
+            const db::MigrationSettings settings{ctx_.settings.productionTitleId};
+            if (ctx_.pool.engine() == db::Engine::Postgresql) {
+                // Without the statement deadline: a step over a large table may take its time.
+                auto conn = ctx_.pool.OpenUnpooled(ctx_.settings.busyTimeoutMs, 0);
+                db::ApplyMigrations(*conn, db::Migrations(), settings);
+                return;
+            }
             auto conn = ctx_.pool.Acquire();
-            db::ApplyMigrations(*conn, db::Migrations(), db::MigrationSettings{ctx_.settings.productionTitleId});
+            db::ApplyMigrations(*conn, db::Migrations(), settings);
         });
     }
 
@@ -60,7 +67,7 @@ public:
                 auto conn = ctx_.pool.Acquire();
                 return conn->Prepare("SELECT 1").Step();
             }
-            auto conn = ctx_.pool.OpenUnpooled(kReadinessDeadlineMs);
+            auto conn = ctx_.pool.OpenUnpooled(kReadinessDeadlineMs, kReadinessDeadlineMs);
             return conn->Prepare("SELECT 1").Step();
         } catch (const std::exception&) {
             return false;

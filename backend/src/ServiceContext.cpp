@@ -17,7 +17,7 @@ ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, cr
     , title(std::move(titleIn))
     , googleKey(std::move(googleKeyIn))
     , appleKey(std::move(appleKeyIn))
-    , pool(std::move(database), settings.busyTimeoutMs, settings.maxConnections)
+    , pool(std::move(database), settings.busyTimeoutMs, settings.maxConnections, settings.statementTimeoutMs)
     , catalogResult(CatalogResult(title))
 {
 }

@@ -76,6 +76,7 @@ std::optional<ServiceSettings> ServiceSettingsFrom(const SettingLookup& lookup,
     s.packageName = *package;
 
     if (!ReadPositive(lookup, kSettingBusyTimeoutMs, s.busyTimeoutMs, error)) return std::nullopt;
+    if (!ReadPositive(lookup, kSettingStatementTimeoutMs, s.statementTimeoutMs, error)) return std::nullopt;
     if (!ReadPositive(lookup, kSettingMaxConnections, s.maxConnections, error)) return std::nullopt;
     if (!ReadPositive(lookup, kSettingSessionLifetimeSeconds, s.sessionLifetimeSeconds, error)) return std::nullopt;
     if (!ReadPositive(lookup, kSettingSessionsPerAccount, s.sessionsPerAccount, error)) return std::nullopt;

@@ -1,6 +1,10 @@
 // The PostgreSQL driver: placeholders, values both ways, how errors are sorted, and a pool that
 // survives its server going away and coming back, even while its connections sit idle.
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -279,6 +283,62 @@ TEST(PostgresqlPool, ConnectionsIdleThroughARestartAreReplacedBeforeACallUsesThe
         const auto reply = testing::Call(*service, "GetUserInventory", nlohmann::json::object(), ticket);
         EXPECT_TRUE(reply.ok) << i << ": " << reply.body.dump();
     }
+}
+
+// Stops (or lets go on) every process of the server: the postmaster and its children.
+void SignalServer(const PostgresServer& server, int signal)
+{
+    std::ifstream pidFile(server.folder() / "data" / "postmaster.pid");
+    pid_t postmaster = 0;
+    pidFile >> postmaster;
+    ASSERT_GT(postmaster, 0);
+    ::kill(postmaster, signal);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid ...
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == postmaster) ::kill(std::stoi(entry.path().filename().string()), signal);
+    }
+}
+
+TEST(PostgresqlPool, AFrozenServerIsAnsweredUnavailableWithinTheStatementDeadline)
+{
+    std::string error;
+    auto server = PostgresServer::Start(&error);
+    ASSERT_NE(server, nullptr) << error;
+    ASSERT_TRUE(server->CreateDatabase("game", &error)) << error;
+    auto settings = testing::SettingsFor(server->Url("game"));
+    settings.statementTimeoutMs = 500;
+    settings.busyTimeoutMs = 2000;
+    auto service = Service::Create(settings, &error);
+    ASSERT_NE(service, nullptr) << error;
+    const std::string ticket = testing::Call(*service, "LoginWithAndroidDeviceID",
+                                             {{"AndroidDeviceId", "frozen-phone"}, {"CreateAccount", true}})
+                                   .body["SessionTicket"];
+    ASSERT_FALSE(ticket.empty());
+
+    SignalServer(*server, SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    const auto reply = testing::Call(*service, "GetUserInventory", nlohmann::json::object(), ticket);
+    const auto call = std::chrono::steady_clock::now() - start;
+    const bool ready = service->Ready();
+    const auto probe = std::chrono::steady_clock::now() - start - call;
+    SignalServer(*server, SIGCONT);
+
+    EXPECT_EQ(reply.code(), "ServiceUnavailable") << reply.body.dump();
+    // The statement's half second and the answer's margin, not for ever.
+    EXPECT_LT(call, std::chrono::seconds(5));
+    EXPECT_FALSE(ready);
+    EXPECT_LT(probe, std::chrono::seconds(5));
+    // Let go, the server answers again on a fresh connection.
+    EXPECT_TRUE(testing::Call(*service, "GetUserInventory", nlohmann::json::object(), ticket).ok);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ inline constexpr std::string_view kSettingGooglePlayKey = "backend.google_play.p
 inline constexpr std::string_view kSettingAppStoreKey = "backend.app_store.public_key_file";
 inline constexpr std::string_view kSettingPackageName = "backend.package_name";
 inline constexpr std::string_view kSettingBusyTimeoutMs = "backend.busy_timeout_ms";
+inline constexpr std::string_view kSettingStatementTimeoutMs = "backend.statement_timeout_ms";
 inline constexpr std::string_view kSettingMaxConnections = "backend.max_connections";
 inline constexpr std::string_view kSettingSessionLifetimeSeconds = "backend.session_lifetime_seconds";
 inline constexpr std::string_view kSettingSessionsPerAccount = "backend.sessions_per_account";
@@ -29,6 +30,7 @@ inline constexpr std::string_view kSettingProductionTitleId = "backend.prod_titl
 // Used when the settings name no title file: the title file shipped with the content.
 inline constexpr std::string_view kDefaultTitleFile = "title/catalog.json";
 inline constexpr int kDefaultBusyTimeoutMs = 5000;
+inline constexpr int kDefaultStatementTimeoutMs = 10000;
 inline constexpr int kDefaultMaxConnections = 8;
 inline constexpr int kDefaultSessionLifetimeSeconds = 24 * 60 * 60;
 // A player signing in on a few phones keeps them all; older tickets than these are dropped.
@@ -57,6 +59,10 @@ struct ServiceSettings {
     // How long a call waits for another writer (SQLite), for a free pooled connection, or for
     // the database server to answer a connection attempt, before it answers ServiceUnavailable.
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    // How long one statement may run on the database server (PostgreSQL), and, a second more,
+    // how long the service waits for any answer from it before it takes the server as lost and
+    // answers ServiceUnavailable: a frozen server must not hold calls for ever.
+    int statementTimeoutMs = kDefaultStatementTimeoutMs;
     // The pool's size: at most this many connections to the database at once.
     int maxConnections = kDefaultMaxConnections;
     // How long a session ticket is honoured after its sign-in.

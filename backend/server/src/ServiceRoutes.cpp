@@ -9,6 +9,7 @@
 
 #include "HttpStatusTable.h"
 #include "server/RateLimiter.h"
+#include "server/WorkerPool.h"
 
 namespace server {
 namespace {
@@ -132,12 +133,17 @@ void AddHealthRoutes(Router& router, backend::Service& service, Metrics& metrics
                Route{"healthz", false, [](const HttpRequest&, const RequestContext&) {
                          return RouteReply{200, R"({"status":"ok"})", "application/json", {}, {}};
                      }});
+    // On a thread of its own, not the workers: when the database hangs, every worker may be waiting
+    // on it, and the probe must still answer (within the service's probe deadline) that it is not
+    // ready. A probe arriving while the last few still wait is refused at once, 503 as well.
     router.Add(http::verb::get, "/readyz",
-               Route{"readyz", true, [&service, &draining](const HttpRequest&, const RequestContext&) {
+               Route{"readyz", true,
+                     [&service, &draining](const HttpRequest&, const RequestContext&) {
                          if (draining) return ErrorReply(503, "ServiceUnavailable", "The server is shutting down");
                          if (!service.Ready()) return ErrorReply(503, "ServiceUnavailable", "The database does not answer");
                          return RouteReply{200, R"({"status":"ready"})", "application/json", {}, {}};
-                     }});
+                     },
+                     std::make_shared<WorkerPool>(1, 2)});
     AddMetricsRoute(router, service, metrics);
 }
 

@@ -7,7 +7,9 @@
 // statement whose rows are read, or at COMMIT. An operation then costs a round trip per read
 // rather than one per statement. The first failure among them is thrown there; since they all
 // belong to one transaction, which that failure ends, nothing of it is kept either way.
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <optional>
@@ -26,6 +28,9 @@ using Cause = DatabaseError::Cause;
 
 // Settings of every session the service opens (see PostgresqlConnection).
 constexpr const char* kSessionOptions = "-c enable_seqscan=off";
+// How much longer than a statement may run the connection waits for the server's answer, so a
+// server that is alive reports its own timeout first.
+constexpr int kAnswerMarginMs = 1000;
 
 struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -174,16 +179,19 @@ private:
 
 class PostgresqlConnection final : public Connection {
 public:
-    PostgresqlConnection(const std::string& url, int connectTimeoutMs)
+    PostgresqlConnection(const std::string& url, int connectTimeoutMs, int statementTimeoutMs)
+        : answerTimeoutMs_(statementTimeoutMs > 0 ? statementTimeoutMs + kAnswerMarginMs : 0)
     {
         // Our defaults come first; whatever the URL says overrides them. A serializable
         // transaction that scans a whole table holds a lock on all of it, so every writer of that
         // table conflicts with it and one of them must run again: the service's statements all
         // have an index to go by, and a plan made while a table was nearly empty must still use it.
         const std::string timeout = std::to_string(std::max(2, (connectTimeoutMs + 999) / 1000));
+        const std::string options = std::string(kSessionOptions)
+            + (statementTimeoutMs > 0 ? " -c statement_timeout=" + std::to_string(statementTimeoutMs) : std::string());
         const char* keys[] = {"connect_timeout", "client_encoding", "application_name", "keepalives_idle",
                               "keepalives_interval", "keepalives_count", "options", "dbname", nullptr};
-        const char* values[] = {timeout.c_str(), "UTF8", "zephon-backend", "10", "5", "3", kSessionOptions, url.c_str(),
+        const char* values[] = {timeout.c_str(), "UTF8", "zephon-backend", "10", "5", "3", options.c_str(), url.c_str(),
                                 nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
@@ -214,13 +222,13 @@ public:
         }
         if (std::string_view(sql) == "COMMIT") {
             try {
-                Check(Result(PQexec(conn_, sql)), "commit");
+                Check(Exec(sql), "commit");
             } catch (const DatabaseError& failure) {
                 throw OutcomeUnknownUnlessRefused(failure);
             }
             return;
         }
-        Check(Result(PQexec(conn_, sql)), "execute");
+        Check(Exec(sql), "execute");
     }
     Engine engine() const override { return Engine::Postgresql; }
     bool broken() const override { return broken_ || PQstatus(conn_) != CONNECTION_OK; }
@@ -246,6 +254,47 @@ public:
     }
 
     PGconn* handle() { return conn_; }
+
+    // The next result of what was sent, waiting for it at most the answer deadline. A server
+    // silent for that long (frozen, or cut off without a word) counts as lost: the connection is
+    // marked broken and null comes back, as at the end of the results.
+    Result NextResult()
+    {
+        if (answerTimeoutMs_ > 0) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerTimeoutMs_);
+            while (PQisBusy(conn_)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) {
+                    broken_ = true;
+                    silent_ = true;
+                    return nullptr;
+                }
+                pollfd socket{PQsocket(conn_), POLLIN, 0};
+                const int ready = ::poll(&socket, 1, static_cast<int>(left.count()));
+                if (ready < 0 && errno == EINTR) continue;
+                // A failed read leaves libpq's own account of it for PQgetResult to give.
+                if (ready < 0 || (ready > 0 && PQconsumeInput(conn_) != 1)) break;
+            }
+        }
+        return Result(PQgetResult(conn_));
+    }
+    // The answer to the one query just sent, as PQexec would give it: its first failure, else its
+    // last result; null when the server went silent.
+    Result AnswerToSent()
+    {
+        Result last;
+        Result failed;
+        while (Result result = NextResult()) {
+            if (!Succeeded(result)) {
+                if (!failed) failed = std::move(result);
+            } else {
+                last = std::move(result);
+            }
+        }
+        if (silent_) return nullptr;
+        return failed ? std::move(failed) : std::move(last);
+    }
+    Result Exec(const char* sql) { return PQsendQuery(conn_, sql) == 1 ? AnswerToSent() : nullptr; }
     bool pipelined() const { return pipelined_; }
 
     // Queues the answer of a statement just sent in the pipeline; null owner for one nobody reads.
@@ -283,7 +332,8 @@ protected:
                 Expect(nullptr, "prepare");
                 Settle();
             } else {
-                Check(Result(PQprepare(conn_, name.c_str(), numbered.text.c_str(), 0, nullptr)), "prepare");
+                Check(PQsendPrepare(conn_, name.c_str(), numbered.text.c_str(), 0, nullptr) == 1 ? AnswerToSent() : nullptr,
+                      "prepare");
             }
             it = statements_.emplace(sql, std::make_unique<PostgresqlStatement>(*this, std::move(name), numbered.parameters)).first;
         }
@@ -321,7 +371,8 @@ private:
         const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
         std::string message = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        const bool lost = PQstatus(conn_) != CONNECTION_OK;
+        const bool lost = silent_ || PQstatus(conn_) != CONNECTION_OK;
+        if (silent_) message = "no answer within " + std::to_string(answerTimeoutMs_) + " ms";
         const Cause cause = CauseOf(state ? state : "", lost);
         // After a failover this server may have become a standby, or be going away: start over
         // on a fresh connection rather than keep talking to it.
@@ -340,7 +391,7 @@ private:
         if (PQpipelineSync(conn_) != 1) failure = Failure(nullptr, "sync");
         for (Pending& p : pending_) {
             if (broken()) break;
-            while (Result result{PQgetResult(conn_)}) {
+            while (Result result = NextResult()) {
                 if (PQresultStatus(result.get()) == PGRES_PIPELINE_ABORTED) continue;
                 if (!Succeeded(result)) {
                     if (!failure) failure = Failure(result, p.during);
@@ -360,7 +411,7 @@ private:
         // Whatever is left up to and with the sync's own answer. A failure here (the server going
         // away after it answered every statement) is kept too: it may be all there is to say.
         bool synced = false;
-        while (Result result{PQgetResult(conn_)}) {
+        while (Result result = NextResult()) {
             if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) {
                 synced = true;
                 break;
@@ -406,7 +457,11 @@ private:
     }
 
     PGconn* conn_ = nullptr;
+    // 0: wait for answers as long as they take.
+    const int answerTimeoutMs_;
     bool broken_ = false;
+    // The server stopped answering within the deadline.
+    bool silent_ = false;
     bool pipelined_ = false;
     std::deque<Pending> pending_;
     // By the SQL text's address first (the texts are constants), then by the text itself.
@@ -421,9 +476,10 @@ void PostgresqlStatement::Send()
     std::vector<const char*> values(values_.size());
     for (std::size_t i = 0; i < values_.size(); ++i) values[i] = isNull_[i] ? nullptr : values_[i].c_str();
     if (!connection_.pipelined()) {
-        Answer(connection_.Check(Result(PQexecPrepared(connection_.handle(), name_.c_str(), static_cast<int>(values.size()),
-                                                       values.data(), lengths_.data(), formats_.data(), 0)),
-                                 "step"));
+        const bool sent = PQsendQueryPrepared(connection_.handle(), name_.c_str(), static_cast<int>(values.size()),
+                                              values.data(), lengths_.data(), formats_.data(), 0)
+            == 1;
+        Answer(connection_.Check(sent ? connection_.AnswerToSent() : nullptr, "step"));
         return;
     }
     if (awaited_) connection_.Forget(this);
@@ -468,9 +524,9 @@ void PostgresqlStatement::Reset()
 
 } // namespace
 
-std::unique_ptr<Connection> OpenPostgresql(const std::string& url, int connectTimeoutMs)
+std::unique_ptr<Connection> OpenPostgresql(const std::string& url, int connectTimeoutMs, int statementTimeoutMs)
 {
-    return std::make_unique<PostgresqlConnection>(url, connectTimeoutMs);
+    return std::make_unique<PostgresqlConnection>(url, connectTimeoutMs, statementTimeoutMs);
 }
 
 namespace {
