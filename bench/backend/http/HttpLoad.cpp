@@ -272,6 +272,10 @@ int main(int argc, char** argv)
         if (!server) return 1;
         rows.push_back(Measure("new-account sign-in", "signin_new.lua", *server, o, *cores));
         rows.back().database = Pgbench(*database, "signins", "signin_new.sql", o, *cores);
+        // The same with device ids that count up, which once made neighbouring sign-ins conflict.
+        rows.push_back(Measure("new-account sign-in, ids counting up", "signin_new_sequential.lua", *server, o, *cores));
+        database->Query("signins", "CREATE SEQUENCE IF NOT EXISTS pgbench_devices", &error);
+        rows.back().database = Pgbench(*database, "signins", "signin_new_sequential.sql", o, *cores);
         rows.push_back(Measure("sign-in + inventory + catalog", "signin_sequence.lua", *server, o, *cores));
     }
     {
