@@ -141,14 +141,8 @@ TEST_P(LedgerTest, AKeySentAgainWithAnotherPurchaseIsRefusedAndChargesNothing)
 TEST_P(LedgerTest, BalancesFromBeforeTheLedgerGetOpeningRows)
 {
     // A database as it stood before the ledger: its first two steps, balances and items, no rows.
-    service_.reset();
+    ASSERT_FALSE(MoveToEmptyDatabase("before-the-ledger.sqlite3").empty());
     std::string error;
-    if (GetParam() == StorageEngine::Postgresql) {
-        databaseUrl_ = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
-        ASSERT_FALSE(databaseUrl_.empty()) << error;
-    } else {
-        databaseUrl_ = (dir_ / "before-the-ledger.sqlite3").string();
-    }
     auto conn = db::OpenConnection(*db::ParseDatabaseUrl(databaseUrl_, &error), 30000);
     db::ApplyMigrations(*conn, db::Migrations().subspan(0, 2));
     conn->Prepare("INSERT INTO accounts (entity_id, created_at) VALUES ('OLD', 1)").Run();

@@ -179,14 +179,8 @@ TEST_P(TitlesTest, ARecoveryCodeMovesAnAccountOnlyWithinItsTitle)
 TEST_P(TitlesTest, AccountsMadeBeforeTitlesBelongToTheProductionTitle)
 {
     // A database as it stood before accounts had a title, with one account linked to a phone.
-    service_.reset();
+    ASSERT_FALSE(MoveToEmptyDatabase("before-titles.sqlite3").empty());
     std::string error;
-    if (GetParam() == StorageEngine::Postgresql) {
-        databaseUrl_ = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
-        ASSERT_FALSE(databaseUrl_.empty()) << error;
-    } else {
-        databaseUrl_ = (dir_ / "before-titles.sqlite3").string();
-    }
     {
         auto conn = db::OpenConnection(*db::ParseDatabaseUrl(databaseUrl_, &error), 30000);
         const auto all = db::Migrations();
