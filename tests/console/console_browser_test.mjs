@@ -341,7 +341,10 @@ async function main() {
   await page.selectOption('#audit-action', 'revoke-sessions');
   await page.fill('#audit-from', today);
   await page.fill('#audit-to', today);
+  // The search draws a new form: wait for its answer, or the next field typed lands in the old one.
+  const searched = page.waitForResponse((r) => r.url().includes('/audit?') && r.url().includes('action=revoke-sessions'));
   await page.click('#audit-submit');
+  await searched;
   await pageSays(page, '#audit-results', 'Reported stolen phone');
   const pageOne = await page.textContent('#audit-results tbody');
   check(!pageOne.includes('"'), `the detail is shown as JSON: ${pageOne}`);
