@@ -77,6 +77,12 @@ std::string Metrics::Render(const backend::Service::PoolUse& pool) const
     line("# HELP zephon_log_lines_dropped_total Request log lines dropped because the log's reader fell behind.");
     line("# TYPE zephon_log_lines_dropped_total counter");
     line(fmt::format("zephon_log_lines_dropped_total {}", logLinesDropped_.load()));
+    line("# HELP zephon_session_tickets_refused_total Calls whose session ticket was wrong or had ended.");
+    line("# TYPE zephon_session_tickets_refused_total counter");
+    line(fmt::format("zephon_session_tickets_refused_total {}", ticketsRefused_.load()));
+    line("# HELP zephon_ticket_guesses_throttled_total Calls refused unread: their address had presented too many wrong tickets.");
+    line("# TYPE zephon_ticket_guesses_throttled_total counter");
+    line(fmt::format("zephon_ticket_guesses_throttled_total {}", ticketGuessesThrottled_.load()));
     line("# HELP zephon_db_pool_connections Database connections of this process, by state.");
     line("# TYPE zephon_db_pool_connections gauge");
     line(fmt::format("zephon_db_pool_connections{{state=\"in_use\"}} {}", pool.inUse));

@@ -62,7 +62,22 @@ std::chrono::milliseconds RateLimiter::Take(std::string_view key, Clock::time_po
         bucket.tokens -= 1;
         return std::chrono::milliseconds::zero();
     }
-    const double minutesToWait = (1 - bucket.tokens) / limit_.perMinute;
+    return WaitFor(bucket.tokens);
+}
+
+std::chrono::milliseconds RateLimiter::WaitOf(std::string_view key, Clock::time_point now) const
+{
+    if (limit_.perMinute <= 0) return std::chrono::milliseconds::zero();
+    std::lock_guard lock(mutex_);
+    const auto it = buckets_.find(std::string(key));
+    if (it == buckets_.end()) return std::chrono::milliseconds::zero();
+    const double tokens = TokensAt(it->second, now);
+    return tokens >= 1 ? std::chrono::milliseconds::zero() : WaitFor(tokens);
+}
+
+std::chrono::milliseconds RateLimiter::WaitFor(double tokens) const
+{
+    const double minutesToWait = (1 - tokens) / limit_.perMinute;
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(minutesToWait * 60'000)));
 }
 

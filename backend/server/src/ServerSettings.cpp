@@ -96,6 +96,12 @@ void DeclareFlags(CLI::App& app, ServerSettings& s, FlagValues& v)
         ->check(CLI::NonNegativeNumber);
     Flag(app, "--signin-per-device-burst", s.signInPerDevice.burst, "Sign-ins one device id may make at once")
         ->check(CLI::NonNegativeNumber);
+    Flag(app, "--failed-tickets-per-address-per-minute", s.failedTicketsPerAddress.perMinute,
+         "Wrong session tickets allowed per client address per minute (0: unlimited)")
+        ->check(CLI::NonNegativeNumber);
+    Flag(app, "--failed-tickets-per-address-burst", s.failedTicketsPerAddress.burst,
+         "Wrong session tickets one address may present at once")
+        ->check(CLI::NonNegativeNumber);
     Flag(app, "--request-log", s.requestLog, "Write one line per request to standard output");
     Flag(app, "--ready-file", s.readyFile, "Write the bound port to this file once listening");
     s.consoleDir = ZEPHON_CONSOLE_DIR;

@@ -56,22 +56,29 @@ std::string DeviceIdIn(std::string_view body, const char* field)
     return id;
 }
 
-RouteReply TooMany(std::chrono::milliseconds wait, std::string_view what)
+RouteReply TooMany(std::chrono::milliseconds wait, std::string_view message)
 {
-    RouteReply reply = ErrorReply(429, "TooManyRequests", "Too many sign-ins from this " + std::string(what) + "; try again later");
+    RouteReply reply = ErrorReply(429, "TooManyRequests", std::string(message));
     const auto seconds = std::max<long long>(1, (wait.count() + 999) / 1000);
     reply.headers.emplace_back("Retry-After", std::to_string(seconds));
     return reply;
+}
+
+RouteReply TooManySignIns(std::chrono::milliseconds wait, std::string_view what)
+{
+    return TooMany(wait, "Too many sign-ins from this " + std::string(what) + "; try again later");
 }
 
 struct Limits {
     explicit Limits(const ServerSettings& settings)
         : perAddress(settings.signInPerAddress)
         , perDevice(settings.signInPerDevice)
+        , failedTicketsPerAddress(settings.failedTicketsPerAddress)
     {
     }
     RateLimiter perAddress;
     RateLimiter perDevice;
+    RateLimiter failedTicketsPerAddress;
 };
 
 } // namespace
@@ -95,15 +102,23 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
 
             if (const auto signIn = SignInOf(operation)) {
                 if (auto wait = limits->perAddress.Take(context.clientAddress); wait.count() > 0)
-                    return TooMany(wait, "address");
+                    return TooManySignIns(wait, "address");
                 const std::string deviceId = DeviceIdIn(request.body(), signIn->deviceField);
                 if (!deviceId.empty()) {
                     if (auto wait = limits->perDevice.Take(std::string(signIn->kind) + ':' + deviceId); wait.count() > 0)
-                        return TooMany(wait, "device");
+                        return TooManySignIns(wait, "device");
                 }
             }
 
             const auto ticket = request[kSessionTicketHeader];
+            // An address that has presented too many wrong tickets is refused before the database
+            // sees its next one, the right ticket included, until it has earned a try back.
+            if (!ticket.empty()) {
+                if (auto wait = limits->failedTicketsPerAddress.WaitOf(context.clientAddress); wait.count() > 0) {
+                    metrics.TicketGuessThrottled();
+                    return TooMany(wait, "Too many wrong session tickets from this address; try again later");
+                }
+            }
             const backend::Response response
                 = service.Handle(operation, request.body(), std::string_view(ticket.data(), ticket.size()),
                                  backend::CallOrigin{std::string_view(title.data(), title.size()), context.clientAddress});
@@ -114,6 +129,10 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
             } else {
                 reply.status = HttpStatusFor(response.error().code);
                 reply.errorCode = std::string(backend::BackendErrorCodeName(response.error().code));
+                if (!ticket.empty() && response.error().code == backend::BackendErrorCode::NotAuthenticated) {
+                    metrics.TicketRefused();
+                    limits->failedTicketsPerAddress.Take(context.clientAddress);
+                }
                 if (const auto wait = response.error().retryAfterSeconds)
                     reply.headers.emplace_back("Retry-After", std::to_string(std::max(1, *wait)));
             }

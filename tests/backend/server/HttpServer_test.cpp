@@ -139,6 +139,35 @@ TEST(HttpServer, ATicketWorksOnlyUnderItsTitleAndARecoveryLimitSaysWhenToRetry)
     EXPECT_LE(std::stoi(held.Header("Retry-After")), backend::kDefaultRecoveryWindowSeconds);
 }
 
+TEST(HttpServer, WrongSessionTicketsAreThrottledPerAddressBeforeTheServiceSeesThem)
+{
+    auto settings = QuickSettings();
+    settings.failedTicketsPerAddress = RateLimit{1, 3};
+    ServerRig rig(settings);
+    rig.Start();
+    const std::string ticket = rig.SignIn("ticket-owner");
+    EXPECT_EQ(rig.Send(Post("GetUserInventory", "{}", ticket)).status, 200u);
+
+    for (int i = 0; i < 3; ++i) {
+        const auto guess = rig.Send(Post("GetUserInventory", "{}", "00ff" + std::to_string(i)));
+        EXPECT_EQ(guess.status, 401u) << i << ": " << guess.body;
+    }
+    // The allowance is spent: the next call with a ticket is refused unread, the right one too.
+    for (const std::string& presented : {std::string("00ff9"), ticket}) {
+        const auto held = rig.Send(Post("GetUserInventory", "{}", presented));
+        EXPECT_EQ(held.status, 429u) << held.body;
+        EXPECT_EQ(held.Error(), "TooManyRequests");
+        ASSERT_FALSE(held.Header("Retry-After").empty());
+        EXPECT_GE(std::stoi(held.Header("Retry-After")), 1);
+    }
+    // Signing in carries no ticket and is held only by its own limits.
+    EXPECT_EQ(rig.Send(Post("LoginWithAndroidDeviceID", nlohmann::json{{"AndroidDeviceId", "ticket-owner"}}.dump())).status, 200u);
+
+    const std::string metrics = rig.Send(Get("/metrics")).body;
+    EXPECT_NE(metrics.find("zephon_session_tickets_refused_total 3"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("zephon_ticket_guesses_throttled_total 2"), std::string::npos) << metrics;
+}
+
 TEST(HttpServer, LimitsSignInsPerDeviceAndPerAddressWithRetryAfter)
 {
     auto settings = QuickSettings();

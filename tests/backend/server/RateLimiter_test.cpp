@@ -27,6 +27,20 @@ TEST(RateLimiter, SpendsTheBurstThenAsksToWaitUntilATokenIsEarned)
     for (int i = 0; i < 10; ++i) EXPECT_EQ(off.Take("a", start), 0ms);
 }
 
+TEST(RateLimiter, ALookSaysHowLongTheKeyWouldWaitAndSpendsNothing)
+{
+    RateLimiter limiter(RateLimit{60, 2}); // one token a second
+    const auto start = Clock::time_point{} + 1h;
+    EXPECT_EQ(limiter.WaitOf("a", start), 0ms);
+    EXPECT_EQ(limiter.BytesInUse(), 0u); // an unseen key takes no bucket by being looked at
+    EXPECT_EQ(limiter.Take("a", start), 0ms);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(limiter.WaitOf("a", start), 0ms) << i;
+    EXPECT_EQ(limiter.Take("a", start), 0ms);
+    EXPECT_EQ(limiter.WaitOf("a", start), 1000ms);
+    EXPECT_EQ(limiter.WaitOf("a", start + 250ms), 750ms);
+    EXPECT_EQ(limiter.WaitOf("a", start + 1000ms), 0ms);
+}
+
 TEST(RateLimiter, AFullTableForgetsTheKeysUsedLongestAgoAndKeepsASpentOne)
 {
     const std::size_t room = 40 * (RateLimiter::kBytesPerKey + 8);

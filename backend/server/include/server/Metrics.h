@@ -31,6 +31,10 @@ public:
     void ConnectionClosed() { --openConnections_; }
     // An accept that failed (out of file descriptors, most often).
     void AcceptFailed() { ++acceptErrors_; }
+    // A call whose session ticket the service refused, and one refused unread because its
+    // address had already presented too many wrong tickets.
+    void TicketRefused() { ++ticketsRefused_; }
+    void TicketGuessThrottled() { ++ticketGuessesThrottled_; }
     // A request whose log line was dropped because the log's reader fell behind.
     void LogLineDropped() { ++logLinesDropped_; }
     std::int64_t OpenConnections() const { return openConnections_; }
@@ -61,6 +65,8 @@ private:
     std::atomic<std::uint64_t> acceptedConnections_{0};
     std::atomic<std::uint64_t> acceptErrors_{0};
     std::atomic<std::uint64_t> logLinesDropped_{0};
+    std::atomic<std::uint64_t> ticketsRefused_{0};
+    std::atomic<std::uint64_t> ticketGuessesThrottled_{0};
 };
 
 } // namespace server

@@ -26,6 +26,10 @@ public:
     // Zero when the request may go ahead (and spends a token); otherwise how long to wait.
     std::chrono::milliseconds Take(std::string_view key, Clock::time_point now = Clock::now());
 
+    // How long the key would wait at Take now: zero when a token is left. Spends nothing and
+    // keeps no bucket for a key it has not seen, so asking is free for every caller.
+    std::chrono::milliseconds WaitOf(std::string_view key, Clock::time_point now = Clock::now()) const;
+
     // The bytes the table holds now, counted as the bound counts them.
     std::size_t BytesInUse() const;
 
@@ -36,6 +40,7 @@ private:
         Clock::time_point used;
     };
     double TokensAt(const Bucket& bucket, Clock::time_point now) const;
+    std::chrono::milliseconds WaitFor(double tokens) const;
     void Prune(Clock::time_point now);
     static std::size_t CostOf(std::string_view key) { return key.size() + kBytesPerKey; }
 

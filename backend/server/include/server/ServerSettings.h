@@ -45,6 +45,9 @@ struct ServerSettings {
 
     RateLimit signInPerAddress{600, 100};
     RateLimit signInPerDevice{30, 10};
+    // Wrong session tickets one client address may present: guessing tickets costs the guesser,
+    // and the database never sees a guess from an address that has spent its allowance.
+    RateLimit failedTicketsPerAddress{60, 20};
 
     // The operators' console: off unless a port is given (0: any free port).
     int consolePort = -1;
