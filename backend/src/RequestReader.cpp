@@ -25,46 +25,46 @@ RequestReader::RequestReader(std::string_view text)
     json_ = std::move(*json);
 }
 
-std::string RequestReader::String(const char* key, bool required, std::size_t maxCharacters)
+std::string RequestReader::String(std::string_view key, bool required, std::size_t maxCharacters)
 {
     return Text(key, required, maxCharacters, Content::Name);
 }
 
-std::string RequestReader::Document(const char* key, bool required, std::size_t maxCharacters)
+std::string RequestReader::Document(std::string_view key, bool required, std::size_t maxCharacters)
 {
     return Text(key, required, maxCharacters, Content::Document);
 }
 
-std::string RequestReader::Text(const char* key, bool required, std::size_t maxCharacters, Content content)
+std::string RequestReader::Text(std::string_view key, bool required, std::size_t maxCharacters, Content content)
 {
     auto it = json_.find(key);
     if (it == json_.end() || it->is_null()) {
-        if (required) error_.AddDetail(key, "is required");
+        if (required) error_.AddDetail(std::string(key), "is required");
         return {};
     }
     if (!it->is_string()) {
-        error_.AddDetail(key, "must be a string");
+        error_.AddDetail(std::string(key), "must be a string");
         return {};
     }
     auto value = it->get<std::string>();
-    if (required && value.empty()) error_.AddDetail(key, "must not be empty");
+    if (required && value.empty()) error_.AddDetail(std::string(key), "must not be empty");
     if (CharacterCount(value) > maxCharacters) {
-        error_.AddDetail(key, "must be at most " + std::to_string(maxCharacters) + " characters");
+        error_.AddDetail(std::string(key), "must be at most " + std::to_string(maxCharacters) + " characters");
         return {};
     }
     if (content == Content::Name
         && std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-        error_.AddDetail(key, "must not contain control characters");
+        error_.AddDetail(std::string(key), "must not contain control characters");
         return {};
     }
     return value;
 }
 
-std::optional<std::int64_t> RequestReader::Int(const char* key, std::int64_t min, std::int64_t max, bool required)
+std::optional<std::int64_t> RequestReader::Int(std::string_view key, std::int64_t min, std::int64_t max, bool required)
 {
     auto it = json_.find(key);
     if (it == json_.end() || it->is_null()) {
-        if (required) error_.AddDetail(key, "is required");
+        if (required) error_.AddDetail(std::string(key), "is required");
         return std::nullopt;
     }
     const bool fits = it->is_number_integer()
@@ -74,18 +74,18 @@ std::optional<std::int64_t> RequestReader::Int(const char* key, std::int64_t min
                     && (min <= 0 || it->get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
                 : it->get<std::int64_t>() >= min && it->get<std::int64_t>() <= max);
     if (!fits) {
-        error_.AddDetail(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+        error_.AddDetail(std::string(key), "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         return std::nullopt;
     }
     return it->get<std::int64_t>();
 }
 
-bool RequestReader::Bool(const char* key)
+bool RequestReader::Bool(std::string_view key)
 {
     auto it = json_.find(key);
     if (it == json_.end() || it->is_null()) return false;
     if (!it->is_boolean()) {
-        error_.AddDetail(key, "must be true or false");
+        error_.AddDetail(std::string(key), "must be true or false");
         return false;
     }
     return it->get<bool>();

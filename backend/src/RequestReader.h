@@ -23,19 +23,19 @@ public:
     explicit RequestReader(std::string_view text);
 
     // A name: no character below U+0020.
-    std::string String(const char* key, bool required, std::size_t maxCharacters = kMaxNameCharacters);
+    std::string String(std::string_view key, bool required, std::size_t maxCharacters = kMaxNameCharacters);
     // A document carried as text (a receipt, a signature, an operator's note), which may hold
     // line breaks and tabs of its own.
-    std::string Document(const char* key, bool required, std::size_t maxCharacters);
-    std::optional<std::int64_t> Int(const char* key, std::int64_t min, std::int64_t max, bool required);
-    bool Bool(const char* key);
+    std::string Document(std::string_view key, bool required, std::size_t maxCharacters);
+    std::optional<std::int64_t> Int(std::string_view key, std::int64_t min, std::int64_t max, bool required);
+    bool Bool(std::string_view key);
 
     bool ok() const { return error_.details.empty(); }
     ServiceError error() const;
 
 private:
     enum class Content { Name, Document };
-    std::string Text(const char* key, bool required, std::size_t maxCharacters, Content content);
+    std::string Text(std::string_view key, bool required, std::size_t maxCharacters, Content content);
 
     Json json_;
     ServiceError error_;

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Envelope.h"
+
 namespace backend {
 
 ServiceError& ServiceError::AddDetail(std::string key, std::string text)
@@ -20,9 +22,9 @@ ServiceError& ServiceError::AddDetail(std::string key, std::string text)
 std::string ServiceError::ToJson() const
 {
     nlohmann::ordered_json json;
-    json["Error"] = BackendErrorCodeName(code);
-    json["ErrorMessage"] = message;
-    auto& out = json["ErrorDetails"] = nlohmann::ordered_json::object();
+    json[protocol::field::Error] = protocol::ErrorCodeName(code);
+    json[protocol::field::ErrorMessage] = message;
+    auto& out = json[protocol::field::ErrorDetails] = nlohmann::ordered_json::object();
     for (const auto& [key, texts] : details) out[key] = texts;
     // Replace rather than throw on text that is not valid UTF-8 (it may echo client input).
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include "fixtures/ServiceFixture.h"
+#include "protocol/Operations.h"
 
 namespace backend::testing {
 namespace {
@@ -101,15 +103,17 @@ TEST_P(ServiceTest, CallsWithoutAValidTicketAreNotAuthenticated)
     const std::string real = SignIn("phone-1");
     std::string forged = real;
     forged.back() = forged.back() == 'A' ? 'B' : 'A';
-    for (const char* operation : {"GetUserInventory", "GetCatalogItems", "PurchaseItem", "ValidateGooglePlayPurchase",
-                                  "ValidateIOSReceipt"}) {
+    for (const protocol::Operation& operation : protocol::Operations()) {
+        if (!operation.needsSession) continue;
         for (const std::string& ticket : {std::string(), forged, std::string("0123")}) {
-            auto reply = Call(*service_, operation,
+            auto reply = Call(*service_, operation.name,
                               {{"ItemId", "GROMMEK"}, {"VirtualCurrency", "GM"}, {"Price", 300},
                                {"ReceiptJson", "{}"}, {"Signature", "AAAA"}, {"ReceiptData", "AAAA"},
-                               {"CurrencyCode", "USD"}, {"PurchasePrice", 199}},
+                               {"CurrencyCode", "USD"}, {"PurchasePrice", 199}, {"RecoveryCode", "ABCD-EFGH"},
+                               {"DeviceId", "phone-2"}, {"CharacterId", "GROMMEK"}, {"MatchId", "1"},
+                               {"Round", 1}, {"Move", "MELEE"}},
                               ticket);
-            EXPECT_EQ(reply.code(), "NotAuthenticated") << operation << " with ticket '" << ticket << "'";
+            EXPECT_EQ(reply.code(), "NotAuthenticated") << operation.name << " with ticket '" << ticket << "'";
         }
     }
     // The forged attempt bought nothing.
@@ -357,6 +361,18 @@ TEST(Service, UnknownOperationIsAnInvalidRequest)
     const Response r = service->Handle("DeleteEverything", "{}", {});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().code, BackendErrorCode::InvalidRequest);
+}
+
+TEST(Service, AnswersEveryOperationOfTheProtocolAndNoOther)
+{
+    auto settings = SettingsFor(":memory:");
+    std::string error;
+    auto service = Service::Create(settings, &error);
+    ASSERT_NE(service, nullptr) << error;
+    std::set<std::string> defined;
+    for (const protocol::Operation& operation : protocol::Operations()) defined.emplace(operation.name);
+    const auto answered = service->OperationNames();
+    EXPECT_EQ(std::set<std::string>(answered.begin(), answered.end()), defined);
 }
 
 TEST(Service, StartUpFailsClearlyOnMissingKeysOrTitle)

@@ -6,12 +6,13 @@
 namespace layers {
 namespace {
 
-enum class Part { CombatRules, Engine, Platform, Backend, Server, Looks, Prototype, Game, Player, Other };
+enum class Part { Protocol, CombatRules, Engine, Platform, Backend, Server, Looks, Prototype, Game, Player, Other };
 
 // The part a path from the repository's root lies in.
 Part PartOfFile(std::string_view file)
 {
     const std::string_view top = file.substr(0, file.find('/'));
+    if (top == "protocol") return Part::Protocol;
     if (top == "combat_rules") return Part::CombatRules;
     if (top == "engine") return Part::Engine;
     if (top == "platform") return Part::Platform;
@@ -30,6 +31,7 @@ Part PartOfInclude(std::string_view include)
     const auto slash = include.find('/');
     if (slash == std::string_view::npos) return Part::Other;
     const std::string_view root = include.substr(0, slash);
+    if (root == "protocol") return Part::Protocol;
     if (root == "combat_rules") return Part::CombatRules;
     if (root == "engine") return Part::Engine;
     if (root == "backend_client" || root == "store" || root == "ar") return Part::Platform;
@@ -44,7 +46,7 @@ Part PartOfInclude(std::string_view include)
 
 const char* Name(Part part)
 {
-    constexpr std::array<const char*, 10> names{"the round rules", "engine", "platform", "backend", "the backend's server", "the looks",
+    constexpr std::array<const char*, 11> names{"the protocol", "the round rules", "engine", "platform", "backend", "the backend's server", "the looks",
                                                "the prototype", "game", "player", "other"};
     return names[static_cast<std::size_t>(part)];
 }
@@ -53,7 +55,13 @@ bool MayInclude(Part from, Part to)
 {
     // The round rules stand below the game and the backend, and need nothing but themselves.
     if (to == Part::CombatRules) return from != Part::Engine && from != Part::Looks && from != Part::Prototype;
+    // What the client and the backend say to each other: below both, needing nothing; the game
+    // reaches it only through its client.
+    if (to == Part::Protocol)
+        return from == Part::Protocol || from == Part::Platform || from == Part::Backend || from == Part::Server
+            || from == Part::Player;
     switch (from) {
+    case Part::Protocol: return false;
     case Part::CombatRules: return false;
     case Part::Engine: return to == Part::Engine;
     // The in-process transport runs the backend's service core inside the game.

@@ -47,7 +47,7 @@ TEST(SourceLists, EveryShippedSourceFileIsInTheListOfTheFolderThatBuildsIt)
 {
     const fs::path root = ZEPHON_SOURCE_DIR;
     std::vector<std::string> missing;
-    for (const char* part : {"engine", "combat_rules", "game", "platform", "player", "backend", "tools"}) {
+    for (const char* part : {"protocol", "engine", "combat_rules", "game", "platform", "player", "backend", "tools"}) {
         for (auto it = fs::recursive_directory_iterator(root / part); it != fs::recursive_directory_iterator(); ++it) {
             if (it->is_directory() && it->path().filename() == "node_modules") {
                 it.disable_recursion_pending();

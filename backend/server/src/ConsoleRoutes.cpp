@@ -69,11 +69,11 @@ RouteReply Page(const std::filesystem::path& pagesDir, std::string_view path)
         name = path.substr(16);
         file = pagesDir / "assets" / name;
     } else {
-        return ErrorReply(404, "NotFound", "No such page");
+        return ErrorReply(ErrorCode::NotFound, "No such page");
     }
     const std::string_view type = ContentTypeOf(name);
     std::ifstream in(file, std::ios::binary);
-    if (type.empty() || !in) return ErrorReply(404, "NotFound", "No such page");
+    if (type.empty() || !in) return ErrorReply(ErrorCode::NotFound, "No such page");
     std::ostringstream bytes;
     bytes << in.rdbuf();
     RouteReply reply;
@@ -141,7 +141,7 @@ void AddConsoleRoutes(Router& router, backend::console::OperatorConsole& console
     // the same way whatever its method.
     auto pages = [dir = std::move(pagesDir)](const HttpRequest& request, const RequestContext&) {
         if (request.method() != http::verb::get && request.method() != http::verb::head) {
-            RouteReply refusal = ErrorReply(405, "MethodNotAllowed", "Pages are only read");
+            RouteReply refusal = ErrorReply(ErrorCode::MethodNotAllowed, "Pages are only read");
             refusal.headers.emplace_back("Allow", "GET, HEAD");
             return refusal;
         }

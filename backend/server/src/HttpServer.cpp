@@ -287,7 +287,7 @@ private:
         const HttpRequest& header = parser_->get();
         if (!ReadableTransferEncoding(header))
             return RefuseUnreadBody(
-                ErrorReply(400, "InvalidRequest", "The request's Transfer-Encoding is not one this server reads"));
+                ErrorReply(ErrorCode::InvalidRequest, "The request's Transfer-Encoding is not one this server reads"));
         if (!ExpectsContinue(header) || parser_->is_done()) return ReadBody();
         const Router::Found found = router_.Find(header.method(), header.target());
         if (!found.route) return RefuseUnreadBody(found.refusal);
@@ -331,18 +331,18 @@ private:
         if (parser_ && parser_->is_header_done()) request_ = parser_->get();
         context_ = RequestContext{NewRequestId(), peer_};
         if (timedOut_)
-            return Reply(ErrorReply(408, "RequestTimeout", "The request did not arrive in time"), false);
+            return Reply(ErrorReply(ErrorCode::RequestTimeout, "The request did not arrive in time"), false);
         if (ec == http::error::body_limit)
-            return Reply(ErrorReply(413, "RequestTooLarge",
+            return Reply(ErrorReply(ErrorCode::RequestTooLarge,
                                     "The request body is over " + std::to_string(core_.settings.bodyLimit) + " bytes"),
                          false);
         if (ec == http::error::header_limit)
-            return Reply(ErrorReply(431, "RequestTooLarge", "The request header is too large"), false);
+            return Reply(ErrorReply(431, ErrorCode::RequestTooLarge, "The request header is too large"), false);
         if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset
             || ec == asio::error::operation_aborted || ec == ssl::error::stream_truncated)
             return Close();
         if (ec.category() == http::make_error_code(http::error::bad_target).category())
-            return Reply(ErrorReply(400, "InvalidRequest", "The request is not valid HTTP/1.1"), false);
+            return Reply(ErrorReply(ErrorCode::InvalidRequest, "The request is not valid HTTP/1.1"), false);
         Close();
     }
 
@@ -368,7 +368,7 @@ private:
             try {
                 reply = route->handler(self->request_, self->context_);
             } catch (const std::exception&) {
-                reply = ErrorReply(500, "InternalError", "The server could not complete the call");
+                reply = ErrorReply(ErrorCode::InternalError, "The server could not complete the call");
             }
             if (!route->blocking) return self->Reply(std::move(reply), keepAlive);
             asio::post(self->stream_.get_executor(),
@@ -377,7 +377,7 @@ private:
         if (!found.route->blocking) return run();
         if (!found.route->pool) return asio::post(core_.workers, std::move(run));
         if (!found.route->pool->TryPost(std::move(run))) {
-            RouteReply busy = ErrorReply(503, "ServiceBusy", "Too many calls of this kind are waiting; try again shortly");
+            RouteReply busy = ErrorReply(ErrorCode::ServiceBusy, "Too many calls of this kind are waiting; try again shortly");
             busy.headers.emplace_back("Retry-After", std::to_string(found.route->pool->retryAfterSeconds()));
             Reply(std::move(busy), keepAlive);
         }

@@ -6,18 +6,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Envelope.h"
+
 namespace server {
 
-RouteReply ErrorReply(unsigned status, std::string_view code, std::string_view message)
+RouteReply ErrorReply(ErrorCode code, std::string_view message)
+{
+    return ErrorReply(protocol::HttpStatusOf(code), code, message);
+}
+
+RouteReply ErrorReply(unsigned status, ErrorCode code, std::string_view message)
 {
     nlohmann::ordered_json json;
-    json["Error"] = code;
-    json["ErrorMessage"] = message;
-    json["ErrorDetails"] = nlohmann::ordered_json::object();
+    json[protocol::field::Error] = protocol::ErrorCodeName(code);
+    json[protocol::field::ErrorMessage] = message;
+    json[protocol::field::ErrorDetails] = nlohmann::ordered_json::object();
     RouteReply reply;
     reply.status = status;
     reply.body = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    reply.errorCode = std::string(code);
+    reply.errorCode = std::string(protocol::ErrorCodeName(code));
     return reply;
 }
 
@@ -49,7 +56,7 @@ Router::Found Router::Find(http::verb method, std::string_view target) const
                 return found;
             }
         }
-        found.refusal = ErrorReply(404, "NotFound", "No such route");
+        found.refusal = ErrorReply(ErrorCode::NotFound, "No such route");
         return found;
     }
     // HEAD is GET without the body (the server leaves it out), so a GET route answers both.
@@ -65,7 +72,7 @@ Router::Found Router::Find(http::verb method, std::string_view target) const
         allowed += std::string(http::to_string(verb));
         if (verb == http::verb::get) allowed += ", HEAD";
     }
-    found.refusal = ErrorReply(405, "MethodNotAllowed", "This route takes " + allowed);
+    found.refusal = ErrorReply(ErrorCode::MethodNotAllowed, "This route takes " + allowed);
     found.refusal.headers.emplace_back("Allow", allowed);
     return found;
 }

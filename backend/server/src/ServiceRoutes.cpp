@@ -7,32 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "HttpStatusTable.h"
+#include "protocol/Envelope.h"
+#include "protocol/Operations.h"
 #include "server/RateLimiter.h"
 #include "server/WorkerPool.h"
 
 namespace server {
 namespace {
-
-struct SignIn {
-    // The request field that carries the device id, and the kind that scopes it.
-    const char* deviceField;
-    const char* kind;
-};
-
-std::optional<SignIn> SignInOf(std::string_view operation)
-{
-    if (operation == "LoginWithAndroidDeviceID") return SignIn{"AndroidDeviceId", "android"};
-    if (operation == "LoginWithIOSDeviceID") return SignIn{"DeviceId", "ios"};
-    return std::nullopt;
-}
-
-std::string_view PurchaseKindOf(std::string_view operation)
-{
-    if (operation == "PurchaseItem") return "virtual_currency";
-    if (operation == "ValidateGooglePlayPurchase" || operation == "ValidateIOSReceipt") return "store";
-    return {};
-}
 
 // The service's own limit on a device id; a longer one is refused before it reaches storage.
 constexpr std::size_t kMaxDeviceIdCharacters = 256;
@@ -45,7 +26,7 @@ std::size_t CharacterCount(std::string_view text)
 
 // The device id a sign-in names, or empty when there is none the service would take: only an
 // id that can sign in is worth a bucket, so a stream of refused ones costs the limiter nothing.
-std::string DeviceIdIn(std::string_view body, const char* field)
+std::string DeviceIdIn(std::string_view body, std::string_view field)
 {
     const auto json = nlohmann::json::parse(body, nullptr, false);
     if (!json.is_object()) return {};
@@ -58,7 +39,7 @@ std::string DeviceIdIn(std::string_view body, const char* field)
 
 RouteReply TooMany(std::chrono::milliseconds wait, std::string_view message)
 {
-    RouteReply reply = ErrorReply(429, "TooManyRequests", std::string(message));
+    RouteReply reply = ErrorReply(ErrorCode::TooManyRequests, std::string(message));
     const auto seconds = std::max<long long>(1, (wait.count() + 999) / 1000);
     reply.headers.emplace_back("Retry-After", std::to_string(seconds));
     return reply;
@@ -88,29 +69,32 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
     auto limits = std::make_shared<Limits>(settings);
     auto titleIds = std::make_shared<std::vector<std::string>>(settings.titleIds);
     for (const std::string& name : service.OperationNames()) {
+        // The service answers only operations the protocol defines.
+        const protocol::Operation* traits = protocol::FindOperation(name);
+        if (!traits) continue;
         Route route;
         route.operation = name;
         route.blocking = true;
-        route.handler = [&service, &metrics, limits, titleIds, operation = name](const HttpRequest& request,
+        route.handler = [&service, &metrics, limits, titleIds, traits, operation = name](const HttpRequest& request,
                                                                                 const RequestContext& context) {
-            const auto title = request[kTitleIdHeader];
+            const auto title = request[protocol::kTitleIdHeader];
             if (title.empty())
-                return ErrorReply(400, "InvalidTitleId", "This call needs the title id in the X-Title-Id header");
+                return ErrorReply(400, ErrorCode::InvalidTitleId, "This call needs the title id in the X-Title-Id header");
             if (std::find(titleIds->begin(), titleIds->end(), std::string_view(title.data(), title.size()))
                 == titleIds->end())
-                return ErrorReply(403, "InvalidTitleId", "This server does not serve that title id");
+                return ErrorReply(ErrorCode::InvalidTitleId, "This server does not serve that title id");
 
-            if (const auto signIn = SignInOf(operation)) {
+            if (const auto signIn = traits->deviceId; !signIn.field.empty()) {
                 if (auto wait = limits->perAddress.Take(context.clientAddress); wait.count() > 0)
                     return TooManySignIns(wait, "address");
-                const std::string deviceId = DeviceIdIn(request.body(), signIn->deviceField);
+                const std::string deviceId = DeviceIdIn(request.body(), signIn.field);
                 if (!deviceId.empty()) {
-                    if (auto wait = limits->perDevice.Take(std::string(signIn->kind) + ':' + deviceId); wait.count() > 0)
+                    if (auto wait = limits->perDevice.Take(std::string(signIn.kind) + ':' + deviceId); wait.count() > 0)
                         return TooManySignIns(wait, "device");
                 }
             }
 
-            const auto ticket = request[kSessionTicketHeader];
+            const auto ticket = request[protocol::kSessionTicketHeader];
             // An address that has presented too many wrong tickets is refused before the database
             // sees its next one, the right ticket included, until it has earned a try back.
             if (!ticket.empty()) {
@@ -127,8 +111,8 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
             if (response.ok()) {
                 reply.status = 200;
             } else {
-                reply.status = HttpStatusFor(response.error().code);
-                reply.errorCode = std::string(backend::BackendErrorCodeName(response.error().code));
+                reply.status = protocol::HttpStatusOf(response.error().code);
+                reply.errorCode = std::string(protocol::ErrorCodeName(response.error().code));
                 if (!ticket.empty() && response.error().code == backend::BackendErrorCode::NotAuthenticated) {
                     metrics.TicketRefused();
                     limits->failedTicketsPerAddress.Take(context.clientAddress);
@@ -136,13 +120,13 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
                 if (const auto wait = response.error().retryAfterSeconds)
                     reply.headers.emplace_back("Retry-After", std::to_string(std::max(1, *wait)));
             }
-            if (const auto kind = PurchaseKindOf(operation); !kind.empty()) {
+            if (const auto kind = traits->purchaseKind; !kind.empty()) {
                 const bool repeated = response.ok() && reply.body.find("\"AlreadyGranted\":true") != std::string::npos;
                 metrics.RecordPurchase(kind, repeated ? "AlreadyGranted" : reply.errorCode);
             }
             return reply;
         };
-        router.Add(http::verb::post, "/v1/" + name, std::move(route));
+        router.Add(http::verb::post, std::string(protocol::kRoutePrefix) + name, std::move(route));
     }
 }
 
@@ -158,8 +142,8 @@ void AddHealthRoutes(Router& router, backend::Service& service, Metrics& metrics
     router.Add(http::verb::get, "/readyz",
                Route{"readyz", true,
                      [&service, &draining](const HttpRequest&, const RequestContext&) {
-                         if (draining) return ErrorReply(503, "ServiceUnavailable", "The server is shutting down");
-                         if (!service.Ready()) return ErrorReply(503, "ServiceUnavailable", "The database does not answer");
+                         if (draining) return ErrorReply(ErrorCode::ServiceUnavailable, "The server is shutting down");
+                         if (!service.Ready()) return ErrorReply(ErrorCode::ServiceUnavailable, "The database does not answer");
                          return RouteReply{200, R"({"status":"ready"})", "application/json", {}, {}};
                      },
                      std::make_shared<WorkerPool>(1, 2)});

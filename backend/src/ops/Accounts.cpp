@@ -13,6 +13,7 @@
 #include "Operations.h"
 #include "RequestReader.h"
 #include "Sessions.h"
+#include "protocol/Operations.h"
 
 namespace backend {
 namespace {
@@ -267,9 +268,9 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, const 
 
 void AddAccountOperations(OperationTable& table)
 {
-    table["CreateRecoveryCode"] = CreateRecoveryCode;
-    table["RecoverAccount"] = RecoverAccount;
-    table["DeleteAccount"] = DeleteAccount;
+    table.emplace(protocol::op::CreateRecoveryCode, CreateRecoveryCode);
+    table.emplace(protocol::op::RecoverAccount, RecoverAccount);
+    table.emplace(protocol::op::DeleteAccount, DeleteAccount);
 }
 
 } // namespace backend

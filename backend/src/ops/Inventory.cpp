@@ -1,6 +1,7 @@
 // The player's inventory and wallet, and the title's catalog.
 #include "Operations.h"
 #include "RequestReader.h"
+#include "protocol/Operations.h"
 
 namespace backend {
 namespace {
@@ -79,8 +80,8 @@ std::string CatalogResult(const TitleData& title)
 
 void AddInventoryOperations(OperationTable& table)
 {
-    table["GetUserInventory"] = GetUserInventory;
-    table["GetCatalogItems"] = GetCatalogItems;
+    table.emplace(protocol::op::GetUserInventory, GetUserInventory);
+    table.emplace(protocol::op::GetCatalogItems, GetCatalogItems);
 }
 
 } // namespace backend

@@ -19,6 +19,7 @@
 #include "Wording.h"
 #include "combat_rules/MatchState.h"
 #include "combat_rules/RoundRules.h"
+#include "protocol/Operations.h"
 
 namespace backend {
 namespace {
@@ -352,8 +353,8 @@ Response PlayRound(ServiceContext& ctx, std::string_view requestJson, const Call
 
 void AddMatchOperations(OperationTable& table)
 {
-    table["StartMatch"] = StartMatch;
-    table["PlayRound"] = PlayRound;
+    table.emplace(protocol::op::StartMatch, StartMatch);
+    table.emplace(protocol::op::PlayRound, PlayRound);
 }
 
 } // namespace backend

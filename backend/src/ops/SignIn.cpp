@@ -4,6 +4,7 @@
 #include "Ledger.h"
 #include "Operations.h"
 #include "backend/Service.h"
+#include "protocol/Operations.h"
 #include "RequestReader.h"
 #include "Sessions.h"
 
@@ -71,7 +72,7 @@ std::optional<Response> SignUp(ServiceContext& ctx, db::Connection& conn, const 
     return SignInReply(ticket, true, account.entityId);
 }
 
-Response Login(ServiceContext& ctx, std::string_view requestJson, const Caller& caller, const char* idField,
+Response Login(ServiceContext& ctx, std::string_view requestJson, const Caller& caller, std::string_view idField,
                std::string_view kind)
 {
     RequestReader request(requestJson);
@@ -117,12 +118,12 @@ Response SignInReply(std::string_view ticket, bool newlyCreated, std::string_vie
 
 void AddSignInOperations(OperationTable& table)
 {
-    table["LoginWithAndroidDeviceID"] = [](ServiceContext& ctx, std::string_view request, const Caller& caller) {
-        return Login(ctx, request, caller, "AndroidDeviceId", "android");
-    };
-    table["LoginWithIOSDeviceID"] = [](ServiceContext& ctx, std::string_view request, const Caller& caller) {
-        return Login(ctx, request, caller, "DeviceId", "ios");
-    };
+    for (const auto name : {protocol::op::LoginWithAndroidDeviceID, protocol::op::LoginWithIOSDeviceID}) {
+        const protocol::DeviceIdField device = protocol::FindOperation(name)->deviceId;
+        table.emplace(name, [device](ServiceContext& ctx, std::string_view request, const Caller& caller) {
+            return Login(ctx, request, caller, device.field, device.kind);
+        });
+    }
 }
 
 } // namespace backend

@@ -12,6 +12,7 @@
 #include "RequestReader.h"
 #include "StorePurchases.h"
 #include "Wording.h"
+#include "protocol/Operations.h"
 
 namespace backend {
 namespace {
@@ -171,8 +172,8 @@ Response SweepVoidedPurchases(ServiceContext& ctx, std::string_view requestJson,
 
 void AddStoreNotificationOperations(OperationTable& table)
 {
-    table["ProcessStoreNotification"] = ProcessStoreNotification;
-    table["SweepVoidedPurchases"] = SweepVoidedPurchases;
+    table.emplace(protocol::op::ProcessStoreNotification, ProcessStoreNotification);
+    table.emplace(protocol::op::SweepVoidedPurchases, SweepVoidedPurchases);
 }
 
 } // namespace backend

@@ -11,6 +11,7 @@
 #include "RequestReader.h"
 #include "StorePurchases.h"
 #include "Wording.h"
+#include "protocol/Operations.h"
 
 namespace backend {
 namespace {
@@ -292,8 +293,8 @@ Response ValidateIOSReceipt(ServiceContext& ctx, std::string_view requestJson, c
 
 void AddStoreReceiptOperations(OperationTable& table)
 {
-    table["ValidateGooglePlayPurchase"] = ValidateGooglePlayPurchase;
-    table["ValidateIOSReceipt"] = ValidateIOSReceipt;
+    table.emplace(protocol::op::ValidateGooglePlayPurchase, ValidateGooglePlayPurchase);
+    table.emplace(protocol::op::ValidateIOSReceipt, ValidateIOSReceipt);
 }
 
 } // namespace backend

@@ -11,6 +11,7 @@
 #include "Operations.h"
 #include "RequestReader.h"
 #include "Wording.h"
+#include "protocol/Operations.h"
 
 namespace backend {
 namespace {
@@ -110,6 +111,6 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, const C
 
 } // namespace
 
-void AddVirtualPurchaseOperations(OperationTable& table) { table["PurchaseItem"] = PurchaseItem; }
+void AddVirtualPurchaseOperations(OperationTable& table) { table.emplace(protocol::op::PurchaseItem, PurchaseItem); }
 
 } // namespace backend

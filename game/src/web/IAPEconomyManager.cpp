@@ -224,6 +224,13 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::RoundOutOfOrder:
     case Code::RoundAlreadyPlayed:
     case Code::CharacterNotOwned:
+    // The server's own refusals around the service: its set-up or its load, never the receipt.
+    case Code::InvalidTitleId:
+    case Code::NotFound:
+    case Code::MethodNotAllowed:
+    case Code::RequestTimeout:
+    case Code::TooManyRequests:
+    case Code::ServiceBusy:
     case Code::Unknown: return false;
     }
     return false;

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "ModelJson.h"
+#include "protocol/Operations.h"
 
 namespace backend_client {
 
@@ -88,8 +89,8 @@ struct BackendClient::Calls {
     {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000.0);
-        return TransportReply{false, std::string(R"({"Error":"RequestTimedOut","ErrorMessage":"The backend did not answer within )")
-                                         + seconds + R"( seconds"})"};
+        return TransportReply{false, ErrorDocument(BackendErrorCode::RequestTimedOut,
+                                                   std::string("The backend did not answer within ") + seconds + " seconds")};
     }
 };
 
@@ -202,10 +203,10 @@ void BackendClient::Send(std::string_view operation, std::string requestJson,
 {
     owner_.Check("BackendClient::Send");
     if (titleId_.empty() || !transport_) {
-        const char* body = titleId_.empty()
-            ? R"({"Error":"TitleIdNotSet","ErrorMessage":"The backend title id is not set; nothing was sent"})"
-            : R"({"Error":"ConnectionError","ErrorMessage":"No way to reach the backend is set up"})";
-        mainThread_.Post([onReply = std::move(onReply), reply = TransportReply{false, body}] { onReply(reply); });
+        std::string body = titleId_.empty()
+            ? ErrorDocument(BackendErrorCode::TitleIdNotSet, "The backend title id is not set; nothing was sent")
+            : ErrorDocument(BackendErrorCode::ConnectionError, "No way to reach the backend is set up");
+        mainThread_.Post([onReply = std::move(onReply), reply = TransportReply{false, std::move(body)}] { onReply(reply); });
         return;
     }
     const std::uint64_t id = ++calls_->callsSent;
@@ -286,27 +287,27 @@ void BackendClient::SignInWithDevice(std::string_view operation, std::string req
 void BackendClient::LoginWithAndroidDeviceID(const LoginWithAndroidDeviceIDRequest& request,
                                              ResultCallback<LoginResult> onSuccess, ErrorCallback onError)
 {
-    SignInWithDevice("LoginWithAndroidDeviceID", json::Write(request), RenewalJson(request), std::move(onSuccess),
+    SignInWithDevice(protocol::op::LoginWithAndroidDeviceID, json::Write(request), RenewalJson(request), std::move(onSuccess),
                      std::move(onError));
 }
 
 void BackendClient::LoginWithIOSDeviceID(const LoginWithIOSDeviceIDRequest& request,
                                          ResultCallback<LoginResult> onSuccess, ErrorCallback onError)
 {
-    SignInWithDevice("LoginWithIOSDeviceID", json::Write(request), RenewalJson(request), std::move(onSuccess),
+    SignInWithDevice(protocol::op::LoginWithIOSDeviceID, json::Write(request), RenewalJson(request), std::move(onSuccess),
                      std::move(onError));
 }
 
 void BackendClient::GetUserInventory(const GetUserInventoryRequest& request,
                                      ResultCallback<GetUserInventoryResult> onSuccess, ErrorCallback onError)
 {
-    SendSigned("GetUserInventory", json::Write(request), Deliver<GetUserInventoryResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned(protocol::op::GetUserInventory, json::Write(request), Deliver<GetUserInventoryResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::GetCatalogItems(const GetCatalogItemsRequest& request,
                                     ResultCallback<GetCatalogItemsResult> onSuccess, ErrorCallback onError)
 {
-    SendSigned("GetCatalogItems", json::Write(request), Deliver<GetCatalogItemsResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned(protocol::op::GetCatalogItems, json::Write(request), Deliver<GetCatalogItemsResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::PurchaseItem(const PurchaseItemRequest& request, ResultCallback<PurchaseItemResult> onSuccess,
@@ -314,28 +315,28 @@ void BackendClient::PurchaseItem(const PurchaseItemRequest& request, ResultCallb
 {
     PurchaseItemRequest attempt = request;
     if (attempt.IdempotencyKey.empty()) attempt.IdempotencyKey = NewIdempotencyKey();
-    SendSigned("PurchaseItem", json::Write(attempt), Deliver<PurchaseItemResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned(protocol::op::PurchaseItem, json::Write(attempt), Deliver<PurchaseItemResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::ValidateGooglePlayPurchase(const ValidateGooglePlayPurchaseRequest& request,
                                                ResultCallback<ValidateGooglePlayPurchaseResult> onSuccess,
                                                ErrorCallback onError)
 {
-    SendSigned("ValidateGooglePlayPurchase", json::Write(request),
+    SendSigned(protocol::op::ValidateGooglePlayPurchase, json::Write(request),
          Deliver<ValidateGooglePlayPurchaseResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::ValidateIOSReceipt(const ValidateIOSReceiptRequest& request,
                                        ResultCallback<ValidateIOSReceiptResult> onSuccess, ErrorCallback onError)
 {
-    SendSigned("ValidateIOSReceipt", json::Write(request),
+    SendSigned(protocol::op::ValidateIOSReceipt, json::Write(request),
          Deliver<ValidateIOSReceiptResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::CreateRecoveryCode(const CreateRecoveryCodeRequest& request,
                                        ResultCallback<CreateRecoveryCodeResult> onSuccess, ErrorCallback onError)
 {
-    SendSigned("CreateRecoveryCode", json::Write(request),
+    SendSigned(protocol::op::CreateRecoveryCode, json::Write(request),
                Deliver<CreateRecoveryCodeResult>(std::move(onSuccess), std::move(onError)));
 }
 
@@ -345,7 +346,7 @@ void BackendClient::RecoverAccount(const RecoverAccountRequest& request, ResultC
     // The device keeps renewing with its own sign-in, which now leads to the recovered account.
     // Its answer counts as the newest sign-in when it arrives, so a renewal on the way does not
     // make it stale.
-    SendSigned("RecoverAccount", json::Write(request),
+    SendSigned(protocol::op::RecoverAccount, json::Write(request),
                [session = session_, onSuccess = std::move(onSuccess), onError = std::move(onError)](const TransportReply& reply) {
                    DeliverLogin(session, {}, {}, onSuccess, onError)(reply);
                });
@@ -354,7 +355,7 @@ void BackendClient::RecoverAccount(const RecoverAccountRequest& request, ResultC
 void BackendClient::DeleteAccount(const DeleteAccountRequest& request, ResultCallback<DeleteAccountResult> onSuccess,
                                   ErrorCallback onError)
 {
-    SendSigned("DeleteAccount", json::Write(request),
+    SendSigned(protocol::op::DeleteAccount, json::Write(request),
                [session = session_, deliver = Deliver<DeleteAccountResult>(std::move(onSuccess), std::move(onError))](
                    const TransportReply& reply) {
                    if (reply.ok) session->Forget();
@@ -365,13 +366,13 @@ void BackendClient::DeleteAccount(const DeleteAccountRequest& request, ResultCal
 void BackendClient::StartMatch(const StartMatchRequest& request, ResultCallback<StartMatchResult> onSuccess,
                                ErrorCallback onError)
 {
-    SendSigned("StartMatch", json::Write(request), Deliver<StartMatchResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned(protocol::op::StartMatch, json::Write(request), Deliver<StartMatchResult>(std::move(onSuccess), std::move(onError)));
 }
 
 void BackendClient::PlayRound(const PlayRoundRequest& request, ResultCallback<PlayRoundResult> onSuccess,
                               ErrorCallback onError)
 {
-    SendSigned("PlayRound", json::Write(request), Deliver<PlayRoundResult>(std::move(onSuccess), std::move(onError)));
+    SendSigned(protocol::op::PlayRound, json::Write(request), Deliver<PlayRoundResult>(std::move(onSuccess), std::move(onError)));
 }
 
 } // namespace backend_client

@@ -1,65 +1,11 @@
-// Names of the client's error codes and the error report text.
+// The error report text of a failed call.
 #include "backend_client/BackendError.h"
 
-#include <array>
-#include <utility>
+#include <nlohmann/json.hpp>
+
+#include "protocol/Envelope.h"
 
 namespace backend_client {
-namespace {
-
-// The wire names, repeating the backend's own table on purpose (ErrorCodeTables_test pins the
-// two equal): the client is built without the backend.
-constexpr std::pair<BackendErrorCode, std::string_view> kNames[] = {
-    {BackendErrorCode::InvalidRequest, "InvalidRequest"},
-    {BackendErrorCode::NotAuthenticated, "NotAuthenticated"},
-    {BackendErrorCode::SessionExpired, "SessionExpired"},
-    {BackendErrorCode::AccountNotFound, "AccountNotFound"},
-    {BackendErrorCode::ItemNotFound, "ItemNotFound"},
-    {BackendErrorCode::WrongPrice, "WrongPrice"},
-    {BackendErrorCode::WrongVirtualCurrency, "WrongVirtualCurrency"},
-    {BackendErrorCode::InsufficientFunds, "InsufficientFunds"},
-    {BackendErrorCode::InvalidReceipt, "InvalidReceipt"},
-    {BackendErrorCode::ReceiptAlreadyUsed, "ReceiptAlreadyUsed"},
-    {BackendErrorCode::InvalidRecoveryCode, "InvalidRecoveryCode"},
-    {BackendErrorCode::TooManyAttempts, "TooManyAttempts"},
-    {BackendErrorCode::InternalError, "InternalError"},
-    {BackendErrorCode::ServiceUnavailable, "ServiceUnavailable"},
-    {BackendErrorCode::RequestTooLarge, "RequestTooLarge"},
-    {BackendErrorCode::ItemAlreadyOwned, "ItemAlreadyOwned"},
-    {BackendErrorCode::WalletCapExceeded, "WalletCapExceeded"},
-    {BackendErrorCode::ReceiptNotForThisAccount, "ReceiptNotForThisAccount"},
-    {BackendErrorCode::ReceiptQuantityNotAllowed, "ReceiptQuantityNotAllowed"},
-    {BackendErrorCode::ReceiptPriceMismatch, "ReceiptPriceMismatch"},
-    {BackendErrorCode::ReceiptOutsideTimeWindow, "ReceiptOutsideTimeWindow"},
-    {BackendErrorCode::ReceiptProductMismatch, "ReceiptProductMismatch"},
-    {BackendErrorCode::IdempotencyKeyReused, "IdempotencyKeyReused"},
-    {BackendErrorCode::MatchNotFound, "MatchNotFound"},
-    {BackendErrorCode::MatchOver, "MatchOver"},
-    {BackendErrorCode::RoundOutOfOrder, "RoundOutOfOrder"},
-    {BackendErrorCode::RoundAlreadyPlayed, "RoundAlreadyPlayed"},
-    {BackendErrorCode::CharacterNotOwned, "CharacterNotOwned"},
-    {BackendErrorCode::TitleIdNotSet, "TitleIdNotSet"},
-    {BackendErrorCode::ConnectionError, "ConnectionError"},
-    {BackendErrorCode::RequestTimedOut, "RequestTimedOut"},
-    {BackendErrorCode::Superseded, "Superseded"},
-    {BackendErrorCode::Unknown, "Unknown"},
-};
-
-} // namespace
-
-std::string_view BackendErrorCodeName(BackendErrorCode code)
-{
-    for (const auto& [c, name] : kNames)
-        if (c == code) return name;
-    return "Unknown";
-}
-
-BackendErrorCode ParseBackendErrorCode(std::string_view name)
-{
-    for (const auto& [c, n] : kNames)
-        if (n == name) return c;
-    return BackendErrorCode::Unknown;
-}
 
 std::string BackendError::GenerateErrorReport() const
 {
@@ -74,6 +20,14 @@ std::string BackendError::GenerateErrorReport() const
         }
     }
     return report;
+}
+
+std::string ErrorDocument(BackendErrorCode code, std::string_view message)
+{
+    const nlohmann::json document{{protocol::field::Error, protocol::ErrorCodeName(code)},
+                                  {protocol::field::ErrorMessage, message},
+                                  {protocol::field::ErrorDetails, nlohmann::json::object()}};
+    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace backend_client

@@ -22,6 +22,10 @@
 #include <boost/beast/ssl.hpp>
 #include <nlohmann/json.hpp>
 
+#include "backend_client/BackendError.h"
+#include "protocol/Envelope.h"
+#include "protocol/Operations.h"
+
 namespace backend_client {
 
 namespace asio = boost::asio;
@@ -32,26 +36,22 @@ using tcp = asio::ip::tcp;
 
 bool SafeToRepeat(std::string_view operation, std::string_view requestJson)
 {
+    const protocol::Operation* traits = protocol::FindOperation(operation);
+    if (!traits || traits->repeat == protocol::Repeat::Never) return false;
+    if (traits->repeat == protocol::Repeat::Safe) return true;
     // A purchase charges the wallet: only a repeat the service can recognise is safe.
-    if (operation != "PurchaseItem") return true;
     const auto json = nlohmann::json::parse(requestJson, nullptr, false);
     if (!json.is_object()) return false;
-    const auto key = json.find("IdempotencyKey");
+    const auto key = json.find(protocol::field::IdempotencyKey);
     return key != json.end() && key->is_string() && !key->get<std::string>().empty();
 }
 
 namespace {
 
-std::string ErrorDocument(std::string_view code, const std::string& message)
-{
-    return nlohmann::json{{"Error", code}, {"ErrorMessage", message}, {"ErrorDetails", nlohmann::json::object()}}.dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 bool IsErrorDocument(const std::string& body)
 {
     const auto json = nlohmann::json::parse(body, nullptr, false);
-    return json.is_object() && json.contains("Error") && json["Error"].is_string();
+    return json.is_object() && json.contains(protocol::field::Error) && json[protocol::field::Error].is_string();
 }
 
 // A connection to the backend, plain or TLS.
@@ -144,12 +144,12 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
     {
         request.version(11);
         request.method(http::verb::post);
-        request.target(impl.options.url.pathPrefix + "/v1/" + this->operation);
+        request.target(impl.options.url.pathPrefix + std::string(protocol::kRoutePrefix) + this->operation);
         request.set(http::field::host, impl.options.url.host);
         request.set(http::field::content_type, "application/json");
         request.set(http::field::accept, "application/json");
-        request.set(kTitleIdHeader, titleId);
-        if (!ticket.empty()) request.set(kSessionTicketHeader, ticket);
+        request.set(protocol::kTitleIdHeader, titleId);
+        if (!ticket.empty()) request.set(protocol::kSessionTicketHeader, ticket);
         request.keep_alive(true);
         request.body() = std::move(body);
         request.prepare_payload();
@@ -157,7 +157,7 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
 
     void Attempt()
     {
-        if (impl.stopping) return Finish(false, ErrorDocument("ConnectionError", "The backend client is shutting down"));
+        if (impl.stopping) return Finish(false, ErrorDocument(BackendErrorCode::ConnectionError, "The backend client is shutting down"));
         ++attempt;
         response.emplace();
         // A call that must not be repeated never rides on a connection the server may have closed.
@@ -273,7 +273,7 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
     {
         if (IsErrorDocument(body)) return body;
         const bool unavailable = status == 502 || status == 503 || status == 504;
-        return ErrorDocument(unavailable ? "ServiceUnavailable" : "InternalError",
+        return ErrorDocument(unavailable ? BackendErrorCode::ServiceUnavailable : BackendErrorCode::InternalError,
                              "The backend answered HTTP " + std::to_string(status));
     }
 
@@ -283,7 +283,7 @@ struct HttpTransport::Impl::Call : std::enable_shared_from_this<Call> {
         link.reset();
         const std::string why = std::string(what) + " (" + ec.message() + ")";
         if (!impl.stopping && safe && attempt < impl.options.maxAttempts) return Later(impl.Backoff(attempt));
-        Finish(false, ErrorDocument("ConnectionError", "The backend could not be reached: " + why));
+        Finish(false, ErrorDocument(BackendErrorCode::ConnectionError, "The backend could not be reached: " + why));
     }
 
     void Later(std::chrono::milliseconds wait)
@@ -359,7 +359,7 @@ HttpTransport::~HttpTransport()
     impl_->thread.join();
     // Calls that were still waiting to start never will: tell their callers.
     for (const auto& call : std::set(impl_->running))
-        call->Finish(false, ErrorDocument("ConnectionError", "The backend client is shutting down"));
+        call->Finish(false, ErrorDocument(BackendErrorCode::ConnectionError, "The backend client is shutting down"));
 }
 
 void HttpTransport::SetTitleId(const std::string& titleId)

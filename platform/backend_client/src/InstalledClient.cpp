@@ -10,7 +10,7 @@ class UnavailableTransport final : public Transport {
 public:
     void Send(std::string, std::string, std::string, Completion completion) override
     {
-        completion(TransportReply{false, R"({"Error":"ServiceUnavailable","ErrorMessage":"No backend is installed"})"});
+        completion(TransportReply{false, ErrorDocument(BackendErrorCode::ServiceUnavailable, "No backend is installed")});
     }
 };
 

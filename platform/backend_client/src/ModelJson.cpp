@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Envelope.h"
+
 namespace backend_client::json {
 namespace {
 
@@ -16,7 +18,7 @@ struct Malformed {
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-const Json& Field(const Json& object, const char* key)
+const Json& Field(const Json& object, std::string_view key)
 {
     static const Json kNull;
     if (!object.is_object()) throw Malformed{"expected an object"};
@@ -24,7 +26,7 @@ const Json& Field(const Json& object, const char* key)
     return it == object.end() ? kNull : *it;
 }
 
-std::string String(const Json& object, const char* key)
+std::string String(const Json& object, std::string_view key)
 {
     const Json& v = Field(object, key);
     if (v.is_null()) return {};
@@ -271,9 +273,10 @@ BackendError ReadError(const std::string& body)
     BackendError error;
     const bool read = Parse(body, error, [&](const Json& j) {
         BackendError e;
-        e.Error = ParseBackendErrorCode(String(j, "Error"));
-        e.ErrorMessage = String(j, "ErrorMessage");
-        const Json& details = Field(j, "ErrorDetails");
+        // A code this client does not know reads as Unknown, its message and details kept.
+        e.Error = protocol::ParseErrorCode(String(j, protocol::field::Error)).value_or(BackendErrorCode::Unknown);
+        e.ErrorMessage = String(j, protocol::field::ErrorMessage);
+        const Json& details = Field(j, protocol::field::ErrorDetails);
         if (details.is_object()) {
             for (auto it = details.begin(); it != details.end(); ++it) {
                 std::vector<std::string> messages;

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fixtures/ServiceFixture.h"
+#include "protocol/Envelope.h"
 #include "server/HttpServer.h"
 #include "server/Metrics.h"
 #include "server/Router.h"
@@ -96,8 +97,8 @@ inline http::request<http::string_body> Post(std::string operation, std::string 
     http::request<http::string_body> request{http::verb::post, "/v1/" + operation, 11};
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::content_type, "application/json");
-    if (titleId) request.set(kTitleIdHeader, *titleId);
-    if (!ticket.empty()) request.set(kSessionTicketHeader, ticket);
+    if (titleId) request.set(protocol::kTitleIdHeader, *titleId);
+    if (!ticket.empty()) request.set(protocol::kSessionTicketHeader, ticket);
     request.body() = std::move(body);
     return request;
 }

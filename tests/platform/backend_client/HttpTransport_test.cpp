@@ -123,7 +123,8 @@ TEST_F(OnlineTest, CarriesTheTitleIdTheGameSet)
     auto client = Client(Url(port));
     client->SetTitleId("SOMEONE-ELSE");
     const std::string outcome = SignIn(*client, "online-2");
-    EXPECT_EQ(outcome.rfind("Unknown: ", 0), 0u) << outcome; // InvalidTitleId is the server's, not the game's
+    // The server's own refusal, read by its code as every side names it.
+    EXPECT_EQ(outcome.rfind("InvalidTitleId: ", 0), 0u) << outcome;
     EXPECT_NE(outcome.find("title id"), std::string::npos) << outcome;
 }
 
@@ -147,7 +148,7 @@ struct FlakyRoute {
     {
         return server::Route{"flaky", true, [this](const server::HttpRequest&, const server::RequestContext&) {
                                  if (calls++ < failures)
-                                     return server::ErrorReply(503, "ServiceUnavailable", "briefly away");
+                                     return server::ErrorReply(server::ErrorCode::ServiceUnavailable, "briefly away");
                                  return server::RouteReply{200, R"({"Items":[]})", "application/json", {}, {}};
                              }};
     }
@@ -156,11 +157,12 @@ struct FlakyRoute {
 TEST_F(OnlineTest, RepeatsOnlyWhatIsSafeToRepeat)
 {
     ServerRig rig;
-    FlakyRoute read, keyed, unkeyed;
-    read.failures = keyed.failures = unkeyed.failures = 2;
+    FlakyRoute read, keyed, unkeyed, match;
+    read.failures = keyed.failures = unkeyed.failures = match.failures = 2;
     rig.router().Add(server::http::verb::post, "/read/v1/GetUserInventory", read.Route());
     rig.router().Add(server::http::verb::post, "/keyed/v1/PurchaseItem", keyed.Route());
     rig.router().Add(server::http::verb::post, "/unkeyed/v1/PurchaseItem", unkeyed.Route());
+    rig.router().Add(server::http::verb::post, "/match/v1/StartMatch", match.Route());
     const auto port = rig.Start();
     auto transportAt = [&](const char* prefix) { return QuickRetryTransport(Url(port) + prefix); };
 
@@ -172,6 +174,9 @@ TEST_F(OnlineTest, RepeatsOnlyWhatIsSafeToRepeat)
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.body.find("ServiceUnavailable"), std::string::npos) << refused.body;
     EXPECT_EQ(unkeyed.calls, 1);
+    // A second StartMatch would abandon the first one, which the server may have started.
+    EXPECT_FALSE(SendAndWait(*transportAt("/match"), "StartMatch", R"({"CharacterId":"A"})").ok);
+    EXPECT_EQ(match.calls, 1);
 }
 
 // A 429 that says when to come back is a busy server, waited out; one without Retry-After is the
@@ -183,14 +188,14 @@ TEST_F(OnlineTest, WaitsOutOnlyATooManyRequestsThatSaysHowLong)
     rig.router().Add(server::http::verb::post, "/busy/v1/GetUserInventory",
         server::Route{"busy", true, [&](const server::HttpRequest&, const server::RequestContext&) {
                           if (busyCalls++ > 0) return server::RouteReply{200, R"({"Inventory":[]})", "application/json", {}, {}};
-                          server::RouteReply reply = server::ErrorReply(429, "TooManyRequests", "slow down");
+                          server::RouteReply reply = server::ErrorReply(server::ErrorCode::TooManyRequests, "slow down");
                           reply.headers.emplace_back("Retry-After", "0");
                           return reply;
                       }});
     rig.router().Add(server::http::verb::post, "/refused/v1/RecoverAccount",
         server::Route{"refused", true, [&](const server::HttpRequest&, const server::RequestContext&) {
                           ++refusedCalls;
-                          return server::ErrorReply(429, "TooManyAttempts", "wait a few minutes");
+                          return server::ErrorReply(server::ErrorCode::TooManyAttempts, "wait a few minutes");
                       }});
     const auto port = rig.Start();
     auto transportAt = [&](const char* prefix) { return QuickRetryTransport(Url(port) + prefix); };

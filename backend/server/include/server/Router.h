@@ -15,6 +15,7 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/verb.hpp>
 
+#include "protocol/ErrorCode.h"
 #include "server/WorkerPool.h"
 
 namespace server {
@@ -37,8 +38,12 @@ struct RouteReply {
     std::string errorCode;
 };
 
-// A refusal in the service's error document form.
-RouteReply ErrorReply(unsigned status, std::string_view code, std::string_view message);
+using ErrorCode = protocol::ErrorCode;
+
+// A refusal in the service's error document form, answered with its code's status.
+RouteReply ErrorReply(ErrorCode code, std::string_view message);
+// The same with a finer status HTTP has for the case (431 for a header too large, say).
+RouteReply ErrorReply(unsigned status, ErrorCode code, std::string_view message);
 
 struct Route {
     // The name in logs and metrics.

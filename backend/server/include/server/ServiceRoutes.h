@@ -13,10 +13,6 @@
 
 namespace server {
 
-// The headers a client sends with every call.
-inline constexpr std::string_view kTitleIdHeader = "X-Title-Id";
-inline constexpr std::string_view kSessionTicketHeader = "X-Session-Ticket";
-
 // A route for every operation the service names.
 void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metrics, const ServerSettings& settings);
 

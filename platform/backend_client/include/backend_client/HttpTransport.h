@@ -29,10 +29,6 @@ struct HttpTransportOptions {
     std::size_t maxIdleConnections = 4;
 };
 
-// The request headers that carry the title id and the session ticket.
-inline constexpr const char* kTitleIdHeader = "X-Title-Id";
-inline constexpr const char* kSessionTicketHeader = "X-Session-Ticket";
-
 class HttpTransport final : public Transport {
 public:
     // Null with a message when the TLS set-up (the authorities file) cannot be used.
