@@ -17,6 +17,7 @@
 #include "Operations.h"
 #include "RequestReader.h"
 #include "Wording.h"
+#include "combat_rules/BotOpponent.h"
 #include "combat_rules/MatchState.h"
 #include "combat_rules/RoundRules.h"
 #include "protocol/Operations.h"
@@ -32,15 +33,6 @@ constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
 // More rounds than any match against the bot can last.
 constexpr std::int64_t kMostRounds = 2 * combat_rules::TOTAL_HP;
 constexpr std::size_t kMatchIdBytes = 16;
-
-// The bot's opponent rule: the hero fights the monster, every other character the hero.
-constexpr std::string_view kHeroId = "ZEPHONAR";
-constexpr std::string_view kMonsterId = "GROMMEK";
-
-std::string BotOpponentOf(std::string_view characterId)
-{
-    return std::string(characterId == kHeroId ? kMonsterId : kHeroId);
-}
 
 namespace state {
 constexpr std::string_view kOpen = "open";
@@ -124,7 +116,7 @@ Response StartMatch(ServiceContext& ctx, std::string_view requestJson, const Cal
     const std::int64_t now = ctx.Now();
     const auto abandoned = AbandonOpenMatch(*call.conn, *call.account, now);
     const std::string matchId = RandomHex(kMatchIdBytes);
-    const std::string opponentId = BotOpponentOf(characterId);
+    const std::string opponentId(combat_rules::BotOpponentOf(characterId));
     call.conn
         ->Prepare("INSERT INTO matches (id, match_id, account_id, kind, player_char, opponent_char, state, player_hp, "
                   "opponent_hp, rounds_played, started_at, round_deadline_at) "

@@ -91,8 +91,7 @@ void UserManager::SetupPlayerChar(const std::string& _charID, CommonData::Combat
 
 std::string UserManager::GetBotOpponent() const
 {
-    return playerCharID == CommonData::CharacterSetup::ZEPHONAR_ID ? HERO_OPPONENT_ID
-                                                                   : CommonData::CharacterSetup::ZEPHONAR_ID;
+    return std::string(combat_rules::BotOpponentOf(playerCharID));
 }
 
 } // namespace game

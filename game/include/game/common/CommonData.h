@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combat_rules/BotOpponent.h"
 #include "combat_rules/RoundRules.h"
 #include "engine/math/Vector.h"
 #include "game/common/EnumNames.h"
@@ -41,7 +42,7 @@ struct CharacterSetup {
     static const OrderedMap<CharRarity, engine::Color>& rarityColor();
     // Keyed by currency code: coins, gems, real money, in that order.
     static const OrderedMap<std::string, engine::Color>& itemColor();
-    static inline const std::string ZEPHONAR_ID = "ZEPHONAR";
+    static inline const std::string ZEPHONAR_ID{combat_rules::HERO_ID};
 };
 
 // Combat tuning.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "combat_rules/BotOpponent.h"
 #include "game/common/CommonData.h"
 #include "game/common/CustomEvent.h"
 #include "game/common/ManagerBase.h"
@@ -71,7 +72,7 @@ public:
 
 private:
     // The monster the hero fights; every other character fights the hero.
-    static inline const std::string HERO_OPPONENT_ID = "GROMMEK";
+    static inline const std::string HERO_OPPONENT_ID{combat_rules::HERO_OPPONENT_ID};
 
     friend void RegisterManagerStartupHooks(engine::Engine& engine);
     static void Init();
