@@ -217,7 +217,7 @@ public:
         Exec("BEGIN IMMEDIATE");
         Exec("CREATE TEMPORARY TABLE migration_settings (production_title_id TEXT NOT NULL)");
         Exec("INSERT INTO migration_settings (production_title_id) VALUES ('')");
-        for (const auto& step : backend::db::Migrations()) Exec(step.sqlite);
+        for (const auto& step : backend::db::Migrations()) Exec(step.sqlite.c_str());
         Exec("DROP TABLE temp.migration_settings");
         Exec("COMMIT");
         insertAccount_ = Prepare("INSERT INTO accounts (id, entity_id, created_at, title_id) VALUES (?, ?, ?, ?)");

@@ -23,8 +23,11 @@ TEST(Migrations, VersionsAreUniqueAscendingAndCarryBothDialects)
     int previous = 0;
     for (const auto& m : Migrations()) {
         EXPECT_GT(m.version, previous);
-        EXPECT_NE(m.sqlite, nullptr);
-        EXPECT_NE(m.postgresql, nullptr);
+        // A step written once has each engine's words filled in, none left in braces.
+        EXPECT_FALSE(m.sqlite.empty());
+        EXPECT_FALSE(m.postgresql.empty());
+        EXPECT_EQ(m.sqlite.find('{'), std::string::npos) << m.version;
+        EXPECT_EQ(m.postgresql.find('{'), std::string::npos) << m.version;
         previous = m.version;
     }
     EXPECT_GE(previous, 1);

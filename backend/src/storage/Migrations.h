@@ -1,5 +1,6 @@
 // The database schema as a list of numbered steps, each in both engines' dialects. A step
-// that has landed is never edited: a new table or column is a new step at the end.
+// that has landed is never edited: a new table or column is a new step at the end (written once
+// where the engines agree but for their column types' names: see Migrations.cpp).
 #pragma once
 
 #include <span>
@@ -11,8 +12,8 @@ namespace backend::db {
 
 struct Migration {
     int version;
-    const char* sqlite;
-    const char* postgresql;
+    std::string sqlite;
+    std::string postgresql;
 };
 
 // Values from the service's settings that a step may need to fill in existing rows. While the
