@@ -47,6 +47,7 @@
 #include "game/scenes/combat/PlaneFinderPrompt.h"
 #include "looks/CharacterLooks.h"
 #include "game/views/combat/CombatView.h"
+#include "game/views/combat/CountdownShowUI.h"
 #include "game/views/combat/GameCombatUI.h"
 #include "game/views/combat/LeaveMatchUI.h"
 #include "game/views/combat/RematchUI.h"
@@ -638,6 +639,7 @@ GameCombatUI& BuildHud(GameObject& canvas, const UserManager& user, CombatContro
     auto& hint = Label(n::COUNTDOWN_HINT, hud, COUNTDOWN_HINT, COUNTDOWN_HINT_TEXT, COUNTDOWN_HINT_FONT);
     hint.color = DETAIL_TEXT_COLOR;
     PinToEdge(hint.gameObject(), TOP_EDGE);
+    hud.AddComponent<CountdownShowUI>().shownWhileCounting = {&gameCombatUI.roundCounter->gameObject(), &hint.gameObject()};
     hud.AddComponent<RoundAnnouncerUI>().label = &Label(n::ANNOUNCEMENT, hud, ANNOUNCEMENT, "", ANNOUNCEMENT_FONT);
     gameCombatUI.combatControl = &combatControl;
     gameCombatUI.combatSkillBarUI = &BuildSkillBar(hud);

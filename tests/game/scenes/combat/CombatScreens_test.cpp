@@ -192,4 +192,23 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, CombatResultScreen,
     ::testing::Values(ResultCase{"Won", true}, ResultCase{"Lost", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CombatScreens, TheCountdownShowsOnlyWhileItCounts)
+{
+    FightScene s;
+    MatchObserver events;
+    EXPECT_TRUE(s.Shown(paths::ROUND_COUNTER));
+    EXPECT_TRUE(s.Shown(paths::COUNTDOWN_HINT));
+    ASSERT_TRUE(s.driver.RunUntil([&] { return !events.rounds.empty(); }, 10.0));
+    EXPECT_EQ(s.Text(paths::ROUND_COUNTER), "0") << "the round engine's text is left as it was";
+    EXPECT_FALSE(s.Shown(paths::ROUND_COUNTER)) << "no \"0\" through the round's presentation";
+    EXPECT_FALSE(s.Shown(paths::COUNTDOWN_HINT));
+    ASSERT_TRUE(s.driver.RunUntil([&] { return s.Text(paths::ROUND_COUNTER) == "5"; }, 5.0));
+    EXPECT_TRUE(s.Shown(paths::ROUND_COUNTER));
+    EXPECT_TRUE(s.Shown(paths::COUNTDOWN_HINT));
+
+    ASSERT_TRUE(s.driver.RunUntil([&] { return s.Shown(paths::RESULT_PANEL); }, 60.0));
+    EXPECT_FALSE(s.Shown(paths::ROUND_COUNTER)) << "nothing counts under the result";
+    EXPECT_FALSE(s.Shown(paths::COUNTDOWN_HINT));
+}
+
 } // namespace
