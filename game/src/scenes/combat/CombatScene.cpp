@@ -52,6 +52,7 @@
 #include "game/views/combat/LeaveMatchUI.h"
 #include "game/views/combat/RematchUI.h"
 #include "game/views/combat/RoundAnnouncerUI.h"
+#include "game/views/combat/RoundImpactUI.h"
 #include "game/views/combat/RulesCardUI.h"
 #include "game/views/menu/SoundButton.h"
 
@@ -124,6 +125,7 @@ constexpr Color VICTORY_TEXT_COLOR{0.32f, 0.18f, 0.02f, 1.0f};
 constexpr Color DEFEAT_TEXT_COLOR{0.96f, 0.86f, 0.86f, 1.0f};
 constexpr Color TEXT_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color DETAIL_TEXT_COLOR{0.8f, 0.83f, 0.9f, 1.0f};
+constexpr Color DAMAGE_COLOR{1.0f, 0.32f, 0.28f, 1.0f};
 
 // Where everything lies on the canvas: a size and the centre's offset from the parent's centre,
 // in reference units (a 1080 x 1920 portrait phone, y up).
@@ -168,6 +170,9 @@ constexpr const char* COUNTDOWN_HINT_TEXT = "PICK YOUR MOVE";
 // "ROUND N" and "FIGHT!", over the fighters.
 constexpr Box ANNOUNCEMENT{{900.0f, 200.0f}, {0.0f, 250.0f}};
 constexpr float ANNOUNCEMENT_FONT = 130.0f;
+// The hit point a fighter loses, rising over its head.
+constexpr Vector2 DAMAGE_NUMBER{200.0f, 100.0f};
+constexpr float DAMAGE_FONT = 84.0f;
 constexpr Box SETTINGS_BUTTON{{130.0f, 130.0f}, {460.0f, 620.0f}};
 constexpr Box SKILL_BAR{{1000.0f, 260.0f}, {0.0f, -760.0f}};
 constexpr Vector2 MOVE_BUTTON{300.0f, 240.0f};
@@ -648,6 +653,15 @@ GameCombatUI& BuildHud(GameObject& canvas, const UserManager& user, CombatContro
     PinToEdge(pause.gameObject(), TOP_EDGE);
     PinToEdge(*VerdictPanel(hud, user).panel, BOTTOM_EDGE);
     hud.AddComponent<MatchScoreUI>();
+    auto& impact = hud.AddComponent<RoundImpactUI>();
+    impact.combatControl = &combatControl;
+    impact.screen = hud.GetComponent<engine::ui::RectTransform>();
+    for (engine::ui::Label** number : {&impact.playerDamage, &impact.opponentDamage}) {
+        *number = &Label(number == &impact.playerDamage ? "PlayerDamage" : "OpponentDamage", hud, DAMAGE_NUMBER,
+            {0.0f, 0.0f}, RoundImpactUI::DAMAGE_TEXT, DAMAGE_FONT);
+        (*number)->color = DAMAGE_COLOR;
+        (*number)->gameObject().SetActive(false);
+    }
     return gameCombatUI;
 }
 
@@ -703,6 +717,9 @@ void BuildCombatScene(engine::Engine& engine)
     auto& sway = arCamera.room->gameObject().AddComponent<HandHeldSway>();
     sway.fight = &combatView.gameCombatUI->gameObject();
     sway.pause = combatView.settingsUI;
+    auto& impact = *combatView.gameCombatUI->GetComponent<RoundImpactUI>();
+    impact.camera = arCamera.room->GetComponent<engine::render::Camera>();
+    impact.phone = &sway;
 }
 
 void RegisterCombatScene(engine::BuildProfile& profile)
