@@ -160,12 +160,20 @@ PixelCanvas MoveIcon(const CharacterArt& ch, Move move)
     return c;
 }
 
+// The faces of a coin and a gem: the colours the menu writes their amounts in (yellow coins,
+// magenta gems), so an amount reads as the currency whose icon stands beside it.
+const Rgba kCoinFace = Hex(0xffeb04);
+const Rgba kGemFace = Hex(0xff3cff);
+// The gem tiles' ground.
+const Rgba kGemGround = Hex(0x5a1060);
+const Rgba kGemGroundDeep = Hex(0x1c041e);
+
 PixelCanvas Coin(float size = 128)
 {
     PixelCanvas c(static_cast<int>(size), static_cast<int>(size));
     const float h = size * 0.5f;
     c.Circle({h, h + size * 0.03f}, h * 0.9f, Hex(0x9a6a10));
-    c.Circle({h, h}, h * 0.9f, Hex(0xf2c230));
+    c.Circle({h, h}, h * 0.9f, kCoinFace);
     c.Ring({h, h}, h * 0.68f, size * 0.05f, Hex(0xc8901a));
     c.Polygon(Star({h, h}, h * 0.45f, h * 0.2f, 5), Hex(0xfff0a0));
     c.Circle({h * 0.62f, h * 0.55f}, h * 0.12f, Rgba{1, 1, 1, 0.6f});
@@ -183,7 +191,7 @@ void GemShape(PixelCanvas& c, Point o, float r, Rgba colour)
 PixelCanvas Gem()
 {
     PixelCanvas c(128, 128);
-    GemShape(c, {64, 66}, 52, Hex(0x3fd8f0));
+    GemShape(c, {64, 66}, 52, kGemFace);
     c.Circle({44, 30}, 6, Rgba{1, 1, 1, 0.8f});
     return c;
 }
@@ -228,8 +236,8 @@ PixelCanvas Chest(Rgba band)
 {
     PixelCanvas c(256, 256);
     c.RadialGradient({128, 110}, 180, Hex(0x3a2a6a), Hex(0x120c24));
-    for (int i = 0; i < 4; ++i) c.Circle({70.0f + 40.0f * static_cast<float>(i), 92}, 22, Hex(0xf2c230));
-    GemShape(c, {128, 70}, 34, Hex(0x3fd8f0));
+    for (int i = 0; i < 4; ++i) c.Circle({70.0f + 40.0f * static_cast<float>(i), 92}, 22, kCoinFace);
+    GemShape(c, {128, 70}, 34, kGemFace);
     c.RoundedRect(40, 110, 176, 110, 12, Hex(0x7a4a22));
     c.RoundedRect(40, 110, 176, 30, 8, Hex(0x5e3818));
     c.RoundedRect(40, 150, 176, 14, 4, band);
@@ -242,11 +250,11 @@ PixelCanvas CoinPile(int coins, bool gemsBehind)
 {
     PixelCanvas c(256, 256);
     c.RadialGradient({128, 110}, 180, Hex(0x5a4410), Hex(0x1c1404));
-    if (gemsBehind) GemShape(c, {170, 80}, 40, Hex(0x3fd8f0));
+    if (gemsBehind) GemShape(c, {170, 80}, 40, kGemFace);
     for (int i = 0; i < coins; ++i) {
         const float x = 80.0f + static_cast<float>((i * 37) % 100), y = 200.0f - static_cast<float>(i / 3) * 26.0f - static_cast<float>(i % 3) * 6;
         c.Circle({x, y + 5}, 30, Hex(0x9a6a10));
-        c.Circle({x, y}, 30, Hex(0xf2c230));
+        c.Circle({x, y}, 30, kCoinFace);
         c.Ring({x, y}, 21, 4, Hex(0xc8901a));
     }
     c.MaskRounded(30);
@@ -256,9 +264,9 @@ PixelCanvas CoinPile(int coins, bool gemsBehind)
 PixelCanvas GemPile(int gems, bool coinsBehind)
 {
     PixelCanvas c(256, 256);
-    c.RadialGradient({128, 110}, 180, Hex(0x104a5a), Hex(0x04141c));
-    if (coinsBehind) c.Circle({180, 80}, 36, Hex(0xf2c230));
-    const Rgba colours[3] = {Hex(0x3fd8f0), Hex(0xe04ad8), Hex(0x5af07a)};
+    c.RadialGradient({128, 110}, 180, kGemGround, kGemGroundDeep);
+    if (coinsBehind) c.Circle({180, 80}, 36, kCoinFace);
+    const Rgba colours[3] = {kGemFace, Shade(kGemFace, 0.8f), Shade(kGemFace, 1.15f)};
     for (int i = 0; i < gems; ++i) {
         const float x = 80.0f + static_cast<float>((i * 41) % 100), y = 190.0f - static_cast<float>(i / 3) * 34.0f - static_cast<float>(i % 3) * 8;
         GemShape(c, {x, y}, 34, colours[i % 3]);
@@ -474,28 +482,30 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
         w.Save(Heart(), "ui/hp_pip");
     }
     for (int i = 0; i < 3; ++i) w.Save(MenuBackground(i), "backgrounds/menu_" + std::to_string(i + 1));
+    // Every button of the game has this face; the one that gives a match up is red.
     w.Save(ButtonFace(Hex(0x4f7dff), Hex(0x2536a8)), "ui/button");
+    w.Save(ButtonFace(Hex(0xf0585c), Hex(0x9a1c24)), "ui/button_danger");
     w.Save(SelectionRing(), "ui/selection_ring");
     w.Save(Ribbon(true), "ui/ribbon_victory");
     w.Save(Ribbon(false), "ui/ribbon_defeat");
 
     // The shop's entries in the character carousel.
-    w.Save(ShopAvatar(Hex(0x5a3a9a), Hex(0x160c30), Hex(0xf2c230), [](PixelCanvas& c) {
+    w.Save(ShopAvatar(Hex(0x5a3a9a), Hex(0x160c30), kCoinFace, [](PixelCanvas& c) {
         c.RoundedRect(58, 110, 140, 90, 10, Hex(0x7a4a22));
         c.RoundedRect(58, 110, 140, 26, 8, Hex(0x5e3818));
-        c.RoundedRect(118, 104, 20, 96, 4, Hex(0xf2c230));
-        GemShape(c, {128, 78}, 28, Hex(0x3fd8f0));
+        c.RoundedRect(118, 104, 20, 96, 4, kCoinFace);
+        GemShape(c, {128, 78}, 28, kGemFace);
     }), "avatars/bundle");
-    w.Save(ShopAvatar(Hex(0x6a5010), Hex(0x1c1404), Hex(0xf2c230), [](PixelCanvas& c) {
+    w.Save(ShopAvatar(Hex(0x6a5010), Hex(0x1c1404), kCoinFace, [](PixelCanvas& c) {
         for (int i = 0; i < 3; ++i) {
             const float x = 96.0f + 32.0f * static_cast<float>(i), y = 150.0f - 20.0f * static_cast<float>(i % 2);
             c.Circle({x, y + 6}, 44, Hex(0x9a6a10));
-            c.Circle({x, y}, 44, Hex(0xf2c230));
+            c.Circle({x, y}, 44, kCoinFace);
             c.Ring({x, y}, 31, 5, Hex(0xc8901a));
         }
     }), "avatars/coin");
-    w.Save(ShopAvatar(Hex(0x106a7a), Hex(0x04141c), Hex(0x3fd8f0), [](PixelCanvas& c) {
-        GemShape(c, {128, 132}, 72, Hex(0x3fd8f0));
+    w.Save(ShopAvatar(kGemGround, kGemGroundDeep, kGemFace, [](PixelCanvas& c) {
+        GemShape(c, {128, 132}, 72, kGemFace);
         c.Circle({98, 90}, 9, Rgba{1, 1, 1, 0.8f});
     }), "avatars/gem");
     w.Save(PoseBackground(false), "backgrounds/pose_zephon");
@@ -523,7 +533,7 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
             for (const CharacterArt& ch : Roster())
                 if (ch.id == id) icon = Avatar(ch, f);
         } else if (tag == "BUNDLE") {
-            icon = Chest(amount > 6000 ? Hex(0xf2c230) : Hex(0xc0c8d8));
+            icon = Chest(amount > 6000 ? kCoinFace : Hex(0xc0c8d8));
         } else if (tag == "COIN") {
             icon = CoinPile(std::clamp(amount / 500, 2, 9), paidInOther);
         } else {

@@ -1,5 +1,6 @@
 #include "game/components/ui/MenuComponentBuilders.h"
 
+#include "engine/resources/AssetStore.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -7,8 +8,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/common/CommonData.h"
 #include "game/components/ui/BundleContentsUI.h"
 #include "game/components/ui/ShowcaseIdle.h"
+#include "game/scenes/TypeScale.h"
 
 namespace game {
 
@@ -93,10 +96,12 @@ ui::Image& PictureNode(const std::string& name, GameObject& parent, Vector2 size
 namespace purchase_layout {
 constexpr Vector2 PANEL{600.0f, 140.0f};
 constexpr Vector2 BUTTON{400.0f, 120.0f};
-constexpr engine::Color BUTTON_COLOR{0.16f, 0.45f, 0.85f, 1.0f}; // white labels read on it
-constexpr engine::Color COMING_SOON_COLOR{0.35f, 0.38f, 0.5f, 1.0f};
-constexpr float PRICE_FONT = 48.0f;
-constexpr float COMING_SOON_FONT = 44.0f;
+// The game's button face, darkened so that a price in its currency's colour reads on it; the
+// marker for a character not yet on sale greyed.
+constexpr engine::Color BUTTON_COLOR{0.42f, 0.42f, 0.55f, 1.0f};
+constexpr engine::Color COMING_SOON_COLOR{0.45f, 0.45f, 0.45f, 1.0f};
+constexpr float PRICE_FONT = type_scale::BODY;
+constexpr float COMING_SOON_FONT = type_scale::BODY;
 // The currency's symbol before the price, the pair centred on the button.
 constexpr Vector2 SYMBOL{64.0f, 64.0f};
 constexpr float SYMBOL_X = -90.0f;
@@ -113,25 +118,28 @@ constexpr engine::Color CARD_COLOR{0.14f, 0.17f, 0.3f, 0.95f}; // a dark card un
 constexpr float TEXT_MARGIN = 20.0f; // across the card
 constexpr float NAME_HEIGHT = 60.0f;
 constexpr float NAME_Y = 175.0f;
-constexpr float NAME_FONT = 32.0f;
+constexpr float NAME_FONT = type_scale::SMALL;
 constexpr float VALUE_HEIGHT = 56.0f;
 constexpr float VALUE_Y = -85.0f;
-constexpr float VALUE_FONT = 44.0f;
+constexpr float VALUE_FONT = type_scale::BODY;
 // What a bundle gives beyond its value, over the foot of the icon.
 constexpr float CONTENTS_HEIGHT = 36.0f;
 constexpr float CONTENTS_Y = -38.0f;
-constexpr float CONTENTS_FONT = 26.0f;
+constexpr float CONTENTS_FONT = type_scale::SMALL;
 constexpr Vector2 ICON{200.0f, 200.0f};
 constexpr Vector2 ICON_POS{0.0f, 40.0f};
 constexpr Vector2 BUY{240.0f, 80.0f};
 constexpr float BUY_Y = -160.0f;
-constexpr engine::Color BUY_COLOR{0.16f, 0.62f, 0.3f, 1.0f};
+constexpr engine::Color BUY_COLOR = purchase_layout::BUTTON_COLOR;
 constexpr Vector2 CURRENCY{60.0f, 60.0f};
 constexpr Vector2 CURRENCY_POS{-85.0f, 0.0f};
 constexpr Vector2 PRICE{170.0f, 60.0f};
 constexpr Vector2 PRICE_POS{25.0f, 0.0f};
-constexpr float PRICE_FONT = 38.0f;
+constexpr float PRICE_FONT = type_scale::DETAIL;
 } // namespace shop_layout
+
+// The face every button of the game has.
+const engine::Sprite* ButtonFace() { return engine::Resources::LoadSprite("ui/button"); }
 
 // One of the purchase panel's buttons, hidden until the card shows that way to buy; a tappable
 // one buys the character.
@@ -140,6 +148,7 @@ GameObject& PurchaseButton(GameObject& root, PurchaseCharacterUI& panel, const s
     using namespace purchase_layout;
     GameObject& object = Node(name, root, BUTTON);
     auto& image = object.AddComponent<ui::Image>();
+    image.sprite = ButtonFace();
     image.color = BUTTON_COLOR;
     if (tappable) {
         auto& tap = object.AddComponent<ui::Button>();
@@ -174,6 +183,7 @@ void BuildSlotBuyButton(GameObject& slotObject, ShopItemUI& slot)
     GameObject& buy = Node(n::SHOP_BUY, slotObject, BUY);
     buy.transform().SetLocalPosition({0.0f, BUY_Y, 0.0f});
     auto& face = buy.AddComponent<ui::Image>();
+    face.sprite = ButtonFace();
     face.color = BUY_COLOR;
     auto& tap = buy.AddComponent<ui::Button>();
     tap.targetGraphic = &face;
@@ -274,7 +284,7 @@ CharPoseSelectBarUI& BuildCharPoseSelectBar(GameObject& parent, Vector2 visibleS
     auto& name = LabelNode("Name", button, {buttonSize.x * 0.95f, buttonSize.y * 0.32f});
     name.raycastTarget = false;
     name.alignment = ui::TextAlignment::Center;
-    name.fontSize = buttonSize.y * 0.13f;
+    name.fontSize = type_scale::SMALL;
     name.transform().SetLocalPosition({0.0f, -buttonSize.y * 0.33f, 0.0f});
     poseButton.poseNameText = &name;
     carousel.bar.charPoseButtonUI = &poseButton;
@@ -299,8 +309,12 @@ PurchaseCharacterUI& BuildPurchaseCharacterPanel(GameObject& parent, const engin
     auto& panel = root.AddComponent<PurchaseCharacterUI>();
     panel.buyWithCoinButton = &PurchaseButton(root, panel, n::BUY_WITH_COIN, true);
     panel.buyWithCoinText = &PricedIn(*panel.buyWithCoinButton, coinSprite);
+    // Each price in its currency's colour, the colour of the symbol before it.
+    const auto& colors = CommonData::CharacterSetup::itemColor();
+    panel.buyWithCoinText->color = colors.at(CommonData::BackendSetup::COIN);
     panel.buyWithGemButton = &PurchaseButton(root, panel, n::BUY_WITH_GEM, true);
     panel.buyWithGemText = &PricedIn(*panel.buyWithGemButton, gemSprite);
+    panel.buyWithGemText->color = colors.at(CommonData::BackendSetup::GEM);
     panel.buyForFreeButton = &PurchaseButton(root, panel, n::BUY_FOR_FREE, true);
     Price(*panel.buyForFreeButton).text = "FREE";
     panel.comingSoonButton = &PurchaseButton(root, panel, "ComingSoon", false);

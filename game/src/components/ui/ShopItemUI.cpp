@@ -32,7 +32,12 @@ void ShopItemUI::Setup(std::shared_ptr<CatalogItemData> _data, const Item_SO* _i
             }
             label = PlainNumberText(price);
         }
-        if (buyButtonLabel) buyButtonLabel->text = label;
+        if (buyButtonLabel) {
+            buyButtonLabel->text = label;
+            // The price reads in the colour of the currency it is paid in, as the value does.
+            const auto& colors = CommonData::CharacterSetup::itemColor();
+            if (const auto tint = colors.find(code); tint != colors.end()) buyButtonLabel->color = tint->second;
+        }
 
         // An entry that grants no currency keeps the value as it was.
         if (data->amountCurrency && !data->amountCurrency->empty() && itemValueTxt) {

@@ -45,6 +45,7 @@
 #include "scenes/combat/MoveSelectionRing.h"
 #include "scenes/SceneSound.h"
 #include "game/scenes/combat/PlaneFinderPrompt.h"
+#include "game/scenes/TypeScale.h"
 #include "looks/CharacterLooks.h"
 #include "game/views/combat/CombatView.h"
 #include "game/views/combat/CountdownShowUI.h"
@@ -116,11 +117,12 @@ constexpr float CAMERA_NEAR_CLIP = 0.02f;
 constexpr Color PANEL_COLOR{0.07f, 0.08f, 0.12f, 0.85f};
 constexpr Color WINDOW_COLOR{0.09f, 0.1f, 0.15f, 1.0f}; // dialogs: nothing shows through
 constexpr Color BACKDROP_COLOR{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr Color BUTTON_COLOR{0.16f, 0.45f, 0.85f, 1.0f};
-constexpr Color MOVE_BUTTON_COLOR{0.22f, 0.24f, 0.32f, 1.0f};
+// Tints of the game's button face: as drawn; dimmed for a move not chosen (the chosen one is
+// drawn as the face is, with its ring) and for the second choice beside a main one.
+constexpr Color BUTTON_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color MOVE_BUTTON_COLOR{0.5f, 0.52f, 0.62f, 1.0f};
 constexpr Color PIP_COLOR{0.2f, 0.85f, 0.35f, 1.0f};
 constexpr Color PORTRAIT_FRAME_COLOR{0.12f, 0.13f, 0.18f, 0.9f};
-constexpr Color LEAVE_BUTTON_COLOR{0.78f, 0.22f, 0.24f, 1.0f};
 constexpr Color VICTORY_TEXT_COLOR{0.32f, 0.18f, 0.02f, 1.0f};
 constexpr Color DEFEAT_TEXT_COLOR{0.96f, 0.86f, 0.86f, 1.0f};
 constexpr Color TEXT_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
@@ -137,16 +139,16 @@ struct Box {
 namespace deploy_layout {
 constexpr Box PANEL{{1000.0f, 440.0f}, {0.0f, -700.0f}};
 constexpr Box PROMPT{{940.0f, 120.0f}, {0.0f, 120.0f}};
-constexpr float PROMPT_FONT = 44.0f;
+constexpr float PROMPT_FONT = type_scale::BODY;
 constexpr Box BUTTON{{600.0f, 180.0f}, {0.0f, -80.0f}};
 // The rules card of a first match, over the scan above the panel.
 constexpr Box RULES_CARD{{920.0f, 720.0f}, {0.0f, 880.0f}};
 constexpr Box RULES_TITLE{{860.0f, 90.0f}, {0.0f, 275.0f}};
-constexpr float RULES_TITLE_FONT = 58.0f;
+constexpr float RULES_TITLE_FONT = type_scale::HEADLINE;
 constexpr Box RULES_LINES{{860.0f, 250.0f}, {0.0f, 85.0f}};
-constexpr float RULES_LINES_FONT = 52.0f;
+constexpr float RULES_LINES_FONT = type_scale::BODY;
 constexpr Box RULES_DETAIL{{860.0f, 130.0f}, {0.0f, -125.0f}};
-constexpr float RULES_DETAIL_FONT = 36.0f;
+constexpr float RULES_DETAIL_FONT = type_scale::DETAIL;
 constexpr Box RULES_BUTTON{{360.0f, 120.0f}, {0.0f, -275.0f}};
 } // namespace deploy_layout
 
@@ -157,25 +159,26 @@ namespace hud_layout {
 constexpr Box FIGHTER_PANEL{{500.0f, 200.0f}, {-270.0f, 820.0f}};
 constexpr Box PORTRAIT{{170.0f, 170.0f}, {-160.0f, 0.0f}};
 constexpr Box NAME_LABEL{{300.0f, 70.0f}, {80.0f, 45.0f}};
-constexpr float NAME_FONT = 46.0f;
+constexpr float NAME_FONT = type_scale::BODY;
 constexpr Box HP_BAR{{300.0f, 60.0f}, {80.0f, -45.0f}};
 constexpr Box PIP{{60.0f, 50.0f}, {-105.0f, 0.0f}};
 constexpr float PIP_STEP = 70.0f;
 constexpr Box ROUND_COUNTER{{260.0f, 170.0f}, {0.0f, 620.0f}};
-constexpr float ROUND_COUNTER_FONT = 120.0f;
+constexpr float ROUND_COUNTER_FONT = type_scale::DISPLAY;
 // What the countdown counts, under it.
 constexpr Box COUNTDOWN_HINT{{600.0f, 50.0f}, {0.0f, 505.0f}};
-constexpr float COUNTDOWN_HINT_FONT = 36.0f;
+constexpr float COUNTDOWN_HINT_FONT = type_scale::DETAIL;
 constexpr const char* COUNTDOWN_HINT_TEXT = "PICK YOUR MOVE";
 // "ROUND N" and "FIGHT!", over the fighters.
 constexpr Box ANNOUNCEMENT{{900.0f, 200.0f}, {0.0f, 250.0f}};
-constexpr float ANNOUNCEMENT_FONT = 130.0f;
+constexpr float ANNOUNCEMENT_FONT = type_scale::DISPLAY;
 // The hit point a fighter loses, rising over its head.
 constexpr Vector2 DAMAGE_NUMBER{200.0f, 100.0f};
-constexpr float DAMAGE_FONT = 84.0f;
+constexpr float DAMAGE_FONT = type_scale::TITLE;
 constexpr Box SETTINGS_BUTTON{{130.0f, 130.0f}, {460.0f, 620.0f}};
 constexpr Box SKILL_BAR{{1000.0f, 260.0f}, {0.0f, -760.0f}};
 constexpr Vector2 MOVE_BUTTON{300.0f, 240.0f};
+constexpr float MOVE_NAME_FONT = type_scale::HEADLINE;
 constexpr float MOVE_BUTTON_STEP = 330.0f;
 constexpr Vector2 MOVE_RING{344.0f, 284.0f};
 } // namespace hud_layout
@@ -192,23 +195,23 @@ constexpr Box OPPONENT_MOVE{{230.0f, 60.0f}, {245.0f, 28.0f}};
 constexpr Box OPPONENT_ICON{{96.0f, 96.0f}, {420.0f, 38.0f}};
 constexpr Box OPPONENT_NAME{{300.0f, 40.0f}, {245.0f, 80.0f}};
 constexpr Box TEXT{{900.0f, 80.0f}, {0.0f, -62.0f}};
-constexpr float MOVE_FONT = 46.0f;
-constexpr float NAME_FONT = 30.0f;
-constexpr float TEXT_FONT = 64.0f;
+constexpr float MOVE_FONT = type_scale::BODY;
+constexpr float NAME_FONT = type_scale::SMALL;
+constexpr float TEXT_FONT = type_scale::HEADLINE;
 } // namespace verdict_layout
 
 // The pause panel and its confirmation.
 namespace pause_layout {
 constexpr Box WINDOW{{800.0f, 820.0f}, {0.0f, 0.0f}};
 constexpr Box TITLE{{700.0f, 140.0f}, {0.0f, 280.0f}};
-constexpr float TITLE_FONT = 80.0f;
+constexpr float TITLE_FONT = type_scale::TITLE;
 constexpr Box RESUME_BUTTON{{480.0f, 160.0f}, {0.0f, 60.0f}};
 constexpr Box LEAVE_BUTTON{{480.0f, 160.0f}, {0.0f, -160.0f}};
 constexpr Box CONFIRM_WINDOW{{900.0f, 600.0f}, {0.0f, 0.0f}};
 constexpr Box CONFIRM_QUESTION{{820.0f, 110.0f}, {0.0f, 180.0f}};
-constexpr float CONFIRM_QUESTION_FONT = 64.0f;
+constexpr float CONFIRM_QUESTION_FONT = type_scale::HEADLINE;
 constexpr Box CONFIRM_DETAIL{{820.0f, 130.0f}, {0.0f, 50.0f}};
-constexpr float CONFIRM_DETAIL_FONT = 38.0f;
+constexpr float CONFIRM_DETAIL_FONT = type_scale::DETAIL;
 constexpr Box CONFIRM_LEAVE_BUTTON{{360.0f, 150.0f}, {-200.0f, -160.0f}};
 constexpr Box CONFIRM_STAY_BUTTON{{360.0f, 150.0f}, {200.0f, -160.0f}};
 } // namespace pause_layout
@@ -217,15 +220,16 @@ constexpr Box CONFIRM_STAY_BUTTON{{360.0f, 150.0f}, {200.0f, -160.0f}};
 namespace result_layout {
 constexpr Box RIBBON{{900.0f, 283.0f}, {0.0f, 300.0f}};
 constexpr Box WORD{{700.0f, 200.0f}, {0.0f, -8.0f}};
-constexpr float WORD_FONT = 116.0f;
+constexpr float WORD_FONT = type_scale::DISPLAY;
 constexpr Box SCORE{{940.0f, 90.0f}, {0.0f, 70.0f}};
-constexpr float SCORE_FONT = 52.0f;
+constexpr float SCORE_FONT = type_scale::BODY;
 constexpr Box RETURN_BUTTON{{560.0f, 170.0f}, {0.0f, -300.0f}};
 constexpr Box REMATCH_BUTTON{{560.0f, 170.0f}, {0.0f, -500.0f}};
 } // namespace result_layout
 
-// A button's caption, against the button's height.
-constexpr float BUTTON_TEXT_SCALE = 0.3f;
+// The game's button faces: the usual one, and the red one of the way out of a match.
+constexpr const char* BUTTON_FACE = "ui/button";
+constexpr const char* DANGER_BUTTON_FACE = "ui/button_danger";
 
 // Sounds of the scene.
 constexpr const char* CLICK_CLIP = "ui/click";
@@ -254,13 +258,14 @@ engine::ui::Label& Label(std::string name, GameObject& parent, Vector2 size, Vec
     return label;
 }
 
+// A button with the game's face (tinted by color), its caption set by the type scale.
 engine::ui::Button& Button(std::string name, GameObject& parent, Vector2 size, Vector2 position, Color color,
-    std::string text)
+    std::string text, const char* face = BUTTON_FACE)
 {
-    auto& image = Image(std::move(name), parent, size, position, color);
+    auto& image = engine::ui::build::Image(std::move(name), parent, size, position, engine::Resources::LoadSprite(face), color);
     auto& button = image.gameObject().AddComponent<engine::ui::Button>();
     button.targetGraphic = &image;
-    Label("Text", image.gameObject(), size, {0.0f, 0.0f}, std::move(text), size.y * BUTTON_TEXT_SCALE);
+    Label("Text", image.gameObject(), size, {0.0f, 0.0f}, std::move(text), type_scale::CaptionFor(size.y));
     return button;
 }
 
@@ -274,9 +279,10 @@ engine::ui::Label& Label(std::string name, GameObject& parent, const Box& box, s
     return Label(std::move(name), parent, box.size, box.position, std::move(text), fontSize);
 }
 
-engine::ui::Button& Button(std::string name, GameObject& parent, const Box& box, Color color, std::string text)
+engine::ui::Button& Button(std::string name, GameObject& parent, const Box& box, Color color, std::string text,
+    const char* face = BUTTON_FACE)
 {
-    return Button(std::move(name), parent, box.size, box.position, color, std::move(text));
+    return Button(std::move(name), parent, box.size, box.position, color, std::move(text), face);
 }
 
 // The same box on the other side of the screen's middle.
@@ -368,6 +374,9 @@ CharacterInfoUI& FighterPanel(const char* name, GameObject& hud, bool mirrored, 
 engine::ui::Button& MoveButton(const char* name, GameObject& bar, float x, std::string text)
 {
     auto& button = Button(name, bar, hud_layout::MOVE_BUTTON, {x, 0.0f}, MOVE_BUTTON_COLOR, std::move(text));
+    // A square tile whose picture is the move: its name is a label over it, not a caption that
+    // fills the tile.
+    button.gameObject().Find("Text")->GetComponent<engine::ui::Label>()->fontSize = hud_layout::MOVE_NAME_FONT;
     button.disabledColor = TEXT_COLOR; // the chosen move is drawn at full colour, with its ring
     auto& ring = Image("SelectedRing", button.gameObject(), hud_layout::MOVE_RING, {0.0f, 0.0f}, TEXT_COLOR);
     ring.sprite = engine::Resources::LoadSprite("ui/selection_ring");
@@ -421,14 +430,14 @@ GameObject& SettingsPanel(GameObject& canvas, CombatView& combatView)
         .onClick.AddListener(combatView, &CombatView::CloseSettings_Click);
     auto& leave = settingsPanel.AddComponent<LeaveMatchUI>();
     leave.combatView = &combatView;
-    Button("LeaveButton", settingsPanel, LEAVE_BUTTON, LEAVE_BUTTON_COLOR, "LEAVE MATCH")
+    Button("LeaveButton", settingsPanel, LEAVE_BUTTON, BUTTON_COLOR, "LEAVE MATCH", DANGER_BUTTON_FACE)
         .onClick.AddListener(leave, &LeaveMatchUI::Leave_Click);
 
     GameObject& confirm = Backdrop("ConfirmLeave", settingsPanel);
     Image("Window", confirm, CONFIRM_WINDOW, WINDOW_COLOR);
     Label("Question", confirm, CONFIRM_QUESTION, LeaveMatchUI::QUESTION_TEXT, CONFIRM_QUESTION_FONT);
     Label("Detail", confirm, CONFIRM_DETAIL, LeaveMatchUI::DETAIL_TEXT, CONFIRM_DETAIL_FONT).color = DETAIL_TEXT_COLOR;
-    Button("LeaveButton", confirm, CONFIRM_LEAVE_BUTTON, LEAVE_BUTTON_COLOR, "LEAVE")
+    Button("LeaveButton", confirm, CONFIRM_LEAVE_BUTTON, BUTTON_COLOR, "LEAVE", DANGER_BUTTON_FACE)
         .onClick.AddListener(leave, &LeaveMatchUI::ConfirmLeave_Click);
     Button("StayButton", confirm, CONFIRM_STAY_BUTTON, BUTTON_COLOR, "STAY")
         .onClick.AddListener(leave, &LeaveMatchUI::CancelLeave_Click);

@@ -16,6 +16,7 @@
 #include "engine/ui/InputField.h"
 #include "game/scenes/menu/MainMenuSceneNames.h"
 #include "game/scenes/menu/MenuWidgets.h"
+#include "game/scenes/TypeScale.h"
 #include "game/views/menu/AccountSettingsUI.h"
 
 namespace game {
@@ -52,10 +53,10 @@ constexpr Place BACK{BUTTON, {0.0f, -650.0f}};
 constexpr Place QUESTION{{840.0f, 400.0f}, {0.0f, 250.0f}};
 constexpr Place CONFIRM{WIDE_BUTTON, {0.0f, -100.0f}};
 constexpr Place CANCEL{WIDE_BUTTON, {0.0f, -260.0f}};
-constexpr float TITLE_FONT = 80.0f;
-constexpr float BODY_FONT = 40.0f;
-constexpr float CODE_FONT = 52.0f;
-constexpr float QUESTION_FONT = 52.0f;
+constexpr float TITLE_FONT = type_scale::TITLE;
+constexpr float BODY_FONT = type_scale::DETAIL;
+constexpr float CODE_FONT = type_scale::BODY;
+constexpr float QUESTION_FONT = type_scale::HEADLINE;
 } // namespace page_layout
 
 // A recovery code's grouped form is 29 characters; a little room for typing spaces.

@@ -76,6 +76,7 @@
 #include "scenes/SceneSound.h"
 #include "game/scenes/menu/MainMenuSceneNames.h"
 #include "game/scenes/menu/MenuWidgets.h"
+#include "game/scenes/TypeScale.h"
 #include "views/menu/FeedbackBoardUI.h"
 #include "game/views/menu/LoadingCircle.h"
 #include "game/views/menu/LoginUI.h"
@@ -136,12 +137,12 @@ using w::Place;
 namespace login_layout {
 constexpr Place TITLE{{1000.0f, 160.0f}, {0.0f, 600.0f}};
 constexpr Place BUTTON{{760.0f, 150.0f}, {0.0f, -560.0f}};
-constexpr float TITLE_FONT = 110.0f;
+constexpr float TITLE_FONT = type_scale::DISPLAY;
 // Between the title and the sign-in button.
 constexpr Place NOTICE{{900.0f, 460.0f}, {0.0f, 0.0f}};
 constexpr Place NOTICE_TEXT{{820.0f, 240.0f}, {0.0f, 80.0f}};
 constexpr Place NOTICE_BUTTON{{420.0f, 110.0f}, {0.0f, -140.0f}};
-constexpr float NOTICE_FONT = 44.0f;
+constexpr float NOTICE_FONT = type_scale::BODY;
 } // namespace login_layout
 
 namespace card_layout {
@@ -149,8 +150,8 @@ constexpr Place CARD{{1080.0f, 1400.0f}, {0.0f, 0.0f}};
 constexpr Place RARITY{{600.0f, 70.0f}, {0.0f, 620.0f}};
 constexpr Place NAME{{700.0f, 110.0f}, {0.0f, 530.0f}};
 constexpr Place LOCK{{96.0f, 96.0f}, {420.0f, 530.0f}};
-constexpr float RARITY_FONT = 52.0f;
-constexpr float NAME_FONT = 90.0f;
+constexpr float RARITY_FONT = type_scale::BODY;
+constexpr float NAME_FONT = type_scale::TITLE;
 // Below the plinth, over the carousel.
 constexpr float CONTROLS_Y = -460.0f;
 constexpr Place PLAY{{1000.0f, 300.0f}, {0.0f, CONTROLS_Y}};
@@ -178,7 +179,7 @@ constexpr Place TITLE{{1000.0f, 120.0f}, {0.0f, 420.0f}};
 constexpr Place INDOOR{{700.0f, 220.0f}, {0.0f, 140.0f}};
 constexpr Place OUTDOOR{{700.0f, 220.0f}, {0.0f, -140.0f}};
 constexpr Place BACK{{360.0f, 110.0f}, {0.0f, -520.0f}};
-constexpr float TITLE_FONT = 80.0f;
+constexpr float TITLE_FONT = type_scale::TITLE;
 } // namespace arena_layout
 
 // The header hangs from the top of the screen across its whole width; its balances keep to the
@@ -193,7 +194,7 @@ constexpr Place GEM_ICON{{80.0f, 80.0f}, {-60.0f, 0.0f}};
 constexpr Place GEM_TEXT{{220.0f, 80.0f}, {90.0f, 0.0f}};
 constexpr Place GEM_SHOP{{70.0f, 70.0f}, {240.0f, 0.0f}};
 constexpr Place SETTINGS{{100.0f, 100.0f}, {-80.0f, 0.0f}}; // from the right edge
-constexpr float BALANCE_FONT = 54.0f;
+constexpr float BALANCE_FONT = type_scale::HEADLINE;
 } // namespace header_layout
 
 // The settings panel: an opaque frame of blocks, one above the other.
@@ -215,9 +216,9 @@ constexpr Place ABOUT_BLOCK{{880.0f, 100.0f}, {0.0f, -130.0f}};
 constexpr Place ACCOUNT_BLOCK{{760.0f, 110.0f}, {0.0f, -290.0f}};
 constexpr Place VERSION{{800.0f, 60.0f}, {0.0f, 0.0f}};
 constexpr Place CLOSE{{360.0f, 110.0f}, {0.0f, -460.0f}};
-constexpr float TITLE_FONT = 80.0f;
-constexpr float HEADING_FONT = 44.0f;
-constexpr float ROW_FONT = 40.0f;
+constexpr float TITLE_FONT = type_scale::TITLE;
+constexpr float HEADING_FONT = type_scale::BODY;
+constexpr float ROW_FONT = type_scale::DETAIL;
 } // namespace settings_layout
 
 namespace overlay_layout {
@@ -227,15 +228,15 @@ constexpr Place BOARD_CLOSE{{320.0f, 110.0f}, {0.0f, -200.0f}};
 // Beside the close button, which moves aside for it.
 constexpr Place BOARD_OFFER{{360.0f, 110.0f}, {200.0f, -200.0f}};
 constexpr float BOARD_BUTTONS_APART = 400.0f;
-constexpr float BOARD_FONT = 48.0f;
+constexpr float BOARD_FONT = type_scale::BODY;
 constexpr Place CIRCLE{{220.0f, 220.0f}, {0.0f, 0.0f}};
 constexpr Place NOTICE{{900.0f, 520.0f}, {0.0f, -420.0f}};
 constexpr Place NOTICE_TEXT{{820.0f, 300.0f}, {0.0f, 70.0f}};
 constexpr Place NOTICE_BUTTON{{320.0f, 110.0f}, {0.0f, -170.0f}};
-constexpr float NOTICE_FONT = 42.0f;
+constexpr float NOTICE_FONT = type_scale::BODY;
 // Under the header, over the card.
 constexpr Place TOAST{{760.0f, 140.0f}, {0.0f, -260.0f}}; // from the top
-constexpr float TOAST_FONT = 46.0f;
+constexpr float TOAST_FONT = type_scale::BODY;
 } // namespace overlay_layout
 
 void Hide(GameObject& object) { object.SetActive(false); }
@@ -449,13 +450,17 @@ TopInfoMenuUI& BuildTopInfoMenu(GameObject& canvas, MainView& mainView, SelectCh
     background.GetComponent<engine::ui::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     auto& top = header.AddComponent<TopInfoMenuUI>();
     Picture("CoinIcon", header, COIN_ICON, engine::Resources::LoadSprite("ui/coin"));
+    // Each balance in its currency's colour, the colour of the icon beside it.
+    const auto& currencyColors = CommonData::CharacterSetup::itemColor();
     top.coinText = &Label(n::COIN_TEXT, header, COIN_TEXT, "0", BALANCE_FONT);
+    top.coinText->color = currencyColors.at(CommonData::BackendSetup::COIN);
     // From the arena panel too: back to the selection screen first, which then shows the shop.
     auto& coinShop = Button(n::COIN_SHOP, header, COIN_SHOP, "+", sounds.click);
     coinShop.onClick.AddListener(mainView, &MainView::OpenMainMenu);
     coinShop.onClick.AddListener(screen, &SelectCharUI::OpenCoinShop);
     Picture("GemIcon", header, GEM_ICON, engine::Resources::LoadSprite("ui/gem"));
     top.gemText = &Label(n::GEM_TEXT, header, GEM_TEXT, "0", BALANCE_FONT);
+    top.gemText->color = currencyColors.at(CommonData::BackendSetup::GEM);
     auto& gemShop = Button(n::GEM_SHOP, header, GEM_SHOP, "+", sounds.click);
     gemShop.onClick.AddListener(mainView, &MainView::OpenMainMenu);
     gemShop.onClick.AddListener(screen, &SelectCharUI::OpenGemShop);

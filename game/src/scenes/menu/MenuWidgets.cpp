@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "components/ui/ToastUI.h"
+#include "game/scenes/TypeScale.h"
 #include "game/views/menu/SoundButton.h"
 
 namespace game::menu_widgets {
@@ -67,7 +68,7 @@ engine::ui::Button& Button(std::string name, engine::GameObject& parent, engine:
     auto& image = Image(std::move(name), parent, size, pos, sprite ? sprite : ButtonSprite());
     auto& button = image.gameObject().AddComponent<engine::ui::Button>();
     button.targetGraphic = &image;
-    if (!text.empty()) Label(CAPTION, image.gameObject(), size, {0.0f, 0.0f}, std::move(text), size.y * 0.4f);
+    if (!text.empty()) Label(CAPTION, image.gameObject(), size, {0.0f, 0.0f}, std::move(text), type_scale::CaptionFor(size.y));
     AddClickSound(image.gameObject(), clickSound);
     return button;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "components/ui/ToastUI.h"
 #include "game/scenes/menu/MenuWidgets.h"
+#include "game/scenes/TypeScale.h"
 #include "scenes/photo/PhotoView.h"
 #include "scenes/SceneSound.h"
 
@@ -33,10 +34,10 @@ using w::Place;
 // The character's name hangs from the top of the screen.
 namespace caption_layout {
 constexpr Place NAME{{1000.0f, 120.0f}, {0.0f, -160.0f}};
-constexpr float NAME_FONT = 90.0f;
+constexpr float NAME_FONT = type_scale::TITLE;
 constexpr Place POSE_ICON{{180.0f, 180.0f}, {0.0f, 600.0f}};
 constexpr Place POSE_NAME{{800.0f, 80.0f}, {0.0f, 460.0f}};
-constexpr float POSE_FONT = 60.0f;
+constexpr float POSE_FONT = type_scale::HEADLINE;
 } // namespace caption_layout
 
 namespace controls_layout {
@@ -48,7 +49,7 @@ constexpr Place BACK{{280.0f, 110.0f}, {-340.0f, 0.0f}};
 // From the top of the screen, under the name.
 namespace confirmation_layout {
 constexpr Place CONFIRMATION{{620.0f, 130.0f}, {0.0f, -340.0f}};
-constexpr float FONT = 50.0f;
+constexpr float FONT = type_scale::BODY;
 } // namespace confirmation_layout
 
 constexpr const char* CLICK_CLIP = "ui/click";
