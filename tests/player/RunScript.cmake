@@ -23,7 +23,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "zephon stopped with exit code ${rc} on ${SCRIPT}")
 endif()
 # A photo taken in a script is a real PNG in the data folder's photos.
-if(SCRIPT MATCHES "photo_mode")
+if(SCRIPT MATCHES "photo_(mode|studio)")
   file(GLOB photos "${DATA_DIR}/photos/*.png")
   list(LENGTH photos photo_count)
   if(NOT photo_count EQUAL 1)

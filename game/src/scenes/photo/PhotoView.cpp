@@ -1,6 +1,7 @@
 // The photo scene's view.
 #include "scenes/photo/PhotoView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <locale>
 #include <string>
@@ -14,8 +15,10 @@
 #include "engine/platform/HostSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReferenceMap.h"
+#include "engine/ui/RectTransform.h"
 #include "game/common/CommonData.h"
 #include "components/ui/ToastUI.h"
+#include "scenes/photo/ShutterFlash.h"
 #include "game/managers/ContentManager.h"
 #include "game/managers/UserManager.h"
 
@@ -56,22 +59,52 @@ void PhotoView::Setup()
         if (poseNameLabel) poseNameLabel->text.clear();
         return;
     }
+    charID_ = id;
     const Character_SO& character = *entry->second;
     if (charNameLabel) charNameLabel->text = UpperCase(character.charName);
 
     const auto poses = content.characterPoseList.find(id);
-    const CharacterPose_SO* pose = poses != content.characterPoseList.end() ? ChosenPose(poses->second, user.playerCharPoseID) : nullptr;
+    ShowPose(poses != content.characterPoseList.end() ? ChosenPose(poses->second, user.playerCharPoseID) : nullptr);
+}
+
+void PhotoView::ShowPose(const CharacterPose_SO* pose)
+{
+    const ContentManager& content = ContentManager::Get();
+    const auto entry = content.characterList.find(charID_);
+    if (entry == content.characterList.end() || !entry->second) return;
     poseID_ = pose ? pose->charPoseID : std::string();
     if (poseNameLabel) poseNameLabel->text = pose ? pose->charPoseName : std::string();
     if (poseIcon) poseIcon->sprite = pose ? pose->charPoseIcon : nullptr;
 
     // The pose's own model holds the figure in the pose; the showcase model stands for a pose
     // that has none.
-    const engine::GameObject* model = pose && pose->charPoseModel ? pose->charPoseModel : character.menuModel;
-    if (modelContainer && model) {
-        engine::GameObject& copy = engine::Object::Instantiate(*model, &modelContainer->gameObject());
-        copy.SetName(id);
+    const engine::GameObject* model = pose && pose->charPoseModel ? pose->charPoseModel : entry->second->menuModel;
+    if (!modelContainer) return;
+    // The model of the pose shown before goes at the end of the frame; the new one is found
+    // under its own name at once, so the old one leaves its name first.
+    for (const auto& child : modelContainer->gameObject().children()) {
+        child->SetName(child->name() + "~");
+        engine::Object::Destroy(*child);
     }
+    if (model) {
+        engine::GameObject& copy = engine::Object::Instantiate(*model, &modelContainer->gameObject());
+        copy.SetName(charID_);
+    }
+}
+
+void PhotoView::ChangePose_Click(int _step)
+{
+    if (taking_) return;
+    const ContentManager& content = ContentManager::Get();
+    const auto poses = content.characterPoseList.find(charID_);
+    if (poses == content.characterPoseList.end() || poses->second.empty()) return;
+    const auto& list = poses->second;
+    const int count = static_cast<int>(list.size());
+    int at = 0;
+    for (int i = 0; i < count; ++i)
+        if (list[static_cast<std::size_t>(i)] && list[static_cast<std::size_t>(i)]->charPoseID == poseID_) at = i;
+    const int next = ((at + _step) % count + count) % count;
+    ShowPose(list[static_cast<std::size_t>(next)]);
 }
 
 std::filesystem::path PhotoView::NextPhotoFile(const std::filesystem::path& folder, const std::string& _poseID)
@@ -104,8 +137,9 @@ void PhotoView::TakePhoto_Click()
     const std::filesystem::path file = NextPhotoFile(folder, poseID_);
     taking_ = true;
     if (shutterSound) shutterSound->Play();
-    // The picture is of the character, not of the buttons.
-    if (controls) controls->SetActive(false);
+    // The picture is of the scene, not of what is drawn over it.
+    if (interfaceRoot) interfaceRoot->SetActive(false);
+    else if (controls) controls->SetActive(false);
     const engine::Handle<PhotoView> self(this);
     gameObject().engine()->frameCapture().Request(file, [self, file](std::optional<std::string> error) {
         if (PhotoView* view = self.Get()) view->PhotoTaken(error, file);
@@ -115,14 +149,37 @@ void PhotoView::TakePhoto_Click()
 void PhotoView::PhotoTaken(const std::optional<std::string>& error, const std::filesystem::path& file)
 {
     taking_ = false;
-    if (controls) controls->SetActive(true);
+    if (interfaceRoot) interfaceRoot->SetActive(true);
+    else if (controls) controls->SetActive(true);
     if (error) {
         engine::Debug::LogWarning("PhotoView: " + *error);
         if (confirmation) confirmation->Show(FAILED_MESSAGE);
         return;
     }
     engine::Debug::Log("Photo saved: " + file.string());
+    if (flash) flash->Flash();
     if (confirmation) confirmation->Show(SAVED_MESSAGE, poseIcon ? poseIcon->sprite : nullptr);
+    ShowLastPhoto(file);
+}
+
+void PhotoView::ShowLastPhoto(const std::filesystem::path& file)
+{
+    if (!lastPhoto) return;
+    photoSprite_ = {std::string(PHOTO_FOLDER) + "/" + file.filename().string(), file.string()};
+    // The folder and the file on lines of their own: a long folder does not push the name away.
+    lastPhoto->Show(SAVED_TO + file.parent_path().string() + "\n" + file.filename().string(), &photoSprite_);
+    // The thumbnail and its frame keep their height and take the shape of the screen the photo
+    // is of.
+    auto* screen = interfaceRoot ? interfaceRoot->GetComponent<engine::ui::RectTransform>() : nullptr;
+    auto* picture = lastPhoto->icon ? lastPhoto->icon->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!screen || !picture || screen->size().y <= 0.0f) return;
+    const float height = picture->size().y;
+    const float width = std::clamp(height * screen->size().x / screen->size().y, height * MIN_THUMBNAIL_SHAPE,
+        height * MAX_THUMBNAIL_SHAPE);
+    const float grow = width - picture->size().x;
+    picture->SetSize({width, height});
+    if (auto* frame = picture->gameObject().parent() ? picture->gameObject().parent()->GetComponent<engine::ui::RectTransform>() : nullptr)
+        frame->SetSize({frame->size().x + grow, frame->size().y});
 }
 
 void PhotoView::ReturnMenu_Click() { engine::SceneManager::LoadScene(CommonData::SceneSetup::MAIN_MENU_SCENE); }
@@ -134,8 +191,11 @@ void PhotoView::RemapReferences(const engine::ReferenceMap& map)
     map.Remap(poseIcon);
     map.Remap(modelContainer);
     map.Remap(controls);
+    map.Remap(interfaceRoot);
     map.Remap(confirmation);
     map.Remap(shutterSound);
+    map.Remap(flash);
+    map.Remap(lastPhoto);
 }
 
 } // namespace game

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <optional>
 
+#include <cmath>
+
 #include "engine/math/Quaternion.h"
+#include "engine/render/SimulatedCameraView.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "game/data/CharacterPose_SO.h"
@@ -115,8 +118,10 @@ TEST(PhotoScene, TheShutterSavesAPictureWithoutTheControlsInThePhotoFolderAndSay
     menu.engine.settings().values["host.data_dir"] = dataDir.string();
     SavedFiles saved;
     bool controlsShownWhenSaved = true;
+    bool captionsShownWhenSaved = true;
     menu.engine.frameCapture().SetSaver([&](const std::filesystem::path& file) {
         controlsShownWhenSaved = menu.Visible(game::photo_paths::BACK);
+        captionsShownWhenSaved = menu.Visible(game::photo_paths::CHAR_NAME) || menu.Visible(game::photo_paths::POSE_ICON);
         saved.files.push_back(file);
         return saved.answer;
     });
@@ -131,6 +136,7 @@ TEST(PhotoScene, TheShutterSavesAPictureWithoutTheControlsInThePhotoFolderAndSay
 
     ASSERT_EQ(saved.files.size(), 1u);
     EXPECT_FALSE(controlsShownWhenSaved);
+    EXPECT_FALSE(captionsShownWhenSaved); // the scene alone, without anything drawn over it
     EXPECT_EQ(saved.files[0].parent_path(), dataDir / "photos");
     EXPECT_EQ(saved.files[0].extension(), ".png");
     EXPECT_TRUE(saved.files[0].filename().string().starts_with("ZEPHONAR_POSE_1_"));
@@ -138,7 +144,18 @@ TEST(PhotoScene, TheShutterSavesAPictureWithoutTheControlsInThePhotoFolderAndSay
     EXPECT_TRUE(menu.Visible(game::photo_paths::BACK));
     EXPECT_TRUE(menu.Visible(game::photo_paths::CONFIRMATION));
     EXPECT_EQ(menu.Text(game::photo_paths::CONFIRMATION_TEXT), "Photo saved");
-    menu.driver.RunFor(2.5);
+    EXPECT_TRUE(menu.Visible(game::photo_paths::CHAR_NAME));
+    // The shutter flashes, and the photo's thumbnail shows with where it went.
+    EXPECT_TRUE(menu.Visible(game::photo_paths::FLASH));
+    ASSERT_TRUE(menu.Visible(game::photo_paths::LAST_PHOTO));
+    EXPECT_EQ(menu.Text(game::photo_paths::LAST_PHOTO_TEXT),
+        "Saved to " + saved.files[0].parent_path().string() + "\n" + saved.files[0].filename().string());
+    const auto* thumbnail = menu.Find(game::photo_paths::LAST_PHOTO_PICTURE)->GetComponent<engine::ui::Image>();
+    ASSERT_NE(thumbnail->sprite, nullptr);
+    EXPECT_EQ(thumbnail->sprite->path, saved.files[0].string());
+    menu.driver.RunFor(0.5);
+    EXPECT_FALSE(menu.Visible(game::photo_paths::FLASH));
+    menu.driver.RunFor(2.0);
     EXPECT_FALSE(menu.Visible(game::photo_paths::CONFIRMATION));
 
     // A picture that can't be written says so, and the controls come back all the same.
@@ -148,7 +165,68 @@ TEST(PhotoScene, TheShutterSavesAPictureWithoutTheControlsInThePhotoFolderAndSay
     menu.driver.StepFrames(2);
     EXPECT_EQ(menu.Text(game::photo_paths::CONFIRMATION_TEXT), "The photo could not be saved");
     EXPECT_TRUE(menu.Visible(game::photo_paths::SHUTTER));
+    EXPECT_FALSE(menu.Visible(game::photo_paths::FLASH));
     std::filesystem::remove_all(dataDir);
+}
+
+TEST(PhotoScene, TheArrowsChangeThePoseRoundTheCharactersPoses)
+{
+    MenuScene menu(engine::RuntimePlatform::Android, true);
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_PHOTO));
+    menu.driver.StepFrames(2);
+    ASSERT_EQ(menu.Text(game::photo_paths::POSE_NAME), "Battle Stance");
+    const float firstArm = ArmTurn(menu);
+
+    ASSERT_TRUE(menu.input.TapPath(game::photo_paths::NEXT_POSE));
+    menu.driver.StepFrames(1);
+    EXPECT_NE(menu.Text(game::photo_paths::POSE_NAME), "Battle Stance");
+    EXPECT_EQ(menu.Find(game::photo_paths::POSE_ICON)->GetComponent<engine::ui::Image>()->sprite->name, "poses/zephonar_2");
+    // One model, the new pose's, in a stance of its own.
+    ASSERT_EQ(menu.Find(game::photo_paths::MODEL)->childCount(), 1u);
+    EXPECT_GT(std::abs(ArmTurn(menu) - firstArm), 1.0f);
+
+    // Back past the first pose comes round to the last.
+    ASSERT_TRUE(menu.input.TapPath(game::photo_paths::PREVIOUS_POSE));
+    ASSERT_TRUE(menu.input.TapPath(game::photo_paths::PREVIOUS_POSE));
+    menu.driver.StepFrames(1);
+    EXPECT_EQ(menu.Text(game::photo_paths::POSE_NAME), "Skyward Leap");
+    ASSERT_EQ(menu.Find(game::photo_paths::MODEL)->childCount(), 1u);
+    EXPECT_EQ(menu.Find(game::photo_paths::MODEL)->Child(0).name(), "ZEPHONAR");
+}
+
+TEST(PhotoScene, TheCameraSeesARoomOrTheOutdoorsBehindTheCharacterAtTheSameSizeOnScreen)
+{
+    MenuScene menu(engine::RuntimePlatform::Android, true);
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_PHOTO));
+    menu.driver.StepFrames(2);
+    const engine::GameObject* camera = menu.Find(game::photo_paths::CAMERA);
+    ASSERT_NE(camera, nullptr);
+    const auto* view = camera->GetComponent<engine::render::SimulatedCameraView>();
+    ASSERT_NE(view, nullptr);
+    const engine::Transform& model = menu.Find(game::photo_paths::MODEL)->transform();
+
+    // The room first: the character a figure on the table, the camera as much nearer.
+    EXPECT_EQ(view->kind, engine::render::SimulatedPlace::RoomWithTable);
+    EXPECT_EQ(view->tableTopHeight, model.localPosition().y);
+    EXPECT_LT(view->floorHeight, view->tableTopHeight);
+    const float roomScale = model.localScale().x;
+    EXPECT_LT(roomScale, 0.5f);
+    const engine::Vector3 roomCamera = camera->transform().localPosition() * (1.0f / roomScale);
+    EXPECT_EQ(menu.Text(std::string(game::photo_paths::PLACE_SWITCH) + "/Text"), "OUTDOORS");
+
+    ASSERT_TRUE(menu.input.TapPath(game::photo_paths::PLACE_SWITCH));
+    menu.driver.StepFrames(1);
+    EXPECT_EQ(view->kind, engine::render::SimulatedPlace::Outdoors);
+    EXPECT_EQ(view->floorHeight, model.localPosition().y);
+    EXPECT_EQ(model.localScale().x, 1.0f);
+    const engine::Vector3 outdoorCamera = camera->transform().localPosition();
+    EXPECT_NEAR(outdoorCamera.y, roomCamera.y, 1e-4f);
+    EXPECT_NEAR(outdoorCamera.z, roomCamera.z, 1e-4f);
+    EXPECT_EQ(menu.Text(std::string(game::photo_paths::PLACE_SWITCH) + "/Text"), "ROOM");
 }
 
 TEST(PhotoScene, WhereNothingCanDrawTheShutterSaysThePhotoWasNotSaved)
