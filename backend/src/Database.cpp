@@ -2,6 +2,8 @@
 #include "Database.h"
 
 #include <chrono>
+#include <stdexcept>
+#include <string>
 
 #include "storage/Drivers.h"
 
@@ -50,6 +52,13 @@ std::unique_ptr<Connection> OpenConnection(const DatabaseTarget& target, int bus
         return g_openPostgresql(target.location, busyTimeoutMs, statementTimeoutMs);
     }
     throw DatabaseError(DatabaseError::Cause::Other, "unknown database engine");
+}
+
+int Query::Column(std::string_view name) const
+{
+    for (int i = 0, n = statement_.ColumnCount(); i < n; ++i)
+        if (statement_.ColumnName(i) == name) return i;
+    throw std::logic_error("the statement's rows have no column " + std::string(name));
 }
 
 Transaction::Transaction(Connection& connection, Kind kind)

@@ -81,6 +81,10 @@ public:
     virtual std::int64_t Int(int column) const = 0;
     virtual std::string Text(int column) const = 0;
     virtual std::vector<unsigned char> Blob(int column) const = 0;
+    // The columns of the rows, by the names the SELECT gives them (a column's own name, or its
+    // alias), while a row is available.
+    virtual int ColumnCount() const = 0;
+    virtual std::string_view ColumnName(int column) const = 0;
     virtual int Changes() const = 0;
     // Forgets the bindings and any result, ready for the next use.
     virtual void Reset() = 0;
@@ -125,10 +129,19 @@ public:
     std::int64_t Int(int column) const { return statement_.Int(column); }
     std::string Text(int column) const { return statement_.Text(column); }
     std::vector<unsigned char> Blob(int column) const { return statement_.Blob(column); }
+    // The same by the column's name in the SELECT, which reads as what it is and stays right when
+    // the list of columns changes. A name the row does not have is a fault of the statement: it
+    // throws std::logic_error naming it.
+    bool IsNull(std::string_view column) const { return statement_.IsNull(Column(column)); }
+    std::int64_t Int(std::string_view column) const { return statement_.Int(Column(column)); }
+    std::string Text(std::string_view column) const { return statement_.Text(Column(column)); }
+    std::vector<unsigned char> Blob(std::string_view column) const { return statement_.Blob(Column(column)); }
     // Rows changed by the statement once it has run.
     int Changes() const { return statement_.Changes(); }
 
 private:
+    int Column(std::string_view name) const;
+
     Statement& statement_;
 };
 

@@ -14,13 +14,6 @@ constexpr std::string_view kCharacterTag = "CHARACTER";
 
 } // namespace
 
-std::int64_t Balance(db::Connection& conn, const Account& account, std::string_view currency)
-{
-    auto q = conn.Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-    q.Bind(1, account.rowId).Bind(2, currency);
-    return q.Step() ? q.Int(0) : 0;
-}
-
 bool IsOwnedOnce(const CatalogItem& item) { return !item.tags.empty() && item.tags.front() == kCharacterTag; }
 
 std::optional<ServiceError> RefuseIfOwned(const ServiceContext& ctx, db::Connection& conn, const Account& account,
@@ -50,7 +43,7 @@ std::optional<Json> GrantItem(const ServiceContext& ctx, db::Connection& conn, c
     }
     if (item.bundle && item.bundle->bundledCurrencies) {
         for (const auto& [code, amount] : *item.bundle->bundledCurrencies) {
-            const std::int64_t balance = Balance(conn, account, code);
+            const std::int64_t balance = ledger::Balance(conn, account.rowId, code);
             if (balance + amount > kWalletCap) {
                 refusal = Error(BackendErrorCode::WalletCapExceeded,
                                 "Your wallet can't hold that many " + CurrencyWord(ctx.title, code) + ": you have "

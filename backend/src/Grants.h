@@ -13,8 +13,6 @@ namespace backend {
 // The most one balance holds.
 inline constexpr std::int64_t kWalletCap = 2147483647;
 
-// The account's balance of a currency; 0 when it holds none.
-std::int64_t Balance(db::Connection& conn, const Account& account, std::string_view currency);
 
 // True for items a player owns at most once (characters).
 bool IsOwnedOnce(const CatalogItem& item);

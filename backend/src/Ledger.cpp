@@ -127,9 +127,14 @@ std::int64_t ChangeBalance(db::Connection& conn, std::int64_t accountRowId, std:
                            const Entry& entry)
 {
     AddToBalance(conn, accountRowId, currency, delta, entry);
+    return Balance(conn, accountRowId, currency);
+}
+
+std::int64_t Balance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency)
+{
     auto q = conn.Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
     q.Bind(1, accountRowId).Bind(2, currency);
-    return q.Step() ? q.Int(0) : 0;
+    return q.Step() ? q.Int("amount") : 0;
 }
 
 std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t delta,
@@ -141,7 +146,7 @@ std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::st
                               "ON CONFLICT (account_id, currency) DO UPDATE SET amount = debts.amount + ? RETURNING amount");
         // A payment's own row would start below zero; it only ever meets a debt that is there.
         q.Bind(1, accountRowId).Bind(2, currency).Bind(3, delta < 0 ? 0 : delta).Bind(4, delta);
-        if (q.Step()) after = q.Int(0);
+        if (q.Step()) after = q.Int("amount");
     }
     Write(conn, accountRowId, kDebt, currency, delta, after, entry);
     return after;
@@ -164,7 +169,7 @@ std::int64_t Debt(db::Connection& conn, std::int64_t accountRowId, std::string_v
 {
     auto q = conn.Prepare("SELECT amount FROM debts WHERE account_id = ? AND currency = ?");
     q.Bind(1, accountRowId).Bind(2, currency);
-    return q.Step() ? q.Int(0) : 0;
+    return q.Step() ? q.Int("amount") : 0;
 }
 
 void AddItem(db::Connection& conn, std::int64_t accountRowId, std::string_view itemId, std::string_view instanceId,
@@ -190,7 +195,7 @@ bool RemoveItem(db::Connection& conn, std::int64_t accountRowId, std::string_vie
         auto q = conn.Prepare("SELECT item_id FROM item_instances WHERE account_id = ? AND instance_id = ?");
         q.Bind(1, accountRowId).Bind(2, instanceId);
         if (!q.Step()) return false;
-        itemId = q.Text(0);
+        itemId = q.Text("item_id");
     }
     conn.Prepare("DELETE FROM item_instances WHERE account_id = ? AND instance_id = ?").Bind(1, accountRowId).Bind(2, instanceId).Run();
     Entry withInstance = entry;

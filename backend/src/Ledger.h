@@ -67,6 +67,9 @@ std::int64_t ChangeDebt(db::Connection& conn, std::int64_t accountRowId, std::st
 std::int64_t PayDebtFromGrant(db::Connection& conn, std::int64_t accountRowId, std::string_view currency, std::int64_t granted,
                               const Entry& grant);
 
+// The account's balance of a currency; 0 when it holds none.
+std::int64_t Balance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency);
+
 // What the account owes in a currency.
 std::int64_t Debt(db::Connection& conn, std::int64_t accountRowId, std::string_view currency);
 

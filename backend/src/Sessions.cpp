@@ -50,9 +50,9 @@ Check Verify(db::Connection& conn, std::string_view ticket, std::string_view tit
                           "WHERE s.ticket_hash = ? AND a.title_id = ?");
     q.BindBlob(1, crypto::Sha256(ticket)).Bind(2, titleId);
     if (!q.Step()) return check;
-    check.accountRowId = q.Int(0);
-    check.entityId = q.Text(1);
-    check.outcome = q.Int(2) + LifetimeMs(settings) <= nowMs ? Check::Outcome::Expired : Check::Outcome::Valid;
+    check.accountRowId = q.Int("id");
+    check.entityId = q.Text("entity_id");
+    check.outcome = q.Int("created_at") + LifetimeMs(settings) <= nowMs ? Check::Outcome::Expired : Check::Outcome::Valid;
     return check;
 }
 

@@ -13,7 +13,11 @@ namespace {
 // What a lookup of a purchase selects (a literal, so that each statement keeps one text the
 // connection's statement cache knows it by), and how its row is read.
 #define ZEPHON_PURCHASE_COLUMNS "SELECT id, account_id, store, transaction_id, product_id, state FROM store_purchases "
-StorePurchase ReadPurchase(const db::Query& q) { return StorePurchase{q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)}; }
+StorePurchase ReadPurchase(const db::Query& q)
+{
+    return StorePurchase{q.Int("id"), q.Int("account_id"), q.Text("store"), q.Text("transaction_id"), q.Text("product_id"),
+                         q.Text("state")};
+}
 
 } // namespace
 
@@ -67,7 +71,7 @@ std::int64_t RecordStorePurchase(db::Connection& conn, const NewStorePurchase& p
             q.Bind(3, purchase.token);
         q.Bind(4, purchase.accountRowId).Bind(5, purchase.productId).Bind(6, purchase.quantity).Bind(7, purchase.price);
         q.Bind(8, purchase.currency).Bind(9, state).Bind(10, purchase.purchasedAt).Bind(11, at);
-        if (q.Step()) id = q.Int(0);
+        if (q.Step()) id = q.Int("id");
     }
     conn.Prepare("INSERT INTO store_purchase_changes (purchase_id, state, at, source) VALUES (?, ?, ?, ?)")
         .Bind(1, id)
@@ -120,12 +124,12 @@ std::optional<std::string> UnseenClosedState(db::Connection& conn, std::string_v
     {
         auto q = conn.Prepare("SELECT state FROM voided_store_transactions WHERE store = ? AND transaction_id = ?");
         q.Bind(1, store).Bind(2, transactionId);
-        if (q.Step()) return q.Text(0);
+        if (q.Step()) return q.Text("state");
     }
     if (token.empty()) return std::nullopt;
     auto q = conn.Prepare("SELECT state FROM voided_store_transactions WHERE store = ? AND purchase_token = ?");
     q.Bind(1, store).Bind(2, token);
-    if (q.Step()) return q.Text(0);
+    if (q.Step()) return q.Text("state");
     return std::nullopt;
 }
 
@@ -144,15 +148,8 @@ std::vector<GrantRow> GrantOf(db::Connection& conn, std::int64_t purchaseId)
     auto q = conn.Prepare("SELECT kind, code, amount, reference FROM ledger "
                           "WHERE store_purchase_id = ? AND reason = ? AND amount > 0 ORDER BY id");
     q.Bind(1, purchaseId).Bind(2, ledger::reason::kStorePurchase);
-    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Text(3)});
+    while (q.Step()) rows.push_back({q.Text("kind"), q.Text("code"), q.Int("amount"), q.Text("reference")});
     return rows;
-}
-
-std::int64_t Balance(db::Connection& conn, std::int64_t accountRowId, std::string_view currency)
-{
-    auto q = conn.Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-    q.Bind(1, accountRowId).Bind(2, currency);
-    return q.Step() ? q.Int(0) : 0;
 }
 
 } // namespace
@@ -182,7 +179,7 @@ Json TakeBackStorePurchase(db::Connection& conn, const StorePurchase& purchase, 
     Json items = Json::array();
     for (const GrantRow& row : GrantOf(conn, purchase.id)) {
         if (row.kind == "currency") {
-            const std::int64_t taken = std::min(row.amount, Balance(conn, purchase.accountRowId, row.code));
+            const std::int64_t taken = std::min(row.amount, ledger::Balance(conn, purchase.accountRowId, row.code));
             if (taken > 0) ledger::ChangeBalance(conn, purchase.accountRowId, row.code, -taken, entry);
             const std::int64_t owed = row.amount - taken;
             if (owed > 0) ledger::ChangeDebt(conn, purchase.accountRowId, row.code, owed, entry);

@@ -1,9 +1,12 @@
-// Database URLs and the connection pool's limits, on the embedded engine.
+// Database URLs, the connection pool's limits, and reading rows by column name on both engines.
 #include "Database.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
+
+#include "SharedPostgres.h"
 
 namespace backend::db {
 namespace {
@@ -73,6 +76,32 @@ TEST(ConnectionPool, AReturnedConnectionIsReusedWithItsData)
     ASSERT_TRUE(q.Step());
     EXPECT_EQ(q.Int(0), 7);
     EXPECT_EQ(pool.usage().open, 1);
+}
+
+// A column is read by the name the SELECT gives it: its own (a table's prefix left out) or its
+// alias. A name the row lacks is the statement's fault and says so, never reading another column.
+TEST(Query, ReadsEachColumnByItsNameOnBothEngines)
+{
+    std::string error;
+    const std::string postgresql = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+    ASSERT_FALSE(postgresql.empty()) << error;
+    const auto pgTarget = ParseDatabaseUrl(postgresql, &error);
+    ASSERT_TRUE(pgTarget) << error;
+    for (const DatabaseTarget& target : {DatabaseTarget{Engine::Sqlite, ":memory:"}, *pgTarget}) {
+        SCOPED_TRACE(target.engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+        auto conn = OpenConnection(target, 5000);
+        conn->Execute("CREATE TABLE owners (id BIGINT PRIMARY KEY, name TEXT NOT NULL); "
+                      "CREATE TABLE pets (owner_id BIGINT NOT NULL, pet TEXT)");
+        conn->Execute("INSERT INTO owners (id, name) VALUES (7, 'Ada'); INSERT INTO pets (owner_id, pet) VALUES (7, NULL)");
+        auto q = conn->Prepare("SELECT p.pet, o.name, o.id, COUNT(*) AS pets FROM owners o JOIN pets p ON p.owner_id = o.id "
+                               "GROUP BY p.pet, o.name, o.id");
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.Int("id"), 7);
+        EXPECT_EQ(q.Text("name"), "Ada");
+        EXPECT_TRUE(q.IsNull("pet"));
+        EXPECT_EQ(q.Int("pets"), 1);
+        EXPECT_THROW(q.Int("owner_id"), std::logic_error);
+    }
 }
 
 } // namespace

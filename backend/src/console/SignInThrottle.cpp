@@ -20,7 +20,7 @@ Count Read(db::Connection& conn, const std::string& bucket, std::int64_t nowMs)
     auto q = conn.Prepare("SELECT window_start, attempts FROM rate_limits WHERE bucket = ?");
     q.Bind(1, bucket);
     if (!q.Step()) return {};
-    const Count count{q.Int(1), q.Int(0)};
+    const Count count{q.Int("attempts"), q.Int("window_start")};
     if (nowMs - count.lastAt >= SignInThrottle::kLockMs) return {};
     return count;
 }

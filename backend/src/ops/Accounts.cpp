@@ -92,8 +92,8 @@ Attempts FailedAttempts(db::Connection& conn, const std::string& bucket, std::in
 {
     auto q = conn.Prepare("SELECT window_start, attempts FROM rate_limits WHERE bucket = ?");
     q.Bind(1, bucket);
-    if (!q.Step() || q.Int(0) + windowMs <= now) return {};
-    return {q.Int(1), q.Int(0) + windowMs};
+    if (!q.Step() || q.Int("window_start") + windowMs <= now) return {};
+    return {q.Int("attempts"), q.Int("window_start") + windowMs};
 }
 
 void CountFailedAttempt(db::Connection& conn, const std::string& bucket, std::int64_t now, std::int64_t windowMs)
@@ -109,14 +109,6 @@ void CountFailedAttempt(db::Connection& conn, const std::string& bucket, std::in
         .Bind(3, now - windowMs)
         .Bind(4, now - windowMs)
         .Run();
-}
-
-// The account a device is linked to under the title; 0 when none.
-std::int64_t LinkedAccount(db::Connection& conn, std::string_view titleId, const Device& device)
-{
-    auto q = conn.Prepare("SELECT account_id FROM device_logins WHERE title_id = ? AND kind = ? AND device_id = ?");
-    q.Bind(1, titleId).Bind(2, device.kind).Bind(3, device.id);
-    return q.Step() ? q.Int(0) : 0;
 }
 
 Response CreateRecoveryCode(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
@@ -158,7 +150,7 @@ Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, const
     SignedInTransaction call(ctx, caller, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
     // Only the caller's own device, or one linked to no account, can be moved.
-    const std::int64_t linked = LinkedAccount(*call.conn, caller.titleId, device);
+    const std::int64_t linked = LinkedAccount(*call.conn, caller.titleId, device.kind, device.id).value_or(0);
     if (linked != 0 && linked != call.account->rowId)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "This device is not the one signed in"));
 
@@ -187,7 +179,7 @@ Response RecoverAccount(ServiceContext& ctx, std::string_view requestJson, const
         auto q = call.conn->Prepare("SELECT a.id, a.entity_id FROM recovery_codes r JOIN accounts a ON a.id = r.account_id "
                                     "WHERE r.code_hash = ? AND a.title_id = ?");
         q.BindBlob(1, crypto::Sha256(code)).Bind(2, caller.titleId);
-        if (q.Step()) recovered = Account{q.Int(0), q.Text(1)};
+        if (q.Step()) recovered = Account{q.Int("id"), q.Text("entity_id")};
     }
     if (!recovered) {
         for (const auto& limit : limits) CountFailedAttempt(*call.conn, limit.bucket, now, WindowMs(ctx));
@@ -239,14 +231,14 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, const 
     {
         auto q = call.conn->Prepare("SELECT instance_id FROM item_instances WHERE account_id = ? ORDER BY seq");
         q.Bind(1, id);
-        while (q.Step()) instances.push_back(q.Text(0));
+        while (q.Step()) instances.push_back(q.Text("instance_id"));
     }
     for (const auto& instance : instances) ledger::RemoveItem(*call.conn, id, instance, closing);
     std::vector<std::pair<std::string, std::int64_t>> balances;
     {
         auto q = call.conn->Prepare("SELECT currency, amount FROM balances WHERE account_id = ? AND amount <> 0");
         q.Bind(1, id);
-        while (q.Step()) balances.emplace_back(q.Text(0), q.Int(1));
+        while (q.Step()) balances.emplace_back(q.Text("currency"), q.Int("amount"));
     }
     for (const auto& [currency, amount] : balances) ledger::AddToBalance(*call.conn, id, currency, -amount, closing);
     call.conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();

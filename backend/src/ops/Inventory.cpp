@@ -1,4 +1,5 @@
 // The player's inventory and wallet, and the title's catalog.
+#include "Ledger.h"
 #include "Operations.h"
 #include "RequestReader.h"
 #include "protocol/Operations.h"
@@ -21,20 +22,18 @@ Response GetUserInventory(ServiceContext& ctx, std::string_view requestJson, con
         q.Bind(1, call.account->rowId);
         while (q.Step()) {
             Json item;
-            item["ItemInstanceId"] = q.Text(0);
-            item["ItemId"] = q.Text(1);
-            item["CatalogVersion"] = q.Text(2);
-            const CatalogItem* known = ctx.title.FindItem(q.Text(1));
+            const std::string itemId = q.Text("item_id");
+            item["ItemInstanceId"] = q.Text("instance_id");
+            item["ItemId"] = itemId;
+            item["CatalogVersion"] = q.Text("catalog_version");
+            const CatalogItem* known = ctx.title.FindItem(itemId);
             item["DisplayName"] = known ? known->displayName : std::string();
             inventory.push_back(std::move(item));
         }
     }
     auto& wallet = result["VirtualCurrency"] = Json::object();
-    for (const auto& currency : ctx.title.currencies) {
-        auto q = call.conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-        q.Bind(1, call.account->rowId).Bind(2, currency.code);
-        wallet[currency.code] = q.Step() ? q.Int(0) : 0;
-    }
+    for (const auto& currency : ctx.title.currencies)
+        wallet[currency.code] = ledger::Balance(*call.conn, call.account->rowId, currency.code);
     call.tx.Commit();
     return Response::Success(Dump(result));
 }

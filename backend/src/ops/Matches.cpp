@@ -316,7 +316,7 @@ Response PlayRound(ServiceContext& ctx, std::string_view requestJson, const Call
     Reward reward = RewardFor(ctx, *call.conn, *call.account, outcome->playerWonMatch, now);
     // A reward never fails the round that earned it: a wallet near its cap takes what fits.
     if (reward.amount > 0)
-        reward.amount = std::min(reward.amount, kWalletCap - Balance(*call.conn, *call.account, reward.currency));
+        reward.amount = std::min(reward.amount, kWalletCap - ledger::Balance(*call.conn, call.account->rowId, reward.currency));
     if (reward.amount > 0)
         GrantCurrency(*call.conn, *call.account, reward.currency, reward.amount,
                       ledger::Entry{ledger::reason::kMatchReward, match->matchId, {}, now});

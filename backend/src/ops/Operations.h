@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ std::string NewEntityId();
 
 // The reply to a call that signed a device in: its new session ticket and the account's entity.
 Response SignInReply(std::string_view ticket, bool newlyCreated, std::string_view entityId);
+
+// The account a device (kind and id) is linked to under the title; nothing when none. Read on
+// its own, outside any write transaction (see SignIn.cpp).
+std::optional<std::int64_t> LinkedAccount(db::Connection& conn, std::string_view titleId, std::string_view kind,
+                                          std::string_view deviceId);
 
 // Sign-in with a device id.
 void AddSignInOperations(OperationTable& table);

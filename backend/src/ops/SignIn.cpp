@@ -11,19 +11,6 @@
 namespace backend {
 namespace {
 
-// The account the device is linked to under the title, read on its own, outside any write
-// transaction. Inside a serializable one the read would lock the part of the index it looked at,
-// and device ids close together (one client counting up) would then make every sign-in beside
-// them run again. The write transaction checks what it relies on by the account's own row.
-std::optional<std::int64_t> LinkedAccount(db::Connection& conn, std::string_view titleId, std::string_view kind,
-                                          std::string_view deviceId)
-{
-    auto q = conn.Prepare("SELECT account_id FROM device_logins WHERE title_id = ? AND kind = ? AND device_id = ?");
-    q.Bind(1, titleId).Bind(2, kind).Bind(3, deviceId);
-    if (!q.Step()) return std::nullopt;
-    return q.Int(0);
-}
-
 // Signs the linked account in; nullopt when it was deleted since the link was read.
 std::optional<Response> SignInExisting(ServiceContext& ctx, db::Connection& conn, std::int64_t accountRowId)
 {
@@ -34,7 +21,7 @@ std::optional<Response> SignInExisting(ServiceContext& ctx, db::Connection& conn
                               "AND NOT EXISTS (SELECT 1 FROM account_deletions x WHERE x.account_id = a.id)");
         q.Bind(1, accountRowId);
         if (!q.Step()) return std::nullopt;
-        entityId = q.Text(0);
+        entityId = q.Text("entity_id");
     }
     const std::string ticket = sessions::Issue(conn, accountRowId, ctx.Now(), ctx.settings);
     tx.Commit();
@@ -99,6 +86,19 @@ Response Login(ServiceContext& ctx, std::string_view requestJson, const Caller& 
 }
 
 } // namespace
+
+// The account the device is linked to under the title, read on its own, outside any write
+// transaction. Inside a serializable one the read would lock the part of the index it looked at,
+// and device ids close together (one client counting up) would then make every sign-in beside
+// them run again. The write transaction checks what it relies on by the account's own row.
+std::optional<std::int64_t> LinkedAccount(db::Connection& conn, std::string_view titleId, std::string_view kind,
+                                          std::string_view deviceId)
+{
+    auto q = conn.Prepare("SELECT account_id FROM device_logins WHERE title_id = ? AND kind = ? AND device_id = ?");
+    q.Bind(1, titleId).Bind(2, kind).Bind(3, deviceId);
+    if (!q.Step()) return std::nullopt;
+    return q.Int("account_id");
+}
 
 std::string NewEntityId()
 {

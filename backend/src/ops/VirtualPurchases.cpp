@@ -8,6 +8,7 @@
 
 #include "Grants.h"
 #include "JsonDocument.h"
+#include "Ledger.h"
 #include "Operations.h"
 #include "RequestReader.h"
 #include "Wording.h"
@@ -49,11 +50,11 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, const C
         q.Bind(1, call.account->rowId).Bind(2, idempotencyKey);
         if (q.Step()) {
             // A key kept before digests were has none, and is answered as it always was.
-            if (!q.IsNull(1) && q.Blob(1) != digest)
+            if (!q.IsNull("request_digest") && q.Blob("request_digest") != digest)
                 return Response::Failure(Error(BackendErrorCode::IdempotencyKeyReused,
                                                "This idempotency key was sent before with another purchase; "
                                                "nothing was bought. Use a new key for a new purchase."));
-            return Response::Success(q.Text(0));
+            return Response::Success(q.Text("result"));
         }
     }
 
@@ -78,12 +79,7 @@ Response PurchaseItem(ServiceContext& ctx, std::string_view requestJson, const C
 
     if (auto owned = RefuseIfOwned(ctx, *call.conn, *call.account, *item)) return Response::Failure(std::move(*owned));
 
-    std::int64_t balance = 0;
-    {
-        auto q = call.conn->Prepare("SELECT amount FROM balances WHERE account_id = ? AND currency = ?");
-        q.Bind(1, call.account->rowId).Bind(2, currency);
-        if (q.Step()) balance = q.Int(0);
-    }
+    const std::int64_t balance = ledger::Balance(*call.conn, call.account->rowId, currency);
     if (balance < *price)
         return Response::Failure(Error(BackendErrorCode::InsufficientFunds,
                                        "Not enough " + CurrencyWord(ctx.title, currency) + ": this costs "

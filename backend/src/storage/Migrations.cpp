@@ -518,8 +518,8 @@ int ApplyMigrations(Connection& connection, std::span<const Migration> migration
     connection.Execute("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
     int current = 0;
     {
-        auto q = connection.Prepare("SELECT MAX(version) FROM schema_migrations");
-        if (q.Step() && !q.IsNull(0)) current = static_cast<int>(q.Int(0));
+        auto q = connection.Prepare("SELECT MAX(version) AS latest FROM schema_migrations");
+        if (q.Step() && !q.IsNull("latest")) current = static_cast<int>(q.Int("latest"));
     }
     bool settingsShown = false;
     for (const auto& migration : migrations) {

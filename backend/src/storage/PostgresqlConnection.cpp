@@ -114,6 +114,12 @@ public:
         PQfreemem(bytes);
         return out;
     }
+    int ColumnCount() const override { return result_ ? PQnfields(result_.get()) : 0; }
+    std::string_view ColumnName(int column) const override
+    {
+        const char* name = result_ ? PQfname(result_.get(), column) : nullptr;
+        return name ? std::string_view(name) : std::string_view();
+    }
     int Changes() const override
     {
         Settle();

@@ -72,6 +72,12 @@ public:
         return bytes ? std::vector<unsigned char>(bytes, bytes + sqlite3_column_bytes(stmt_, column))
                      : std::vector<unsigned char>();
     }
+    int ColumnCount() const override { return sqlite3_column_count(stmt_); }
+    std::string_view ColumnName(int column) const override
+    {
+        const char* name = sqlite3_column_name(stmt_, column);
+        return name ? std::string_view(name) : std::string_view();
+    }
     int Changes() const override { return sqlite3_changes(db_); }
     void Reset() override
     {
