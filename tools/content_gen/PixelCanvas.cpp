@@ -46,6 +46,24 @@ void PixelCanvas::Blend(int x, int y, Rgba c, float coverage)
 
 void PixelCanvas::Clear(Rgba c) { std::fill(px_.begin(), px_.end(), c); }
 
+void PixelCanvas::Draw(const PixelCanvas& picture, int x, int y)
+{
+    for (int py = 0; py < picture.h_; ++py)
+        for (int px = 0; px < picture.w_; ++px) Blend(x + px, y + py, picture.px_[static_cast<std::size_t>(py * picture.w_ + px)], 1.0f);
+}
+
+Rgba PixelCanvas::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return Rgba{0, 0, 0, 0};
+    return px_[static_cast<std::size_t>(y * w_ + x)];
+}
+
+void PixelCanvas::Set(int x, int y, Rgba c)
+{
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    px_[static_cast<std::size_t>(y * w_ + x)] = c;
+}
+
 void PixelCanvas::VerticalGradient(Rgba top, Rgba bottom)
 {
     for (int y = 0; y < h_; ++y) {

@@ -43,6 +43,12 @@ public:
     // Rounded-square alpha mask: everything outside turns transparent (icons).
     void MaskRounded(float radius);
     void MaskCircle();
+    // Lays another picture over this one, its top-left corner at (x, y), by its alpha.
+    void Draw(const PixelCanvas& picture, int x, int y);
+    // One pixel, for pictures made elsewhere (a rendered model); At reads one (transparent
+    // outside the picture).
+    void Set(int x, int y, Rgba c);
+    Rgba At(int x, int y) const;
 
     bool SavePng(const std::string& path) const;
 

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <numbers>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,10 @@ namespace contentgen {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// The model's picture in an avatar, which the round frame then cuts; a portrait's size.
+constexpr int kAvatarModelSize = 256;
+constexpr int kPortraitWidth = 384;
+constexpr int kPortraitHeight = 512;
 
 struct Writer {
     std::string dir;
@@ -95,17 +101,59 @@ void Rays(PixelCanvas& c, Point o, Rgba colour, int count, float spread)
     }
 }
 
-PixelCanvas Avatar(const CharacterArt& ch, const Fonts& f)
+// A carousel avatar: the character's own model, head and shoulders, in a round frame with
+// the initial of its name.
+PixelCanvas Avatar(const CharacterArt& ch, const Fonts& f, const PixelCanvas& model)
 {
     PixelCanvas c(256, 256);
     c.RadialGradient({128, 100}, 170, Shade(ch.primary, 1.25f), ch.secondary);
     Rays(c, {128, 128}, WithAlpha(ch.accent, 0.08f), 12, 0.1f);
-    Figure(c, ch, 128, 395, 300, 0); // head and shoulders
+    c.Draw(model, (c.width() - model.width()) / 2, c.height() - model.height());
     c.MaskCircle();
     c.Ring({128, 128}, 122, 8, ch.accent);
     c.Circle({196, 200}, 30, Shade(ch.secondary, 0.8f));
     c.Ring({196, 200}, 30, 4, ch.accent);
     c.Text(f.small, ch.name.substr(0, 1), {196, 200}, Rgba{1, 1, 1, 1}, false);
+    return c;
+}
+
+// A fighter's portrait: the character's own model, head to feet, on its colours.
+PixelCanvas ModelPortrait(const CharacterArt& ch, const PixelCanvas& model)
+{
+    PixelCanvas c(kPortraitWidth, kPortraitHeight);
+    c.VerticalGradient(Shade(ch.primary, 1.15f), ch.secondary);
+    Rays(c, {192, 200}, WithAlpha(ch.accent, 0.07f), 16, 0.07f);
+    c.Circle({192, 210}, 150, WithAlpha(ch.accent, 0.12f));
+    c.Draw(model, (c.width() - model.width()) / 2, (c.height() - model.height()) / 2);
+    c.MaskRounded(24);
+    return c;
+}
+
+// The title's logo: a shield with the hero's bolt over the game's name.
+PixelCanvas Logo(const Fonts& f)
+{
+    PixelCanvas c(1000, 420);
+    const Point centre{500, 130};
+    std::vector<Point> shield;
+    for (int k = 0; k < 6; ++k) {
+        const float a = kPi / 6 + kPi / 3 * static_cast<float>(k);
+        shield.push_back({centre.x + std::cos(a) * 118, centre.y + std::sin(a) * 118});
+    }
+    c.Polygon(shield, Hex(0xffc93a));
+    std::vector<Point> inner;
+    for (const Point& p : shield) inner.push_back({centre.x + (p.x - centre.x) * 0.86f, centre.y + (p.y - centre.y) * 0.86f});
+    c.Polygon(inner, Hex(0x1f4fc0));
+    c.RoundedRect(centre.x - 84, centre.y - 96, 168, 70, 30, Rgba{1, 1, 1, 0.14f});
+    // The bolt, a Z struck through the shield.
+    c.Polygon({{centre.x - 52, centre.y - 62}, {centre.x + 58, centre.y - 62}, {centre.x - 8, centre.y + 6},
+                  {centre.x + 38, centre.y + 6}, {centre.x - 58, centre.y + 72}, {centre.x + 4, centre.y - 10},
+                  {centre.x - 40, centre.y - 10}, {centre.x + 10, centre.y - 44}, {centre.x - 52, centre.y - 44}},
+        Hex(0x5ff0ff));
+    // The name, and a gold band under it with the word ARENA.
+    c.Text(f.big, "ZEPHON", {500, 300}, Rgba{1, 1, 1, 1});
+    c.RoundedRect(300, 364, 400, 52, 16, Hex(0x7a4a08));
+    c.RoundedRect(304, 366, 392, 46, 14, Hex(0xffc93a));
+    c.Text(f.small, "A R E N A", {500, 390}, Hex(0x2a1a04), false);
     return c;
 }
 
@@ -455,14 +503,24 @@ PixelCanvas Loading()
 
 } // namespace
 
-int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, const Fonts& f)
+int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, const Fonts& f, ModelPictures& models)
 {
     Writer w{spritesDir};
+    // Each character's avatar and portrait show its own model.
+    std::map<std::string, PixelCanvas> avatars;
     for (const CharacterArt& ch : Roster()) {
+        std::string error;
+        const auto head = models.Take(ch.id, Framing::HeadAndShoulders, kAvatarModelSize, kAvatarModelSize, &error);
+        const auto figure = head ? models.Take(ch.id, Framing::FullFigure, kPortraitWidth, kPortraitHeight, &error) : std::nullopt;
+        if (!head || !figure) {
+            std::cerr << "Could not draw the model of " << ch.id << ": " << error << '\n';
+            return -1;
+        }
         const std::string id = Lower(ch.id);
-        w.Save(Avatar(ch, f), "avatars/" + id);
+        avatars.emplace(ch.id, Avatar(ch, f, *head));
+        w.Save(avatars.at(ch.id), "avatars/" + id);
         // The combat HUD's portraits: the name is a label beside them, readable at any size.
-        w.Save(Portrait(ch, f, 0, false), "portraits/" + id);
+        w.Save(ModelPortrait(ch, *figure), "portraits/" + id);
         for (int pose = 1; pose <= 3; ++pose) w.Save(Portrait(ch, f, pose, false), "poses/" + id + "_" + std::to_string(pose));
         w.Save(MoveIcon(ch, Move::Melee), "skills/" + id + "_melee");
         w.Save(MoveIcon(ch, Move::Ranged), "skills/" + id + "_ranged");
@@ -471,6 +529,7 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
     w.Save(Coin(), "ui/coin");
     w.Save(Gem(), "ui/gem");
     w.Save(Loading(), "ui/loading");
+    w.Save(Logo(f), "ui/logo");
     w.Save(Lock(), "ui/lock");
     w.Save(Gear(), "ui/settings");
     w.Save(Camera(), "ui/camera");
@@ -530,8 +589,7 @@ int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, 
         const bool paidInOther = item.value("VirtualCurrencyPrices", nlohmann::json::object()).contains(tag == "COIN" ? "GM" : "CN");
         PixelCanvas icon(256, 256);
         if (tag == "CHARACTER") {
-            for (const CharacterArt& ch : Roster())
-                if (ch.id == id) icon = Avatar(ch, f);
+            if (const auto avatar = avatars.find(id); avatar != avatars.end()) icon = avatar->second;
         } else if (tag == "BUNDLE") {
             icon = Chest(amount > 6000 ? kCoinFace : Hex(0xc0c8d8));
         } else if (tag == "COIN") {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "content_gen/ModelPictures.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace contentgen {
@@ -13,7 +15,8 @@ struct Fonts {
     TTF_Font* small = nullptr;
 };
 
-// Writes every sprite; the number written, or -1 after a failure (reported on stderr).
-int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, const Fonts& fonts);
+// Writes every sprite, the characters' avatars and portraits from their models; the number
+// written, or -1 after a failure (reported on stderr).
+int WriteSprites(const std::string& spritesDir, const std::string& catalogFile, const Fonts& fonts, ModelPictures& models);
 
 } // namespace contentgen

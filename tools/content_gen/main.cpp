@@ -1,4 +1,5 @@
-// The content generator: draws the game's sprites and synthesises its sounds into a content
+// The content generator: draws the game's sprites (the characters' avatars and portraits from
+// their own models, through the game's renderer) and synthesises its sounds into a content
 // folder. Usage: zephon-content-gen <content dir> [font file]
 #include <filesystem>
 #include <iostream>
@@ -53,7 +54,8 @@ int main(int argc, char** argv)
         std::cerr << "Could not open the font " << font << ": " << TTF_GetError() << '\n';
         return 1;
     }
-    const int sprites = contentgen::WriteSprites((content / "sprites").string(), (content / "title" / "catalog.json").string(), fonts);
+    contentgen::ModelPictures models(content.string(), font);
+    const int sprites = contentgen::WriteSprites((content / "sprites").string(), (content / "title" / "catalog.json").string(), fonts, models);
     const int sounds = contentgen::WriteSounds((content / "sounds").string());
     TTF_CloseFont(fonts.big);
     TTF_CloseFont(fonts.medium);

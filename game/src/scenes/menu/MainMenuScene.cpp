@@ -16,6 +16,7 @@
 //                                          portrait column that the showcase camera is fitted to
 //     ShowcaseFrame                        the reference column the showcase's picture spans
 //     LoginPanel                           LoginUI; its image is the random background (hidden at start)
+//       Logo                               the game's logo
 //       AndroidLoginButton, IOSLoginButton -> LoginUI::LoginButton_Click
 //       PlayButton                         -> LoginUI::StartGame_Click (hidden until signed in)
 //       SignInNotice                       SignInNoticeUI's: a failed sign-in (hidden)
@@ -135,10 +136,10 @@ const engine::Color HEADING{0.62f, 0.72f, 1.0f, 1.0f};
 using w::Place;
 
 namespace login_layout {
-constexpr Place TITLE{{1000.0f, 160.0f}, {0.0f, 600.0f}};
+// The game's logo (its name under the hero's shield) heads the sign-in screen.
+constexpr Place LOGO{{1000.0f, 420.0f}, {0.0f, 560.0f}};
 constexpr Place BUTTON{{760.0f, 150.0f}, {0.0f, -560.0f}};
-constexpr float TITLE_FONT = type_scale::DISPLAY;
-// Between the title and the sign-in button.
+// Between the logo and the sign-in button.
 constexpr Place NOTICE{{900.0f, 460.0f}, {0.0f, 0.0f}};
 constexpr Place NOTICE_TEXT{{820.0f, 240.0f}, {0.0f, 80.0f}};
 constexpr Place NOTICE_BUTTON{{420.0f, 110.0f}, {0.0f, -140.0f}};
@@ -291,7 +292,7 @@ LoginUI& BuildLoginPanel(GameObject& canvas, MainView& mainView, const MenuSound
     login.charBgImage = &background;
     for (const char* name : BACKGROUNDS) login.charList.push_back(engine::Resources::LoadSprite(name));
 
-    Label("Title", panel, TITLE, "ZEPHON ARENA", TITLE_FONT);
+    Picture(n::LOGO, panel, LOGO, engine::Resources::LoadSprite("ui/logo"));
     auto& android = Button(n::ANDROID_LOGIN, panel, BUTTON, "SIGN IN", sounds.click);
     android.onClick.AddListener(login, &LoginUI::LoginButton_Click);
     auto& ios = Button(n::IOS_LOGIN, panel, BUTTON, "SIGN IN", sounds.click);

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "../../views/menu/fixtures/MenuScene.h"
 #include "game/scenes/menu/MainMenuScenePaths.h"
@@ -44,6 +45,19 @@ TEST(MainMenuScene, EveryDocumentedButtonIsThereClicksAndLiesOnThePortraitScreen
     EXPECT_EQ(scaler->screenMatchMode, engine::ui::ScreenMatchMode::Expand);
     EXPECT_EQ(scaler->referenceResolution.x, 1080.0f);
     EXPECT_EQ(scaler->referenceResolution.y, 1920.0f);
+}
+
+TEST(MainMenuScene, TheSignInScreenIsHeadedByTheGamesLogo)
+{
+    MenuScene menu;
+    menu.Boot();
+    ASSERT_TRUE(menu.Visible(paths::LOGO));
+    const auto* logo = menu.Find(paths::LOGO)->GetComponent<engine::ui::Image>();
+    ASSERT_NE(logo->sprite, nullptr);
+    EXPECT_EQ(logo->sprite->name, "ui/logo");
+    // Above the sign-in button, clear of it.
+    const auto* button = menu.Find(paths::ANDROID_LOGIN)->GetComponent<engine::ui::RectTransform>();
+    EXPECT_GT(logo->GetComponent<engine::ui::RectTransform>()->WorldRect().y, button->WorldRect().yMax());
 }
 
 TEST(MainMenuScene, TheSettingsButtonOpensThePanelAndItsCloseButtonHidesIt)

@@ -10,6 +10,7 @@ inline constexpr char MENU_MUSIC[] = "MenuMusic";
 inline constexpr char SHOWCASE[] = "Showcase";
 
 inline constexpr char LOGIN_PANEL[] = "LoginPanel";
+inline constexpr char LOGO[] = "Logo";
 inline constexpr char ANDROID_LOGIN[] = "AndroidLoginButton";
 inline constexpr char IOS_LOGIN[] = "IOSLoginButton";
 inline constexpr char PLAY[] = "PlayButton";

@@ -17,6 +17,7 @@ namespace n = menu_names;
 namespace c = menu_component_names;
 using engine::OBJECT_PATH;
 
+inline constexpr std::string_view LOGO = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::LOGO>;
 inline constexpr std::string_view ANDROID_LOGIN = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::ANDROID_LOGIN>;
 inline constexpr std::string_view IOS_LOGIN = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::IOS_LOGIN>;
 inline constexpr std::string_view PLAY = OBJECT_PATH<n::CANVAS, n::LOGIN_PANEL, n::PLAY>;
