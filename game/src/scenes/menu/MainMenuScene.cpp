@@ -278,7 +278,10 @@ void BuildShowcaseWorld(GameObject& canvas)
     auto& camera = GameObject::Create("MenuCamera").AddComponent<engine::render::Camera>();
     camera.transform().SetLocalPosition(SHOWCASE_CAMERA);
     camera.transform().SetLocalEulerAngles({SHOWCASE_PITCH, 0.0f, 0.0f});
-    camera.frame = w::ViewFrame("ShowcaseFrame", canvas).GetComponent<engine::ui::RectTransform>();
+    // On a screen taller than the reference the picture grows with it, so a tall phone's height
+    // goes to the model rather than to empty bands.
+    camera.frame = w::StretchTall(w::ViewFrame("ShowcaseFrame", canvas), w::REFERENCE_RESOLUTION.y)
+                       .GetComponent<engine::ui::RectTransform>();
     GameObject::Create("MenuLight").AddComponent<engine::render::DirectionalLight>().direction = SHOWCASE_LIGHT;
 }
 
@@ -376,6 +379,12 @@ void BuildCard(GameObject& panel, SelectCharUI& screen, MainView& mainView, engi
     purchase.transform().SetLocalPosition({0.0f, CONTROLS_Y, 0.0f});
     screen.purchaseGameUI = &purchase;
     BuildPlayGame(card, screen, mainView, click);
+    // On a taller screen the card grows with it: the rarity, name and lock keep to its top,
+    // the purchase and play controls to its bottom, and the model between them grows.
+    w::StretchTall(card, w::REFERENCE_RESOLUTION.y);
+    for (GameObject* top : {&screen.rarityLabel->gameObject(), &screen.charNameLabel->gameObject(), screen.lockedIcon})
+        w::PinToEdge(*top, w::TOP.y, CARD.size.y);
+    for (GameObject* bottom : {&purchase.gameObject(), screen.playGameContainer}) w::PinToEdge(*bottom, w::BOTTOM.y, CARD.size.y);
 }
 
 // The shops, hidden until one is opened.
@@ -401,12 +410,15 @@ void BuildCarousels(GameObject& panel, SelectCharUI& screen, engine::AudioSource
     screen.leftArrowButton = &left.gameObject();
     screen.rightArrowButton = &right.gameObject();
 
+    // The strips keep to the screen's bottom.
     CharSelectBarUI& bar = BuildCharSelectBar(panel, STRIP, CHAR_BUTTON, STRIP_SPACING);
     bar.transform().SetLocalPosition({0.0f, STRIP_Y, 0.0f});
+    w::PinToEdge(bar.gameObject(), w::BOTTOM.y, w::REFERENCE_RESOLUTION.y);
     screen.charSelectBarUI = &bar;
     CharPoseSelectBarUI& poses = BuildCharPoseSelectBar(panel, STRIP, POSE_BUTTON, STRIP_SPACING,
         {engine::Resources::LoadSprite("backgrounds/pose_zephon"), engine::Resources::LoadSprite("backgrounds/pose_kaiju")});
     poses.transform().SetLocalPosition({0.0f, STRIP_Y, 0.0f});
+    w::PinToEdge(poses.gameObject(), w::BOTTOM.y, w::REFERENCE_RESOLUTION.y);
     screen.charPoseSelectBarUI = &poses;
 }
 

@@ -41,6 +41,25 @@ engine::GameObject& StretchAcross(engine::GameObject& object, float y)
     return object;
 }
 
+engine::GameObject& PinToEdge(engine::GameObject& object, float edge, float referenceParentHeight)
+{
+    auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    if (!rect) return object;
+    const engine::Vector3 at = object.transform().localPosition();
+    rect->SetAnchors({0.5f, edge}, {0.5f, edge});
+    object.transform().SetLocalPosition({at.x, at.y - (edge - 0.5f) * referenceParentHeight, at.z});
+    return object;
+}
+
+engine::GameObject& StretchTall(engine::GameObject& object, float referenceParentHeight)
+{
+    if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) {
+        const engine::Vector2 size = rect->size();
+        rect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f}, {size.x, size.y - referenceParentHeight});
+    }
+    return object;
+}
+
 engine::GameObject& ViewFrame(std::string name, engine::GameObject& canvas)
 {
     return AnchorAt(Rect(std::move(name), canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}), {0.5f, 0.5f});

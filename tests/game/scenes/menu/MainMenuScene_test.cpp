@@ -60,6 +60,37 @@ TEST(MainMenuScene, TheSignInScreenIsHeadedByTheGamesLogo)
     EXPECT_GT(logo->GetComponent<engine::ui::RectTransform>()->WorldRect().y, button->WorldRect().yMax());
 }
 
+TEST(MainMenuScene, ATallPhonesHeightGoesToTheCardAndTheModelNotToEmptyBands)
+{
+    MenuScene menu;
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+    menu.driver.RunFor(1.0);
+    auto& scaler = *menu.Find("Canvas")->GetComponent<engine::ui::CanvasScaler>();
+    const auto rectOf = [&](std::string_view path) {
+        return menu.Find(path)->GetComponent<engine::ui::RectTransform>()->WorldRect();
+    };
+    struct Gaps {
+        float canvasHeight, nameFromTop, buttonsFromBottom, stripFromBottom, showcaseHeight;
+    };
+    const auto gapsAt = [&](float width, float height) {
+        scaler.Apply(width, height);
+        const float canvasHeight = menu.Find("Canvas")->GetComponent<engine::ui::RectTransform>()->size().y;
+        return Gaps{canvasHeight, canvasHeight - rectOf(paths::NAME_LABEL).yMax(), rectOf(paths::SELECT_COMBAT).y,
+            rectOf(paths::CHAR_BAR).y, rectOf("Canvas/ShowcaseFrame").height};
+    };
+    const Gaps phone = gapsAt(1080.0f, 1920.0f);
+    const Gaps tall = gapsAt(540.0f, 1170.0f);
+    ASSERT_GT(tall.canvasHeight, phone.canvasHeight + 300.0f);
+    // The name keeps to the top, the play controls and the carousel to the bottom...
+    EXPECT_NEAR(tall.nameFromTop, phone.nameFromTop, 0.5f);
+    EXPECT_NEAR(tall.buttonsFromBottom, phone.buttonsFromBottom, 0.5f);
+    EXPECT_NEAR(tall.stripFromBottom, phone.stripFromBottom, 0.5f);
+    // ...and the model's picture takes the height between them.
+    EXPECT_NEAR(tall.showcaseHeight, tall.canvasHeight, 0.5f);
+    EXPECT_NEAR(phone.showcaseHeight, 1920.0f, 0.5f);
+}
+
 TEST(MainMenuScene, TheSettingsButtonOpensThePanelAndItsCloseButtonHidesIt)
 {
     MenuScene menu;

@@ -46,6 +46,13 @@ engine::GameObject& AnchorAt(engine::GameObject& object, engine::Vector2 point);
 // Stretches the object's rect across its parent's width, hung at height `y` of it (0 bottom, 1
 // top).
 engine::GameObject& StretchAcross(engine::GameObject& object, float y);
+// Hangs an object placed from its parent's centre (on the reference layout, where the parent is
+// referenceParentHeight tall) from the parent's top (1) or bottom (0) edge instead, at the same
+// place on the reference screen: on a taller screen it keeps to that edge.
+engine::GameObject& PinToEdge(engine::GameObject& object, float edge, float referenceParentHeight);
+// Stretches the object's rect with its parent's height, keeping its width and what it leaves
+// of the reference height: on the reference screen it is as it was, on a taller one taller.
+engine::GameObject& StretchTall(engine::GameObject& object, float referenceParentHeight);
 // A rect of the reference layout's size at the screen's centre that a 3D camera fits its
 // picture to, so the world grows and moves with the interface over it.
 engine::GameObject& ViewFrame(std::string name, engine::GameObject& canvas);
