@@ -22,6 +22,18 @@ namespace {
 namespace paths = game::menu_paths;
 using menu_test::MenuScene;
 
+// The photo scene opened from the menu with the hero, none of its poses chosen.
+struct HeroPhotoScene : MenuScene {
+    HeroPhotoScene()
+        : MenuScene(engine::RuntimePlatform::Android, true)
+    {
+        SignedInWith({"ZEPHONAR"});
+        Boot();
+        EXPECT_TRUE(input.TapPath(paths::SELECT_PHOTO));
+        driver.StepFrames(2);
+    }
+};
+
 TEST(PhotoScene, WithNoPoseChosenShowsTheCharactersFirstPoseAndLeadsBackToTheMenu)
 {
     MenuScene menu(engine::RuntimePlatform::Android, true);
@@ -171,11 +183,8 @@ TEST(PhotoScene, TheShutterSavesAPictureWithoutTheControlsInThePhotoFolderAndSay
 
 TEST(PhotoScene, TheArrowsChangeThePoseRoundTheCharactersPoses)
 {
-    MenuScene menu(engine::RuntimePlatform::Android, true);
-    menu.SignedInWith({"ZEPHONAR"});
-    menu.Boot();
-    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_PHOTO));
-    menu.driver.StepFrames(2);
+    HeroPhotoScene menu;
+    ASSERT_EQ(menu.engine.activeSceneName(), "PhotoScene");
     ASSERT_EQ(menu.Text(game::photo_paths::POSE_NAME), "Battle Stance");
     const float firstArm = ArmTurn(menu);
 
@@ -198,11 +207,8 @@ TEST(PhotoScene, TheArrowsChangeThePoseRoundTheCharactersPoses)
 
 TEST(PhotoScene, TheCameraSeesARoomOrTheOutdoorsBehindTheCharacterAtTheSameSizeOnScreen)
 {
-    MenuScene menu(engine::RuntimePlatform::Android, true);
-    menu.SignedInWith({"ZEPHONAR"});
-    menu.Boot();
-    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_PHOTO));
-    menu.driver.StepFrames(2);
+    HeroPhotoScene menu;
+    ASSERT_EQ(menu.engine.activeSceneName(), "PhotoScene");
     const engine::GameObject* camera = menu.Find(game::photo_paths::CAMERA);
     ASSERT_NE(camera, nullptr);
     const auto* view = camera->GetComponent<engine::render::SimulatedCameraView>();
