@@ -69,6 +69,8 @@ public:
     virtual void Bind(int index, std::string_view text) = 0;
     virtual void BindBlob(int index, const unsigned char* bytes, std::size_t size) = 0;
     virtual void BindNull(int index) = 0;
+    // A floating-point number (a rating); named apart so that whole numbers never bind as one.
+    virtual void BindReal(int index, double value) = 0;
     virtual bool Step() = 0;
     // Runs a statement whose rows nobody reads. Inside a transaction a driver may send it without
     // waiting for its answer; a failure then surfaces at the next Step, Changes or Commit.
@@ -80,6 +82,7 @@ public:
     virtual bool IsNull(int column) const = 0;
     virtual std::int64_t Int(int column) const = 0;
     virtual std::string Text(int column) const = 0;
+    virtual double Real(int column) const = 0;
     virtual std::vector<unsigned char> Blob(int column) const = 0;
     // The columns of the rows, by the names the SELECT gives them (a column's own name, or its
     // alias), while a row is available.
@@ -121,6 +124,11 @@ public:
         statement_.BindNull(index);
         return *this;
     }
+    Query& BindReal(int index, double value)
+    {
+        statement_.BindReal(index, value);
+        return *this;
+    }
     // True while a row is available; false when done.
     bool Step() { return statement_.Step(); }
     // Runs a statement that returns no rows (see Statement::Run for when its failure shows).
@@ -128,6 +136,7 @@ public:
     bool IsNull(int column) const { return statement_.IsNull(column); }
     std::int64_t Int(int column) const { return statement_.Int(column); }
     std::string Text(int column) const { return statement_.Text(column); }
+    double Real(int column) const { return statement_.Real(column); }
     std::vector<unsigned char> Blob(int column) const { return statement_.Blob(column); }
     // The same by the column's name in the SELECT, which reads as what it is and stays right when
     // the list of columns changes. A name the row does not have is a fault of the statement: it

@@ -81,6 +81,14 @@ public:
         Slot(index);
         isNull_[static_cast<std::size_t>(index - 1)] = true;
     }
+    void BindReal(int index, double value) override
+    {
+        // The shortest text that reads back as the same double.
+        char text[32];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+        if (ec != std::errc()) throw DatabaseError(Cause::Other, "a number could not be written as text");
+        Set(index, std::string(text, end), 0);
+    }
 
     bool Step() override;
     void Run() override;
@@ -96,6 +104,18 @@ public:
         auto [end, ec] = std::from_chars(text, text + length, value);
         if (ec != std::errc() || end != text + length)
             throw DatabaseError(Cause::Other, "column " + std::to_string(column) + " is not a whole number");
+        return value;
+    }
+    double Real(int column) const override
+    {
+        const PGresult* result = Row(column);
+        if (PQgetisnull(result, row_, column)) return 0;
+        const char* text = PQgetvalue(result, row_, column);
+        const int length = PQgetlength(result, row_, column);
+        double value = 0;
+        auto [end, ec] = std::from_chars(text, text + length, value);
+        if (ec != std::errc() || end != text + length)
+            throw DatabaseError(Cause::Other, "column " + std::to_string(column) + " is not a number");
         return value;
     }
     std::string Text(int column) const override

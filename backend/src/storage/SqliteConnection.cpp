@@ -49,6 +49,7 @@ public:
         Check(sqlite3_bind_blob64(stmt_, index, size ? bytes : &kEmpty, size, SQLITE_TRANSIENT));
     }
     void BindNull(int index) override { Check(sqlite3_bind_null(stmt_, index)); }
+    void BindReal(int index, double value) override { Check(sqlite3_bind_double(stmt_, index, value)); }
 
     bool Step() override
     {
@@ -60,6 +61,7 @@ public:
 
     bool IsNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
     std::int64_t Int(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    double Real(int column) const override { return sqlite3_column_double(stmt_, column); }
     std::string Text(int column) const override
     {
         const auto* text = sqlite3_column_text(stmt_, column);
