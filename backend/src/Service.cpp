@@ -31,6 +31,8 @@ public:
         AddStoreNotificationOperations(operations_);
         AddAccountOperations(operations_);
         AddMatchOperations(operations_);
+        AddDisplayNameOperations(operations_);
+        AddLeaderboardOperations(operations_);
     }
 
     void MigrateSchema()

@@ -39,6 +39,8 @@ constexpr CodeTraits kCodes[] = {
     {ErrorCode::RoundOutOfOrder, "RoundOutOfOrder", 409},
     {ErrorCode::RoundAlreadyPlayed, "RoundAlreadyPlayed", 409},
     {ErrorCode::CharacterNotOwned, "CharacterNotOwned", 403},
+    {ErrorCode::DisplayNameTaken, "DisplayNameTaken", 409},
+    {ErrorCode::DisplayNameAlreadySet, "DisplayNameAlreadySet", 409},
     {ErrorCode::InvalidTitleId, "InvalidTitleId", 403},
     {ErrorCode::NotFound, "NotFound", 404},
     {ErrorCode::MethodNotAllowed, "MethodNotAllowed", 405},

@@ -18,6 +18,10 @@ constexpr Operation kOperations[] = {
     {op::DeleteAccount},
     {op::StartMatch, true, Repeat::Never},
     {op::PlayRound},
+    // The same name again answers as the first time did.
+    {op::SetDisplayName},
+    {op::GetLeaderboard},
+    {op::GetLeaderboardAroundPlayer},
 };
 
 } // namespace

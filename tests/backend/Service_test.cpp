@@ -111,7 +111,7 @@ TEST_P(ServiceTest, CallsWithoutAValidTicketAreNotAuthenticated)
                                {"ReceiptJson", "{}"}, {"Signature", "AAAA"}, {"ReceiptData", "AAAA"},
                                {"CurrencyCode", "USD"}, {"PurchasePrice", 199}, {"RecoveryCode", "ABCD-EFGH"},
                                {"DeviceId", "phone-2"}, {"CharacterId", "GROMMEK"}, {"MatchId", "1"},
-                               {"Round", 1}, {"Move", "MELEE"}},
+                               {"Round", 1}, {"Move", "MELEE"}, {"DisplayName", "Someone"}},
                               ticket);
             EXPECT_EQ(reply.code(), "NotAuthenticated") << operation.name << " with ticket '" << ticket << "'";
         }

@@ -244,6 +244,10 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, const 
     call.conn->Prepare("DELETE FROM balances WHERE account_id = ?").Bind(1, id).Run();
     // Answers kept for repeated purchase requests: nobody can repeat one any more.
     call.conn->Prepare("DELETE FROM purchase_requests WHERE account_id = ?").Bind(1, id).Run();
+    // Off the leaderboards, and the display name free for another player; the rating history
+    // stays with the anonymous row, for the matches it belongs to.
+    call.conn->Prepare("DELETE FROM ratings WHERE account_id = ?").Bind(1, id).Run();
+    call.conn->Prepare("UPDATE accounts SET display_name = NULL, display_name_key = NULL WHERE id = ?").Bind(1, id).Run();
     // The row stays for the purchase and ledger records that point at it, under a new random id that
     // nobody holds, so nothing leads from a player to them any more.
     const std::string anonymousId = NewEntityId();

@@ -47,5 +47,9 @@ void AddStoreNotificationOperations(OperationTable& table);
 void AddAccountOperations(OperationTable& table);
 // Rewarded matches against the bot, refereed round by round.
 void AddMatchOperations(OperationTable& table);
+// The name other players see, set once.
+void AddDisplayNameOperations(OperationTable& table);
+// The title's best players and those around the caller.
+void AddLeaderboardOperations(OperationTable& table);
 
 } // namespace backend

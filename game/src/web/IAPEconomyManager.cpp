@@ -224,6 +224,9 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     case Code::RoundOutOfOrder:
     case Code::RoundAlreadyPlayed:
     case Code::CharacterNotOwned:
+    // Nor do a display name's.
+    case Code::DisplayNameTaken:
+    case Code::DisplayNameAlreadySet:
     // The server's own refusals around the service: its set-up or its load, never the receipt.
     case Code::InvalidTitleId:
     case Code::NotFound:

@@ -53,6 +53,10 @@ enum class ErrorCode {
     RoundAlreadyPlayed,
     // The player does not own the character a match was asked for.
     CharacterNotOwned,
+    // Another player of the title already has that display name (in any case).
+    DisplayNameTaken,
+    // The player's display name is set once, and was set before.
+    DisplayNameAlreadySet,
 
     // Sent by the server's HTTP layer, before or around the service.
     // The call names no title id, or one this server does not serve.

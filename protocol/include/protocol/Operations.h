@@ -24,6 +24,9 @@ inline constexpr std::string_view RecoverAccount = "RecoverAccount";
 inline constexpr std::string_view DeleteAccount = "DeleteAccount";
 inline constexpr std::string_view StartMatch = "StartMatch";
 inline constexpr std::string_view PlayRound = "PlayRound";
+inline constexpr std::string_view SetDisplayName = "SetDisplayName";
+inline constexpr std::string_view GetLeaderboard = "GetLeaderboard";
+inline constexpr std::string_view GetLeaderboardAroundPlayer = "GetLeaderboardAroundPlayer";
 } // namespace op
 
 // Whether a call may be sent again after an attempt whose outcome is unknown.
