@@ -138,17 +138,42 @@ void CombatControl::SetupModels()
 
 engine::Sequence CombatControl::SetRoundResult()
 {
-    // The draw that counts: against the player's final choice, now (or a tap later this frame).
-    SetupPlayerMove(playerMove);
+    IRoundReferee::Decision refereed;
+    if (roundReferee) {
+        // The referee decides: the final move goes out and the round waits for the answer, which
+        // the log tells with the moves the referee decided.
+        roundReferee->AskRound(playerMove);
+        while (roundReferee->State() == IRoundReferee::RoundState::Waiting) co_await engine::WaitForNextFrame{};
+        if (roundReferee->State() != IRoundReferee::RoundState::Decided) co_return; // the match was interrupted
+        refereed = roundReferee->RoundDecision();
+        engine::Debug::Log(fmt::format("<color=white>PLAYER: {0} / OPPONENT: {1}</color>",
+            EnumName(refereed.playerMove), EnumName(refereed.opponentMove)));
+    } else {
+        // The draw that counts: against the player's final choice, now (or a tap later this frame).
+        SetupPlayerMove(playerMove);
+    }
     co_await engine::WaitForEndOfFrame{};
 
-    const bool roundResult = PlayerWinRound(playerMove, opponentMove);
-    if (roundResult) {
+    // A tap while the answer was on its way changes the move held for the next round, not the
+    // decided one: the round is told with the decided moves, then the held one is back.
+    const SkillType heldMove = playerMove;
+    if (roundReferee) {
+        playerMove = refereed.playerMove;
+        opponentMove = refereed.opponentMove;
+    }
+    const bool roundResult = roundReferee ? refereed.playerWonRound : PlayerWinRound(playerMove, opponentMove);
+    if (roundReferee) {
+        playerHp = refereed.playerHp;
+        opponentHP = refereed.opponentHp;
+    } else if (roundResult) {
         --opponentHP;
+    } else {
+        --playerHp;
+    }
+    if (roundResult) {
         engine::Debug::Log(fmt::format("<color=green>PLAYER: {0} HP:{1} / OPPONENT: {2} HP:{3}</color>",
             EnumName(playerMove), playerHp, EnumName(opponentMove), opponentHP));
     } else {
-        --playerHp;
         engine::Debug::Log(fmt::format("<color=red>PLAYER: {0} {1} / OPPONENT: {2} {3}</color>", EnumName(playerMove),
             playerHp, EnumName(opponentMove), opponentHP));
     }
@@ -156,6 +181,7 @@ engine::Sequence CombatControl::SetRoundResult()
     StartSequence(VerifyNextRound(roundResult));
     RoundResult_Event.Raise(
         [&] { return std::tuple(playerHp, opponentHP, roundResult, playerMove, opponentMove); });
+    if (roundReferee) playerMove = heldMove;
 }
 
 engine::Sequence CombatControl::VerifyNextRound(bool _roundResult)

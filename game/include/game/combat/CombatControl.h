@@ -12,6 +12,7 @@
 #include "game/common/CommonData.h"
 #include "game/common/CustomEvent.h"
 #include "game/combat/CombatCharControl.h"
+#include "game/combat/IRoundReferee.h"
 
 namespace engine {
 class ReferenceMap;
@@ -29,6 +30,9 @@ public:
     // Parents of the two fighters, set in the scene.
     engine::Transform* playerContainer = nullptr;
     engine::Transform* opponentContainer = nullptr;
+    // Set in the scene of a refereed match: each round's decision is the referee's, not this
+    // component's draw. Null for a practice match, which the game decides itself.
+    IRoundReferee* roundReferee = nullptr;
 
     // Every frame of a countdown. Payload: 0 the seconds left as whole-number text
     // (std::string, "5" .. "0"); the same payload while the text stays.
