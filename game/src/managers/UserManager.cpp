@@ -27,6 +27,7 @@ void UserManager::ClearPlayerData()
     playerCharID.clear();
     playerCharPoseID.clear();
     opponentCharID.clear();
+    rewardedMatch = false;
 }
 
 void UserManager::PlayerSetupWallet(const OrderedMap<std::string, std::int32_t>& _virutalCurrency)

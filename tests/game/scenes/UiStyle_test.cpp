@@ -100,6 +100,15 @@ TEST(UiStyle, TheMatchHasOneTypeScaleAndOneButtonFace)
     ExpectTheGamesLook(match.At("Canvas"));
 }
 
+TEST(UiStyle, ARewardedMatchKeepsTheMatchsTypeScaleAndButtonFace)
+{
+    combat_scene_test::CombatSceneFixture match;
+    game::UserManager::Get().rewardedMatch = true;
+    match.Load("ZEPHONAR", combat_scene_test::CombatType::INDOOR);
+    ASSERT_NE(match.engine.Find(game::combat_scene::INTERRUPTED_NOTICE), nullptr);
+    ExpectTheGamesLook(match.At("Canvas"));
+}
+
 TEST(UiStyle, BalancesAndPricesReadInTheirCurrencysColour)
 {
     MenuScene menu;

@@ -35,6 +35,9 @@ public:
     std::string playerCharPoseID;
     std::string opponentCharID;
     CommonData::CombatType combatType = CommonData::CombatType::PHOTO;
+    // The combat the menu chose is a rewarded match, which the backend starts and referees; false
+    // for a practice match, decided in the game and earning nothing.
+    bool rewardedMatch = false;
 
     // Payload: element 0 the wallet map itself (OrderedMap<std::string, int32_t>*).
     static inline EventChannel<UserManager, OrderedMap<std::string, std::int32_t>*> UpdatedWallet_Event;

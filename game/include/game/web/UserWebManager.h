@@ -56,6 +56,8 @@ public:
     void RecoverAccount(const std::string& _code, bool _keepOtherDevices);
     // Deletes the signed-in account for good.
     void DeleteAccount();
+    // Downloads the wallet and the owned items again (after a rewarded match paid its reward).
+    void GetPlayerInventory();
 
 protected:
     void Start() override;
@@ -69,7 +71,6 @@ private:
     void OnLoginFailure(const backend_client::BackendError& error);
     void LoginComplete(bool _success);
 
-    void GetPlayerInventory();
     void GetPlayerInventorySuccess(const backend_client::GetUserInventoryResult& _result);
     void GetPlayerInventoryFailure(const backend_client::BackendError& error);
 

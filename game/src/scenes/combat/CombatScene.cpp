@@ -31,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/WidgetBuilders.h"
 #include "game/combat/CombatControl.h"
+#include "game/combat/RefereedMatch.h"
 #include "game/common/CommonData.h"
 #include "game/components/ui/combat/CharacterInfoUI.h"
 #include "game/components/ui/combat/CombatSkillBarUI.h"
@@ -128,6 +129,7 @@ constexpr Color DEFEAT_TEXT_COLOR{0.96f, 0.86f, 0.86f, 1.0f};
 constexpr Color TEXT_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color DETAIL_TEXT_COLOR{0.8f, 0.83f, 0.9f, 1.0f};
 constexpr Color DAMAGE_COLOR{1.0f, 0.32f, 0.28f, 1.0f};
+constexpr Color REWARD_TEXT_COLOR{1.0f, 0.82f, 0.3f, 1.0f};
 
 // Where everything lies on the canvas: a size and the centre's offset from the parent's centre,
 // in reference units (a 1080 x 1920 portrait phone, y up).
@@ -225,11 +227,28 @@ constexpr Box SCORE{{940.0f, 90.0f}, {0.0f, 70.0f}};
 constexpr float SCORE_FONT = type_scale::BODY;
 constexpr Box RETURN_BUTTON{{560.0f, 170.0f}, {0.0f, -300.0f}};
 constexpr Box REMATCH_BUTTON{{560.0f, 170.0f}, {0.0f, -500.0f}};
+// A rewarded match's reward, under the rounds.
+constexpr Box REWARD{{940.0f, 80.0f}, {0.0f, -70.0f}};
+constexpr float REWARD_FONT = type_scale::BODY;
 } // namespace result_layout
 
 // The game's button faces: the usual one, and the red one of the way out of a match.
 constexpr const char* BUTTON_FACE = "ui/button";
 constexpr const char* DANGER_BUTTON_FACE = "ui/button_danger";
+
+// A rewarded match's own: the wait mark beside the counter and the notice of an interruption.
+namespace refereed_layout {
+constexpr Box WAIT_MARK{{100.0f, 170.0f}, {185.0f, 620.0f}};
+constexpr float WAIT_MARK_FONT = type_scale::TITLE;
+constexpr Box WINDOW{{900.0f, 640.0f}, {0.0f, 0.0f}};
+constexpr Box TITLE{{820.0f, 120.0f}, {0.0f, 190.0f}};
+constexpr float TITLE_FONT = type_scale::TITLE;
+constexpr Box DETAIL{{820.0f, 160.0f}, {0.0f, 30.0f}};
+constexpr float DETAIL_FONT = type_scale::DETAIL;
+constexpr Box RETURN_BUTTON{{480.0f, 150.0f}, {0.0f, -190.0f}};
+constexpr const char* TITLE_TEXT = "MATCH INTERRUPTED";
+constexpr const char* DETAIL_TEXT = "The server stopped answering.\nThe match counts as lost.";
+} // namespace refereed_layout
 
 // Sounds of the scene.
 constexpr const char* CLICK_CLIP = "ui/click";
@@ -695,6 +714,33 @@ GameObject& BuildResultPanel(GameObject& canvas, CombatView& combatView, MatchSc
     return resultPanel;
 }
 
+// A rewarded match: the backend referees the round engine, the HUD marks a round that waits for
+// its answer, the result panel tells the reward, and an outage has its notice.
+void BuildRefereedMatch(GameObject& canvas, CombatControl& combatControl, CombatView& combatView)
+{
+    auto& match = combatControl.gameObject().AddComponent<RefereedMatch>();
+    combatControl.roundReferee = &match;
+
+    auto& mark = Label(n::WAIT_MARK, combatView.gameCombatUI->gameObject(), refereed_layout::WAIT_MARK,
+        RefereedMatch::WAIT_MARK, refereed_layout::WAIT_MARK_FONT);
+    PinToEdge(mark.gameObject(), TOP_EDGE);
+    match.waitMark = &mark.gameObject();
+
+    auto& reward = Label(n::REWARD, *combatView.resultView, result_layout::REWARD, "", result_layout::REWARD_FONT);
+    reward.color = REWARD_TEXT_COLOR;
+    match.rewardLabel = &reward;
+
+    using namespace refereed_layout;
+    GameObject& notice = Backdrop(n::INTERRUPTED_NOTICE, canvas);
+    Image("Window", notice, WINDOW, WINDOW_COLOR);
+    Label("Title", notice, TITLE, TITLE_TEXT, TITLE_FONT);
+    Label("Detail", notice, DETAIL, DETAIL_TEXT, DETAIL_FONT).color = DETAIL_TEXT_COLOR;
+    Button(n::RETURN_BUTTON, notice, RETURN_BUTTON, BUTTON_COLOR, "MAIN MENU")
+        .onClick.AddListener(combatView, &CombatView::ReturnMenu_Click);
+    notice.SetActive(false);
+    match.interruptedNotice = &notice;
+}
+
 } // namespace
 
 void BuildCombatScene(engine::Engine& engine)
@@ -722,6 +768,7 @@ void BuildCombatScene(engine::Engine& engine)
     // Over the fight.
     combatView.settingsUI = &SettingsPanel(canvas, combatView);
     combatView.resultView = &BuildResultPanel(canvas, combatView, *combatView.gameCombatUI->GetComponent<MatchScoreUI>());
+    if (user.rewardedMatch) BuildRefereedMatch(canvas, combatControl, combatView);
     AddClickSounds(canvas, *sounds.click);
     auto& sway = arCamera.room->gameObject().AddComponent<HandHeldSway>();
     sway.fight = &combatView.gameCombatUI->gameObject();

@@ -9,7 +9,9 @@
 //   Canvas/HUD/SettingsButton              opens the settings panel (pauses the countdown)
 //   Canvas/SettingsPanel/CloseButton       closes it
 //   Canvas/ResultPanel/ReturnButton        back to the main menu
+//   Canvas/InterruptedNotice/ReturnButton  back to the menu from an interrupted rewarded match
 // Read by checks: Canvas/DeployPanel/Prompt (scan prompt), Canvas/HUD/RoundCounter,
+// Canvas/HUD/WaitMark and Canvas/ResultPanel/Reward (rewarded matches only),
 // Canvas/HUD/PlayerInfo/HpBar/Pip0..3, Canvas/HUD/OpponentInfo/HpBar/Pip0..3,
 // Canvas/ResultPanel/VictoryIcon, Canvas/ResultPanel/DefeatIcon.
 #pragma once
@@ -59,6 +61,9 @@ inline constexpr char PLAYER_CONTAINER[] = "PlayerContainer";
 inline constexpr char OPPONENT_CONTAINER[] = "OpponentContainer";
 inline constexpr char COMBAT_CONTROL[] = "CombatControl";
 inline constexpr char COMBAT_VIEW[] = "CombatView";
+inline constexpr char WAIT_MARK[] = "WaitMark";
+inline constexpr char REWARD[] = "Reward";
+inline constexpr char INTERRUPTED_NOTICE[] = "InterruptedNotice";
 } // namespace names
 
 namespace n = names;
@@ -84,6 +89,11 @@ inline constexpr std::string_view RULES_CARD = engine::OBJECT_PATH<n::CANVAS, n:
 inline constexpr std::string_view RULES_DISMISS = engine::OBJECT_PATH<RULES_CARD, n::RULES_DISMISS>;
 inline constexpr std::string_view ANNOUNCEMENT = engine::OBJECT_PATH<HUD, n::ANNOUNCEMENT>;
 inline constexpr std::string_view COUNTDOWN_HINT = engine::OBJECT_PATH<HUD, n::COUNTDOWN_HINT>;
+// A rewarded match's own.
+inline constexpr std::string_view WAIT_MARK = engine::OBJECT_PATH<HUD, n::WAIT_MARK>;
+inline constexpr std::string_view REWARD = engine::OBJECT_PATH<RESULT_PANEL, n::REWARD>;
+inline constexpr std::string_view INTERRUPTED_NOTICE = engine::OBJECT_PATH<n::CANVAS, n::INTERRUPTED_NOTICE>;
+inline constexpr std::string_view INTERRUPTED_RETURN = engine::OBJECT_PATH<INTERRUPTED_NOTICE, n::RETURN_BUTTON>;
 // The world side.
 inline constexpr std::string_view AR_CAMERA = n::AR_CAMERA;
 inline constexpr std::string_view PLANE_FINDER = n::PLANE_FINDER;
