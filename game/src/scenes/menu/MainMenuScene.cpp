@@ -28,7 +28,8 @@
 //         PlayGame/CombatModeButton        -> SelectCharUI::CombatMode_Click (character carousel)
 //         PlayGame/PhotoModeButton         -> SelectCharUI::PhotoMode_Click (pose carousel)
 //                                          ModeTabsUI on PlayGame: each tab's Selected bar
-//         PlayGame/SelectCombatButton      -> SelectCharUI::SelectCombatChar_Click
+//         PlayGame/SelectCombatButton      -> SelectCharUI::SelectCombatChar_Click (FIGHT: practice)
+//         PlayGame/SelectRewardedButton    -> SelectCharUI::SelectRewardedChar_Click (BATTLE: refereed, rewarded)
 //         PlayGame/SelectPhotoButton       -> SelectCharUI::SelectPhotoMode_Click, then MainView::OpenPhotoScene (with a character)
 //       ShopInfo/BundleMenu|CoinMenu|GemMenu/<itemID>/Buy    -> ShopItemUI::BuyButton_Click
 //       LeftArrow, RightArrow              -> SelectCharUI::ChangeIndex_Click(-1 / +1)
@@ -161,8 +162,10 @@ constexpr Place PHOTO_TAB{{300.0f, 90.0f}, {160.0f, 135.0f}};
 // The bar under the selected tab.
 constexpr Place TAB_MARKER{{220.0f, 10.0f}, {0.0f, -52.0f}};
 const engine::Color TAB_MARKER_COLOR{1.0f, 0.8f, 0.25f, 1.0f};
-constexpr Place FIGHT{{420.0f, 120.0f}, {-230.0f, -45.0f}};
-constexpr Place TAKE_PHOTO{{420.0f, 120.0f}, {230.0f, -45.0f}};
+// Practice, the rewarded battle and the photo, side by side.
+constexpr Place FIGHT{{300.0f, 120.0f}, {-330.0f, -45.0f}};
+constexpr Place BATTLE{{300.0f, 120.0f}, {0.0f, -45.0f}};
+constexpr Place TAKE_PHOTO{{300.0f, 120.0f}, {330.0f, -45.0f}};
 constexpr Place SHOPS{{1080.0f, 1000.0f}, {0.0f, 40.0f}};
 // The arrows keep to the margins the shop cards leave.
 constexpr Place LEFT_ARROW{{90.0f, 180.0f}, {-485.0f, 0.0f}};
@@ -335,7 +338,7 @@ void AddClickSounds(GameObject& root, engine::AudioSource* click)
     for (const auto& child : root.children()) AddClickSounds(*child, click);
 }
 
-// The play controls on the card: the carousel's mode tabs, FIGHT and TAKE PHOTO.
+// The play controls on the card: the carousel's mode tabs, FIGHT, BATTLE and TAKE PHOTO.
 void BuildPlayGame(GameObject& card, SelectCharUI& screen, MainView& mainView, engine::AudioSource* click)
 {
     using namespace card_layout;
@@ -354,6 +357,8 @@ void BuildPlayGame(GameObject& card, SelectCharUI& screen, MainView& mainView, e
     }
     auto& fight = Button(n::SELECT_COMBAT, play, FIGHT, "FIGHT", click);
     fight.onClick.AddListener(screen, &SelectCharUI::SelectCombatChar_Click);
+    auto& battle = Button(n::SELECT_REWARDED, play, BATTLE, "BATTLE", click);
+    battle.onClick.AddListener(screen, &SelectCharUI::SelectRewardedChar_Click);
     auto& photo = Button(n::SELECT_PHOTO, play, TAKE_PHOTO, "TAKE PHOTO", click);
     photo.onClick.AddListener(screen, &SelectCharUI::SelectPhotoMode_Click);
     photo.onClick.AddListener([&screen, &mainView] {

@@ -240,6 +240,15 @@ void SelectCharUI::SelectCombatChar_Click()
 {
     if (!ShowsCharacter()) return;
     SelectCharBattleSound();
+    UserManager::Get().rewardedMatch = false;
+    UserManager::Get().SetupPlayerChar(currentChar, CombatType::COMBAT);
+}
+
+void SelectCharUI::SelectRewardedChar_Click()
+{
+    if (!ShowsCharacter()) return;
+    SelectCharBattleSound();
+    UserManager::Get().rewardedMatch = true;
     UserManager::Get().SetupPlayerChar(currentChar, CombatType::COMBAT);
 }
 

@@ -158,6 +158,26 @@ TEST(SelectCharUI, ChoosingCombatPlaysTheSelectVoiceAndRecordsTheCharacter)
     EXPECT_FALSE(menu.Visible(paths::SELECT_CHAR));
 }
 
+// BATTLE and FIGHT lead to the same arena choice; only BATTLE's match is the backend's to referee.
+TEST(SelectCharUI, BattleChoosesARewardedMatchAndFightAPracticeOne)
+{
+    MenuScene menu;
+    menu.SignedInWith({"ZEPHONAR"});
+    menu.Boot();
+
+    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_REWARDED));
+    EXPECT_TRUE(menu.user().rewardedMatch);
+    EXPECT_EQ(menu.user().playerCharID, "ZEPHONAR");
+    EXPECT_EQ(menu.user().combatType, game::CommonData::CombatType::COMBAT);
+    EXPECT_TRUE(menu.Visible(paths::AR_TYPE));
+
+    // Back to the card, and FIGHT this time: a practice match.
+    ASSERT_TRUE(menu.input.TapPath(paths::AR_TYPE_BACK));
+    ASSERT_TRUE(menu.input.TapPath(paths::SELECT_COMBAT));
+    EXPECT_FALSE(menu.user().rewardedMatch);
+    EXPECT_TRUE(menu.Visible(paths::AR_TYPE));
+}
+
 // The fixture's catalog sells no gems; this one puts a gem pack (and so the GEM tile) on sale.
 void AddGemPack(MenuScene& menu)
 {

@@ -27,6 +27,7 @@ inline constexpr char PLAY_GAME[] = "PlayGame";
 inline constexpr char COMBAT_MODE_TAB[] = "CombatModeButton";
 inline constexpr char PHOTO_MODE_TAB[] = "PhotoModeButton";
 inline constexpr char SELECT_COMBAT[] = "SelectCombatButton";
+inline constexpr char SELECT_REWARDED[] = "SelectRewardedButton";
 inline constexpr char SELECT_PHOTO[] = "SelectPhotoButton";
 inline constexpr char SHOP_INFO[] = "ShopInfo";
 inline constexpr char BUNDLE_MENU[] = "BundleMenu";

@@ -37,6 +37,7 @@ inline constexpr std::string_view PLAY_GAME = OBJECT_PATH<CHARACTER_INFO, n::PLA
 inline constexpr std::string_view COMBAT_MODE_TAB = OBJECT_PATH<PLAY_GAME, n::COMBAT_MODE_TAB>;
 inline constexpr std::string_view PHOTO_MODE_TAB = OBJECT_PATH<PLAY_GAME, n::PHOTO_MODE_TAB>;
 inline constexpr std::string_view SELECT_COMBAT = OBJECT_PATH<PLAY_GAME, n::SELECT_COMBAT>;
+inline constexpr std::string_view SELECT_REWARDED = OBJECT_PATH<PLAY_GAME, n::SELECT_REWARDED>;
 inline constexpr std::string_view SELECT_PHOTO = OBJECT_PATH<PLAY_GAME, n::SELECT_PHOTO>;
 inline constexpr std::string_view SHOP_INFO = OBJECT_PATH<SELECT_CHAR, n::SHOP_INFO>;
 inline constexpr std::string_view BUNDLE_MENU = OBJECT_PATH<SHOP_INFO, n::BUNDLE_MENU>;

@@ -65,7 +65,10 @@ public:
     void PhotoMode_Click();
     void OpenCoinShop();
     void OpenGemShop();
+    // A practice match with the character on display: decided in the game, earning nothing.
     void SelectCombatChar_Click();
+    // A rewarded match with it: started and refereed by the backend, a win pays coins.
+    void SelectRewardedChar_Click();
     void SelectPhotoMode_Click();
     void SelectCharBattleSound();
     // A character (not a shop tile, not nothing) is on display: the play controls have one to
