@@ -80,9 +80,11 @@ void RefereedMatch::Update(float deltaTime)
     // Asked again on the deadline, also after a refusal another try may get past: a round is
     // decided once, so a repeat answers the same.
     if (sinceSent_ < ANSWER_DEADLINE) return;
-    if (pending_ == Pending::Start)
+    // A start is sent again only once the last one has failed: a second start abandons the
+    // first, which the backend may have made.
+    if (pending_ == Pending::Start && !startInFlight_)
         SendStart();
-    else
+    else if (pending_ == Pending::Round)
         SendRound();
 }
 
@@ -91,6 +93,7 @@ void RefereedMatch::SendStart()
     pending_ = Pending::Start;
     sinceSent_ = 0.0f;
     const int attempt = ++startAttempts_;
+    startInFlight_ = true;
     bc::StartMatchRequest request;
     request.CharacterId = UserManager::Get().playerCharID;
     engine::Debug::Log(fmt::format("RefereedMatch: starting a rewarded match with {0}", request.CharacterId));
@@ -128,6 +131,7 @@ void RefereedMatch::OnStarted(const bc::StartMatchResult& _result, int _attempt)
 {
     // Only the start sent last counts: sending it again made the earlier one's match abandoned.
     if (pending_ != Pending::Start || _attempt != startAttempts_) return;
+    startInFlight_ = false;
     matchId_ = _result.MatchId;
     engine::Debug::Log(fmt::format("RefereedMatch: match {0}, {1} against {2}", matchId_, _result.PlayerCharacterId,
         _result.OpponentCharacterId));
@@ -173,6 +177,7 @@ void RefereedMatch::OnRoundPlayed(const bc::PlayRoundResult& _result)
 void RefereedMatch::OnFailure(const bc::BackendError& _error)
 {
     if (state_ == RoundState::Interrupted || pending_ == Pending::None) return;
+    if (pending_ == Pending::Start) startInFlight_ = false;
     engine::Debug::Log(fmt::format("<color=red>RefereedMatch: {0} failed:</color> {1} {2}",
         pending_ == Pending::Start ? "StartMatch" : "PlayRound", _error.ErrorName(), _error.ErrorMessage));
     // Another try goes out on the deadline, as for a call that was not answered.

@@ -77,7 +77,7 @@ TEST(RefereedMatch, ARoundWaitsForItsAnswerWithTheWaitMarkAndThenKeepsTheRoundsT
     ASSERT_TRUE(arena.RunUntil([&] { return arena.Match()->MatchId().size() > 0; }, 2.0));
     EXPECT_FALSE(arena.Shown(paths::WAIT_MARK));
 
-    arena.transport->holdRounds = true;
+    arena.transport->holding = {"PlayRound"};
     ASSERT_TRUE(arena.RunUntil([&] { return !arena.transport->Requests("PlayRound").empty(); }, 10.0));
     const std::string counter = arena.Text(paths::ROUND_COUNTER);
     arena.RunFor(2.0);
@@ -130,7 +130,7 @@ TEST(RefereedMatch, ALongerOutageShowsTheMatchInterruptedAndReturnsToTheMenu)
     RefereedArena arena;
     autoplay::MatchObserver observer(*arena.engine, true);
     arena.LoadAndDeploy();
-    arena.transport->holdRounds = true;
+    arena.transport->holding = {"PlayRound"};
     ASSERT_TRUE(arena.RunUntil([&] { return !arena.transport->Requests("PlayRound").empty(); }, 10.0));
     const double sent = arena.engine->time();
 
@@ -146,6 +146,26 @@ TEST(RefereedMatch, ALongerOutageShowsTheMatchInterruptedAndReturnsToTheMenu)
     EXPECT_TRUE(arena.LogHas("RefereedMatch: the match was interrupted"));
 
     ASSERT_TRUE(arena.RunUntil([&] { return arena.InMenu(); }, RefereedMatch::INTERRUPTED_NOTICE_TIME + 0.5));
+}
+
+TEST(RefereedMatch, AStartStillOnItsWayIsNotSentAgainAndTheFirstRoundWaitsForIt)
+{
+    RefereedArena arena;
+    autoplay::MatchObserver observer(*arena.engine, true);
+    arena.transport->holding = {"StartMatch"};
+    arena.LoadAndDeploy();
+    // The first countdown ends while the start has no answer: the round waits with it.
+    arena.RunFor(game::CommonData::CombatDataSetup::ROUND_TIME + 2.0);
+    EXPECT_TRUE(arena.Shown(paths::WAIT_MARK));
+    EXPECT_EQ(arena.transport->Requests("StartMatch").size(), 1u); // a second would abandon the first
+    EXPECT_TRUE(arena.transport->Requests("PlayRound").empty());
+    EXPECT_TRUE(observer.rounds.empty());
+
+    arena.transport->Release();
+    ASSERT_TRUE(arena.RunUntil([&] { return !observer.rounds.empty(); }, 1.0));
+    EXPECT_FALSE(arena.Match()->MatchId().empty());
+    ASSERT_EQ(arena.transport->Requests("PlayRound").size(), 1u);
+    EXPECT_NE(arena.transport->Requests("PlayRound")[0].find("\"Round\":1"), std::string::npos);
 }
 
 TEST(RefereedMatch, ARefusalNoRetryGetsPastInterruptsTheMatchAtOnce)

@@ -1,7 +1,7 @@
 // A rewarded match as the combat scene plays it: the backend starts it and decides every round.
 // The round engine hands it each round's final move (as its referee); while the answer is on its
-// way the HUD shows a short wait mark beside the counter, an answer that misses its deadline is
-// asked for again (the backend decides a round once and answers a repeat with the same result),
+// way the HUD shows a short wait mark beside the counter, a round whose answer misses its deadline
+// is asked for again (the backend decides a round once and answers a repeat with the same result),
 // and after a longer outage the match is shown as interrupted and the player goes back to the
 // menu. At the end it shows the reward on the result panel and has the wallet downloaded again.
 #pragma once
@@ -82,8 +82,9 @@ private:
     // Game time since the awaited call was last sent, and since the wait began.
     float sinceSent_ = 0.0f;
     float waited_ = 0.0f;
-    // How many starts were sent; only the last one's answer counts.
+    // How many starts were sent; only the last one's answer counts. One is sent at a time.
     int startAttempts_ = 0;
+    bool startInFlight_ = false;
 };
 
 } // namespace game
