@@ -31,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/WidgetBuilders.h"
 #include "game/combat/CombatControl.h"
+#include "game/combat/FighterStance.h"
 #include "game/combat/RefereedMatch.h"
 #include "game/common/CommonData.h"
 #include "game/components/ui/combat/CharacterInfoUI.h"
@@ -80,15 +81,21 @@ struct ArenaView {
     Vector3 cameraPosition;
     float cameraPitch = 0.0f;   // degrees down
     float aimBelow = 0.0f;      // degrees the finder aims below the view's centre
-    float aimAside = 0.0f;      // how far left of the view the finder stands, aiming at the same spot
+    float lineTurn = 0.0f;      // degrees the fighters' line turns across the view, player to the left
+    float aimRight = 0.0f;      // degrees the finder aims right of the view's centre
     float surfaceHeight = 0.0f; // world y of the plane to find
     Vector2 planeSize;          // of the found plane the host draws
+    float findReach = ar::ArPlaneFinder::kDefaultMaxDistance; // metres the finder sees a surface at
 };
 
 // The phone is held over the table's front edge (the table spans z 0.7 to 1.7), so the spot it
-// aims at lies far enough in that the found plane keeps to the table top.
-constexpr ArenaView TABLE_TOP{{0.0f, 0.54f, 0.55f}, 38.0f, 6.0f, 0.0f, 0.0f, {0.6f, 0.6f}};
-constexpr ArenaView LIFE_SIZE{{0.0f, 1.7f, -5.0f}, 19.0f, 4.0f, 1.4f, -0.75f, {7.6f, 7.6f}};
+// aims at lies far enough in that the found plane keeps to the table top. Both views stand far
+// enough back, and turn the fighters' line far enough across, that every pair of the roster
+// stands apart and whole between the HUD's top and its moves, and lies whole between the
+// result's ribbon and its rounds when knocked out (FightersInView_test). The life-size arena is
+// seen from a few steps back, so its finder sees the ground that far.
+constexpr ArenaView TABLE_TOP{{0.0f, 1.0f, 0.05f}, 40.0f, 2.0f, 50.0f, 0.0f, 0.0f, {0.6f, 0.6f}};
+constexpr ArenaView LIFE_SIZE{{0.0f, 4.2f, -14.5f}, 15.0f, 2.0f, 45.0f, 4.0f, -0.75f, {7.6f, 7.6f}, 20.0f};
 
 // What grounds the arena on the surface: a round mat with a border where the fighters stand,
 // and a soft contact shadow under each fighter.
@@ -111,6 +118,8 @@ constexpr float SHADOW_DEPTH = 0.75f;
 constexpr float SHADOW_HALO = 1.45f;
 constexpr Color SHADOW_COLOR{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr Color SHADOW_HALO_COLOR{0.0f, 0.0f, 0.0f, 0.18f};
+// The found plane: a faint sheet, so the room shows through its grid.
+constexpr Color FOUND_PLANE_COLOR{0.6f, 0.9f, 1.0f, 0.1f};
 constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
 constexpr float CAMERA_NEAR_CLIP = 0.02f;
 
@@ -171,8 +180,8 @@ constexpr float ROUND_COUNTER_FONT = type_scale::DISPLAY;
 constexpr Box COUNTDOWN_HINT{{600.0f, 50.0f}, {0.0f, 505.0f}};
 constexpr float COUNTDOWN_HINT_FONT = type_scale::DETAIL;
 constexpr const char* COUNTDOWN_HINT_TEXT = "PICK YOUR MOVE";
-// "ROUND N" and "FIGHT!", over the fighters.
-constexpr Box ANNOUNCEMENT{{900.0f, 200.0f}, {0.0f, 250.0f}};
+// "ROUND N" and "FIGHT!", under the fighters where the verdict shows once the round is decided.
+constexpr Box ANNOUNCEMENT{{900.0f, 200.0f}, {0.0f, -520.0f}};
 constexpr float ANNOUNCEMENT_FONT = type_scale::DISPLAY;
 // The hit point a fighter loses, rising over its head.
 constexpr Vector2 DAMAGE_NUMBER{200.0f, 100.0f};
@@ -218,17 +227,18 @@ constexpr Box CONFIRM_LEAVE_BUTTON{{360.0f, 150.0f}, {-200.0f, -160.0f}};
 constexpr Box CONFIRM_STAY_BUTTON{{360.0f, 150.0f}, {200.0f, -160.0f}};
 } // namespace pause_layout
 
-// The result: the outcome's ribbon, the rounds, the way back.
+// The result: the outcome's ribbon at the top, the rounds and the way back at the bottom, so
+// the fighters, the knocked-out one too, stay in sight between them.
 namespace result_layout {
-constexpr Box RIBBON{{900.0f, 283.0f}, {0.0f, 300.0f}};
+constexpr Box RIBBON{{900.0f, 283.0f}, {0.0f, 700.0f}};
 constexpr Box WORD{{700.0f, 200.0f}, {0.0f, -8.0f}};
 constexpr float WORD_FONT = type_scale::DISPLAY;
-constexpr Box SCORE{{940.0f, 90.0f}, {0.0f, 70.0f}};
+constexpr Box SCORE{{940.0f, 90.0f}, {0.0f, -455.0f}};
 constexpr float SCORE_FONT = type_scale::BODY;
-constexpr Box RETURN_BUTTON{{560.0f, 170.0f}, {0.0f, -300.0f}};
-constexpr Box REMATCH_BUTTON{{560.0f, 170.0f}, {0.0f, -500.0f}};
+constexpr Box RETURN_BUTTON{{560.0f, 170.0f}, {0.0f, -675.0f}};
+constexpr Box REMATCH_BUTTON{{560.0f, 170.0f}, {0.0f, -860.0f}};
 // A rewarded match's reward, under the rounds.
-constexpr Box REWARD{{940.0f, 80.0f}, {0.0f, -70.0f}};
+constexpr Box REWARD{{940.0f, 80.0f}, {0.0f, -540.0f}};
 constexpr float REWARD_FONT = type_scale::BODY;
 } // namespace result_layout
 
@@ -507,6 +517,7 @@ void BuildShadow(GameObject& container, const std::string& charID, CombatType ty
     const float bulk = looks::LookOf(charID).bulk;
     const Vector3 size{SHADOW_WIDTH * bulk * scale, 0.0f, SHADOW_DEPTH * bulk * scale};
     GameObject& shadow = GameObject::Create("Shadow", &container);
+    shadow.transform().SetLocalPosition(FighterStance::Offset(scale)); // under the fighter's feet
     FlatPart(shadow, ModelPrimitive::Disc, size * SHADOW_HALO, SHADOW_HALO_COLOR, 4.0f * ground.layerStep);
     FlatPart(shadow, ModelPrimitive::Disc, size, SHADOW_COLOR, 5.0f * ground.layerStep);
 }
@@ -532,12 +543,17 @@ ArCamera BuildArCamera(engine::Engine& engine, const ArenaView& view, bool lifeS
     room.floorHeight = LIFE_SIZE.surfaceHeight;
     GameObject& scanCamera = engine.CreateObject(n::PLANE_FINDER_CAMERA, &arCamera);
     // The finder's ray meets the view's centre line on the surface, so the arena lies in the
-    // middle; standing it aside turns the fighters' line across the view, so that the near
-    // fighter does not hide the far one.
+    // middle. The plane found faces the finder's eye, so an eye turned about that spot turns the
+    // fighters' line across the view, and the near fighter does not hide the far one.
     const float aimPitch = view.cameraPitch + view.aimBelow;
     const float reach = (view.cameraPosition.y - view.surfaceHeight) / std::tan(aimPitch * DEGREES);
-    scanCamera.transform().SetLocalPosition({-view.aimAside, 0.0f, 0.0f});
-    scanCamera.transform().SetLocalEulerAngles({view.aimBelow, std::atan2(view.aimAside, reach) / DEGREES, 0.0f});
+    const Vector3 ahead{0.0f, view.surfaceHeight - view.cameraPosition.y, reach};
+    const Vector3 spot = view.cameraPosition + engine::Quaternion::Euler(0.0f, view.aimRight, 0.0f) * ahead;
+    const engine::Quaternion turn = engine::Quaternion::Euler(0.0f, view.lineTurn, 0.0f);
+    const Vector3 eye = spot + turn * (view.cameraPosition - spot);
+    const engine::Quaternion held = engine::Quaternion::Euler(view.cameraPitch, 0.0f, 0.0f).Inverse();
+    scanCamera.transform().SetLocalPosition(held * (eye - view.cameraPosition));
+    scanCamera.transform().SetLocalRotation(held * engine::Quaternion::Euler(aimPitch, view.aimRight + view.lineTurn, 0.0f));
     return {&room, &scanCamera};
 }
 
@@ -549,9 +565,11 @@ ar::ArPlaneFinder& BuildPlaneFinder(engine::Engine& engine, const ArenaView& vie
     finder.camera = &scanCamera.transform();
     finder.scanTime = ScanTime();
     finder.surfaceHeight = view.surfaceHeight;
+    finder.maxDistance = view.findReach;
     auto& planeVisual = finderObject.AddComponent<engine::render::PlaneFinderVisual>();
     planeVisual.planeSize = view.planeSize;
     planeVisual.footprint = {ground.matDiameter, ground.matDiameter};
+    planeVisual.color = FOUND_PLANE_COLOR;
     return finder;
 }
 
@@ -673,7 +691,9 @@ GameCombatUI& BuildHud(GameObject& canvas, const UserManager& user, CombatContro
     hint.color = DETAIL_TEXT_COLOR;
     PinToEdge(hint.gameObject(), TOP_EDGE);
     hud.AddComponent<CountdownShowUI>().shownWhileCounting = {&gameCombatUI.roundCounter->gameObject(), &hint.gameObject()};
-    hud.AddComponent<RoundAnnouncerUI>().label = &Label(n::ANNOUNCEMENT, hud, ANNOUNCEMENT, "", ANNOUNCEMENT_FONT);
+    auto& announcer = hud.AddComponent<RoundAnnouncerUI>();
+    announcer.label = &Label(n::ANNOUNCEMENT, hud, ANNOUNCEMENT, "", ANNOUNCEMENT_FONT);
+    PinToEdge(announcer.label->gameObject(), BOTTOM_EDGE);
     gameCombatUI.combatControl = &combatControl;
     gameCombatUI.combatSkillBarUI = &BuildSkillBar(hud);
     auto& pause = Button(n::SETTINGS_BUTTON, hud, SETTINGS_BUTTON, PANEL_COLOR, "II");
@@ -700,13 +720,18 @@ GameObject& BuildResultPanel(GameObject& canvas, CombatView& combatView, MatchSc
     GameObject& resultPanel = Backdrop(n::RESULT_PANEL, canvas);
     combatView.victoryIcon = &ResultRibbon(n::VICTORY_ICON, resultPanel, "ui/ribbon_victory", "VICTORY", VICTORY_TEXT_COLOR);
     combatView.defeatIcon = &ResultRibbon(n::DEFEAT_ICON, resultPanel, "ui/ribbon_defeat", "DEFEAT", DEFEAT_TEXT_COLOR);
+    PinToEdge(*combatView.victoryIcon, TOP_EDGE);
+    PinToEdge(*combatView.defeatIcon, TOP_EDGE);
     score.scoreLabel = &Label("Score", resultPanel, SCORE, MatchScoreUI::ScoreText(0, 0), SCORE_FONT);
+    PinToEdge(score.scoreLabel->gameObject(), BOTTOM_EDGE);
     auto& returnButton = Button(n::RETURN_BUTTON, resultPanel, RETURN_BUTTON, BUTTON_COLOR, "MAIN MENU");
+    PinToEdge(returnButton.gameObject(), BOTTOM_EDGE);
     returnButton.onClick.AddListener(combatView, &CombatView::ReturnMenu_Click);
     combatView.returnMenuButton = &returnButton.gameObject();
     auto& rematch = resultPanel.AddComponent<RematchUI>();
     auto& rematchButton = Button(n::REMATCH_BUTTON, resultPanel, REMATCH_BUTTON, MOVE_BUTTON_COLOR, "REMATCH");
     rematchButton.onClick.AddListener(rematch, &RematchUI::Rematch_Click);
+    PinToEdge(rematchButton.gameObject(), BOTTOM_EDGE);
     rematch.returnButton = &returnButton.gameObject();
     rematch.rematchButton = &rematchButton.gameObject();
     rematchButton.gameObject().SetActive(false); // with the return button
@@ -728,6 +753,7 @@ void BuildRefereedMatch(GameObject& canvas, CombatControl& combatControl, Combat
 
     auto& reward = Label(n::REWARD, *combatView.resultView, result_layout::REWARD, "", result_layout::REWARD_FONT);
     reward.color = REWARD_TEXT_COLOR;
+    PinToEdge(reward.gameObject(), BOTTOM_EDGE); // with the rounds, under the fighters
     match.rewardLabel = &reward;
 
     using namespace refereed_layout;
@@ -758,6 +784,10 @@ void BuildCombatScene(engine::Engine& engine)
     // The screen flow wakes before the canvas, so the HUD starts only once it is shown.
     auto& combatView = engine.CreateObject(n::COMBAT_VIEW).AddComponent<CombatView>();
     GameObject& canvas = BuildCanvas();
+    // The camera's picture keeps the size it has on the reference phone: a taller or a wider
+    // window shows more of the place around the fighters, not larger fighters cut off at the sides.
+    arCamera.room->GetComponent<engine::render::Camera>()->frame =
+        Rect("CameraFrame", canvas, REFERENCE_RESOLUTION, {0.0f, 0.0f}).GetComponent<engine::ui::RectTransform>();
     const CombatSounds sounds = BuildSounds(engine);
 
     combatView.planeFinder = &finder.gameObject();

@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/combat/CombatCharControl.h"
+#include "game/combat/FighterStance.h"
 #include "looks/CharacterLooks.h"
 #include "game/skills/ZephonBuzzsawSkill.h"
 
@@ -117,6 +118,7 @@ std::unique_ptr<engine::GameObject> BuildFighter(engine::AssetStore& assets, con
     animator.controller = FighterController();
     root->AddComponent<engine::AudioSource>();
     auto& presenter = root->AddComponent<CombatCharControl>();
+    root->AddComponent<FighterStance>();
 
     const looks::CharacterLook& figure = looks::LookOf(look.charID);
     looks::BuildFigure(engine::GameObject::Create("Body", root.get()), figure);

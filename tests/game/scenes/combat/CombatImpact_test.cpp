@@ -29,7 +29,7 @@ struct ImpactScene : CombatSceneFixture {
     {
         Load("ZEPHONAR", type);
         Deploy();
-        engine.Step(kFrame); // the HUD's first frame
+        driver.StepFrames(3); // the HUD's first frame, the fighters shown and standing
     }
     RoundImpactUI& Impact() { return *At(paths::HUD).GetComponent<RoundImpactUI>(); }
     engine::GameObject& Player() { return At(std::string(paths::PLAYER_CONTAINER) + "/ZEPHONAR"); }
