@@ -34,8 +34,8 @@ constexpr std::array<MenuLook, 6> LOOKS{{
 constexpr float FACE_THE_VIEWER = 160.0f;
 // The showcase frames a figure this tall between the name above and the carousel below;
 // taller characters are shown smaller, so the colossi still look the biggest but fit.
-constexpr float SHOWCASE_HEIGHT = 1.85f;
-constexpr float TALLER_SHARE = 0.35f; // of the height above SHOWCASE_HEIGHT that is kept
+constexpr float SHOWCASE_HEIGHT = 1.75f;
+constexpr float TALLER_SHARE = 0.2f; // of the height above SHOWCASE_HEIGHT that is kept
 
 } // namespace
 
