@@ -17,6 +17,7 @@
 #include "engine/render/ModelPart.h"
 #include "engine/scene/ReferenceMap.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "prototype/Admin.h"
 #include "prototype/GrommekAnimController.h"
 #include "prototype/OpponentSelection.h"
@@ -56,6 +57,12 @@ constexpr engine::Color GROUND_COLOR{0.2f, 0.22f, 0.3f, 1.0f};
 // How much of the fighters' size the camera makes up for: at one half, large fighters (twenty
 // times the small ones) look twice as tall as small ones in the same ring.
 constexpr float SIZE_FRAMING = 0.5f;
+// Room the camera leaves, against the fighters' size, for a fighter knocked out on its back.
+// (Outdoors and large, the spacing alone framed the fighters standing, not one lying down.)
+constexpr float FALL_FRAMING = 0.45f;
+// How far back from its side's spot a figure stands, in its own lengths (a hero stands 1.8
+// tall), so that two fighters of any size never stand inside each other.
+constexpr float STAND_BACK = 0.6f;
 // From this spacing (against the table top's) on, the ring stands outdoors.
 constexpr float OUTDOOR_SPREAD = 2.0f;
 constexpr engine::Color SKY_COLOR{0.55f, 0.75f, 0.95f, 1.0f};
@@ -137,6 +144,30 @@ constexpr Place TEXT{{1000.0f, 240.0f}, {0.0f, -10.0f}};
 constexpr float TEXT_FONT = 120.0f;
 } // namespace banner_layout
 
+// Stands a fighter model a little back from its side's spot, away from the other side, by its
+// own size: the sides stand 0.26 apart whatever the scale, so large fighters on the table top
+// would otherwise stand inside each other. Follows the scale toggle and the arena buttons.
+class StandApart final : public engine::ComponentBase<StandApart> {
+public:
+    GameObject* other = nullptr; // the other side
+    float unit = 1.0f;           // the figure's own unit, as it was built
+
+    void Update(float) override
+    {
+        const engine::Transform* side = transform().parent();
+        if (!side || !other) return;
+        const engine::Vector3 here = side->position();
+        engine::Vector3 away = here - other->transform().position();
+        away.y = 0.0f;
+        const float length = std::sqrt(away.x * away.x + away.z * away.z);
+        if (length <= 0.0f) return;
+        const float back = STAND_BACK * unit * transform().localScale().x;
+        transform().SetPosition(here + away * (back / length));
+    }
+
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(other); }
+};
+
 // Keeps both fighters in view whatever their scale and spacing, and dresses the ring for its
 // arena: the table-top view above is made for small fighters 0.26 apart. The camera pulls back
 // with the fighters' spacing, and only partly with their size, so that the large scale shows
@@ -151,6 +182,7 @@ public:
     GameObject* outdoorScenery = nullptr;
     engine::render::Camera* camera = nullptr;
     engine::render::ModelPart* groundPart = nullptr;
+    const engine::ui::RectTransform* canvas = nullptr; // the screen's shape
 
     void Update(float) override
     {
@@ -159,7 +191,13 @@ public:
         const engine::Vector3 b = computer->transform().position();
         const float size = sizedModel->transform().localScale().x / SMALL_GROMMEK.x;
         const float spread = std::max(1.0f, std::abs(b.x - a.x) / (2.0f * Admin::INDOOR_OFFSET));
-        const float k = std::max({spread, size * SIZE_FRAMING});
+        float k = std::max({spread, size * SIZE_FRAMING}) + size * FALL_FRAMING;
+        // A screen narrower for its height than the reference phone shows less across (the view
+        // spans the screen's height): stand back to match.
+        if (canvas && canvas->size().x > 0.0f && canvas->size().y > 0.0f) {
+            const engine::Vector2 reference = widgets::REFERENCE_RESOLUTION;
+            k *= std::max(1.0f, (canvas->size().y / canvas->size().x) / (reference.y / reference.x));
+        }
         const engine::Vector3 middle{(a.x + b.x) * 0.5f, 0.0f, (a.z + b.z) * 0.5f};
         transform().SetPosition({middle.x + CAMERA_POSITION.x * k, middle.y + CAMERA_POSITION.y * k, middle.z + CAMERA_POSITION.z * k});
         if (ground) {
@@ -183,6 +221,7 @@ public:
         map.Remap(outdoorScenery);
         map.Remap(camera);
         map.Remap(groundPart);
+        map.Remap(canvas);
     }
 };
 
@@ -411,6 +450,14 @@ Fighters BuildArena(ArenaFraming& framing)
     computerSide.SetActive(false);
     framing.player = &playerSide;
     framing.computer = &computerSide;
+    for (engine::Component* fighter : {static_cast<engine::Component*>(fighters.zephonPlayer),
+             static_cast<engine::Component*>(fighters.grommekPlayer), static_cast<engine::Component*>(fighters.zephonPC),
+             static_cast<engine::Component*>(fighters.grommekPC)}) {
+        const bool onPlayerSide = fighter->transform().parent() == &playerSide.transform();
+        auto& apart = fighter->gameObject().AddComponent<StandApart>();
+        apart.other = onPlayerSide ? &computerSide : &playerSide;
+        apart.unit = fighter->gameObject().name() == n::ZEPHONAR ? FIGURE_UNITS[CHAR_ZEPHONAR] : FIGURE_UNITS[CHAR_GROMMEK];
+    }
     framing.sizedModel = &fighters.grommekPlayer->gameObject();
     framing.ground = &ground;
     GameObject& indoorScenery = GameObject::Create(n::INDOOR_SCENERY, &ground);
@@ -592,6 +639,7 @@ void BuildPrototypeArena(engine::Engine&)
     auto& ui = match.AddComponent<UIManager>();
 
     GameObject& canvas = widgets::Canvas(n::CANVAS);
+    framing.canvas = canvas.GetComponent<engine::ui::RectTransform>();
     RoundTimer& timer = BuildClock(canvas);
     PlayerSelection& playerSelection = BuildPlayerHud(canvas, charSelect);
     OpponentSelection& opponentSelection = BuildComputerHud(canvas, charSelect);

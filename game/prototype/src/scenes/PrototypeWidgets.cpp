@@ -7,7 +7,6 @@
 
 namespace prototype::widgets {
 namespace {
-constexpr engine::Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 constexpr float MATCH_HEIGHT = 1.0f;
 
 bool Stretched(const engine::ui::RectTransform& rect)

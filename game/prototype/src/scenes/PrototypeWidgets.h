@@ -18,6 +18,7 @@ namespace prototype::widgets {
 // Places are in reference units of the 1080 x 1920 portrait screen, y up; the canvas's own
 // children count from its lower-left corner. Scenes keep their places in a layout table per
 // panel.
+inline constexpr engine::Vector2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 using engine::ui::build::Place;
 using engine::ui::build::Rect;
 using engine::ui::build::Image;

@@ -3,10 +3,12 @@
 // fighters, each outcome has its own ribbon, and the round's number has its caption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "../fixtures/ArenaFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelPart.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "autoplay/UiProbe.h"
@@ -85,6 +87,43 @@ TEST(PrototypeArenaLayout, TheLargeScaleShowsLargerFighters)
     a.driver.StepFrames(1);
     const engine::Vector3 eye = a.Object(paths::CAMERA).transform().position();
     EXPECT_GT(engine::Vector3::Distance(eye, a.Object(paths::COMPUTER).transform().position()), 5.0f);
+}
+
+// Where a shown fighter's figure reaches along the arena's x axis, in world units.
+struct Reach {
+    float left = 1e9f, right = -1e9f;
+};
+void Include(Reach& r, const engine::GameObject& object)
+{
+    if (!object.activeSelf()) return;
+    for (const auto* part : object.GetComponents<engine::render::ModelPart>()) {
+        if (part->emissive || engine::render::IsFlat(part->primitive)) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vector3 unit{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+            const float x = object.transform().TransformPoint(part->offset + engine::Vector3::Scale(unit, part->size)).x;
+            r.left = std::min(r.left, x);
+            r.right = std::max(r.right, x);
+        }
+    }
+    for (const auto& child : object.children()) Include(r, *child);
+}
+
+TEST(PrototypeArenaLayout, TheTwoFightersNeverStandInsideEachOtherAtEitherScaleInEitherArena)
+{
+    for (const char* arena : {paths::INDOOR_BUTTON, paths::OUTDOOR_BUTTON})
+        for (const char* scale : {paths::SMALL_BUTTON, paths::LARGE_BUTTON})
+            for (const bool swapped : {false, true}) {
+                Arena a;
+                if (swapped) ASSERT_TRUE(a.Tap(paths::ARROW_BUTTON));
+                ASSERT_TRUE(a.Tap(arena));
+                ASSERT_TRUE(a.Tap(scale));
+                ASSERT_TRUE(a.Tap(paths::START_BUTTON));
+                a.driver.StepFrames(2);
+                Reach player, computer;
+                Include(player, a.Object(swapped ? paths::PLAYER_GROMMEK : paths::PLAYER_ZEPHONAR));
+                Include(computer, a.Object(swapped ? paths::COMPUTER_ZEPHONAR : paths::COMPUTER_GROMMEK));
+                EXPECT_LT(player.right, computer.left) << arena << ", " << scale << (swapped ? ", Grommek played" : "");
+            }
 }
 
 TEST(PrototypeArenaLayout, VictoryAndDefeatHaveTheirOwnRibbons)
