@@ -285,8 +285,10 @@ int Sitting::PlayScript(const std::vector<ScriptStep>& steps)
     host.screenshot = [this, &screenshots](const std::string& name) { return Screenshot(name, screenshots); };
     host.checkLayout = [this] {
         FitScreen();
+        renderer_.Render(*running_); // where the models stand in the frame just stepped
         const SDL_Point size = renderer_.OutputSize();
-        return CheckLayout(*running_, renderer_.text(), static_cast<float>(size.x), static_cast<float>(size.y));
+        return CheckLayout(*running_, renderer_.text(), static_cast<float>(size.x), static_cast<float>(size.y),
+            renderer_.world().lastModels());
     };
     host.clock = [] { return std::chrono::steady_clock::now(); };
     host.soundsPlayed = [this]() -> const std::vector<std::string>& { return speakers_->played(); };

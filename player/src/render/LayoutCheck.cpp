@@ -25,6 +25,10 @@ constexpr float kSlack = 1.5f;
 constexpr float kFullScreen = 0.98f;
 // A picture this solid hides what was drawn under it.
 constexpr float kOpaque = 0.99f;
+// A panel this solid behind a text keeps it readable over a model.
+constexpr float kBacking = 0.8f;
+// Pixels of a model a text may cover before it shows.
+constexpr float kModelSlack = 4.0f;
 
 std::string PathOf(const engine::GameObject& object)
 {
@@ -39,11 +43,11 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer)
         && inner.y + inner.h <= outer.y + outer.h + kSlack;
 }
 
-std::optional<ScreenRect> Intersect(const ScreenRect& a, const ScreenRect& b)
+std::optional<ScreenRect> Intersect(const ScreenRect& a, const ScreenRect& b, float slack = kSlack)
 {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 - x0 <= kSlack || y1 - y0 <= kSlack) return std::nullopt;
+    if (x1 - x0 <= slack || y1 - y0 <= slack) return std::nullopt;
     return ScreenRect{x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -51,14 +55,21 @@ struct PlacedText {
     std::string path;
     std::string text;
     ScreenRect extent;
+    bool backed = false; // on a solid panel: a model behind it does not show through
 };
 
 class Checker {
 public:
-    Checker(TextPainter& text, float w, float h)
+    Checker(TextPainter& text, float w, float h, const std::vector<ModelOnScreen>& models)
         : text_(text)
         , screen_{0, 0, w, h}
+        , models_(models)
     {
+        for (const ModelOnScreen& model : models_)
+            if (model.rect.x < -kSlack || model.rect.y < -kSlack || model.rect.x + model.rect.w > w + kSlack
+                || model.rect.y + model.rect.h > h + kSlack)
+                problems_.push_back(fmt::format("the model {0} leaves the window ({1:.0f},{2:.0f} {3:.0f}x{4:.0f} in {5:.0f}x{6:.0f})",
+                    model.path, model.rect.x, model.rect.y, model.rect.w, model.rect.h, w, h));
     }
 
     void Canvas(const engine::GameObject& root)
@@ -74,6 +85,12 @@ public:
                 if (Intersect(texts_[i].extent, texts_[j].extent))
                     problems_.push_back(fmt::format("the text \"{0}\" of {1} overlaps \"{2}\" of {3}", texts_[i].text,
                         texts_[i].path, texts_[j].text, texts_[j].path));
+        for (const PlacedText& t : texts_) {
+            if (t.backed) continue;
+            for (const ModelOnScreen& model : models_)
+                if (Intersect(t.extent, model.rect, kModelSlack))
+                    problems_.push_back(fmt::format("the text \"{0}\" of {1} lies over the model {2}", t.text, t.path, model.path));
+        }
         return problems_;
     }
 
@@ -113,8 +130,13 @@ private:
         if (image.EffectiveColor().a <= 0.0f) return;
         if (clip) return; // shows only inside its scroll view
         OutsideCheck(object, r, "picture");
-        // A backdrop over the whole window: what lies under it is covered.
-        if (image.raycastTarget && r.w >= screen_.w * kFullScreen && r.h >= screen_.h * kFullScreen) texts_.clear();
+        // A backdrop over the whole window: what lies under it is covered (the models too, when
+        // nothing shows through it).
+        if (image.raycastTarget && r.w >= screen_.w * kFullScreen && r.h >= screen_.h * kFullScreen) {
+            texts_.clear();
+            if (image.EffectiveColor().a >= kOpaque) models_.clear();
+        }
+        if (image.EffectiveColor().a >= kBacking) backings_.push_back(r);
         // An opaque page drawn over texts hides those it covers whole (one only partly covered
         // still shows, and counts).
         if (image.EffectiveColor().a >= kOpaque)
@@ -137,21 +159,25 @@ private:
         } else {
             OutsideCheck(object, *extent, "text");
         }
-        texts_.push_back({PathOf(object), plain, *extent});
+        const bool backed = std::any_of(backings_.begin(), backings_.end(), [&](const ScreenRect& b) { return Inside(*extent, b); });
+        texts_.push_back({PathOf(object), plain, *extent, backed});
     }
 
     TextPainter& text_;
     ScreenRect screen_;
     CanvasSpace space_;
+    std::vector<ModelOnScreen> models_;
     std::vector<PlacedText> texts_;
+    std::vector<ScreenRect> backings_; // solid panels drawn so far
     std::vector<std::string> problems_;
 };
 
 } // namespace
 
-std::vector<std::string> CheckLayout(const engine::Engine& engine, TextPainter& text, float screenWidth, float screenHeight)
+std::vector<std::string> CheckLayout(const engine::Engine& engine, TextPainter& text, float screenWidth, float screenHeight,
+    const std::vector<ModelOnScreen>& models)
 {
-    Checker checker(text, screenWidth, screenHeight);
+    Checker checker(text, screenWidth, screenHeight, models);
     for (const engine::ui::Canvas* canvas : RootCanvases(engine)) checker.Canvas(canvas->gameObject());
     return checker.Finish();
 }

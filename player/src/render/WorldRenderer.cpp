@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -56,6 +57,22 @@ float Smooth(float t)
 float Pulse(float t, float span) { return std::sin(kPi * Clamp01(t / span)); }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
+
+std::string PathOf(const engine::GameObject& object)
+{
+    std::string path = object.name();
+    for (const engine::GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+// A character's figure is the object whose children hold its head.
+bool HoldsAHead(const engine::GameObject& object)
+{
+    for (const auto& child : object.children())
+        for (const ModelPart* part : child->GetComponents<ModelPart>())
+            if (part->role == ModelPartRole::Head) return true;
+    return false;
+}
 
 template <class F>
 void ForEachShown(const engine::GameObject& object, const F& visit)
@@ -277,12 +294,13 @@ void WorldRenderer::CollectParts(const engine::GameObject& object, const WorldMa
         model.root = animator;
         model.rootWorld = world;
     }
+    if (!model.figure && HoldsAHead(object)) model.figure = &object;
     for (const ModelPart* p : object.GetComponents<ModelPart>())
-        if (p->isActiveAndEnabled()) parts_.push_back({p, world, model.root, model.rootWorld});
+        if (p->isActiveAndEnabled()) parts_.push_back({p, world, model.root, model.rootWorld, model.figure});
     for (const auto& child : object.children()) CollectParts(*child, world, model);
 }
 
-void WorldRenderer::EmitPart(std::vector<Tri>& out, const PlacedPart& placed) const
+void WorldRenderer::EmitPart(std::vector<Tri>& out, const PlacedPart& placed)
 {
     const ModelPart& part = *placed.part;
     const engine::Engine* engine = part.gameObject().engine();
@@ -322,10 +340,34 @@ void WorldRenderer::EmitPart(std::vector<Tri>& out, const PlacedPart& placed) co
     s.emissive = part.emissive;
     s.twoSided = engine::render::IsFlat(part.primitive);
     s.inside = place({0, 0, 0});
+    const std::size_t first = out.size();
     for (const Triangle& tri : PrimitiveMesh(part.primitive)) {
         const Vector3 w[3] = {place(tri[0]), place(tri[1]), place(tri[2])};
         Emit(out, w, s);
     }
+    // What the model's figure covers on the screen; its glowing effects come and go.
+    if (!placed.figure || part.emissive || s.twoSided || out.size() == first) return;
+    float x0 = out[first].v[0].position.x, y0 = out[first].v[0].position.y, x1 = x0, y1 = y0;
+    for (std::size_t i = first; i < out.size(); ++i)
+        for (const SDL_Vertex& v : out[i].v) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+    const engine::GameObject& figure = *placed.figure;
+    auto model = std::find_if(modelsOnScreen_.begin(), modelsOnScreen_.end(),
+        [&](const ModelOnScreen& m) { return m.figure == &figure; });
+    if (model == modelsOnScreen_.end()) {
+        const engine::GameObject& holder = figure.parent() ? *figure.parent() : figure;
+        modelsOnScreen_.push_back({PathOf(holder), {x0, y0, x1 - x0, y1 - y0}, &figure});
+        return;
+    }
+    const float mx1 = std::max(model->rect.x + model->rect.w, x1), my1 = std::max(model->rect.y + model->rect.h, y1);
+    model->rect.x = std::min(model->rect.x, x0);
+    model->rect.y = std::min(model->rect.y, y0);
+    model->rect.w = mx1 - model->rect.x;
+    model->rect.h = my1 - model->rect.y;
 }
 
 void WorldRenderer::DrawRoom(std::vector<Tri>& out, const engine::render::SimulatedCameraView* room)
@@ -645,6 +687,7 @@ void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
 bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)
 {
     lastCount_ = 0;
+    modelsOnScreen_.clear();
     // Every part's world placement, once per frame: a vertex then costs one matrix product.
     parts_.clear();
     for (const engine::GameObject* root : engine.RootObjects()) CollectParts(*root, WorldMatrix{}, PlacedPart{});

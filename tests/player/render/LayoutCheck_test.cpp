@@ -2,6 +2,7 @@
 // are named; what a backdrop covers or a scroll view clips is not.
 #include "player/render/LayoutCheck.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,34 @@ TEST(LayoutCheck, AnOpaquePageHidesTheTextsItCoversWholeButNotOnesItCoversInPart
     solid.color.a = 1.0f;
     page.GetComponent<engine::ui::RectTransform>()->SetSize({40.0f, 200.0f});
     EXPECT_EQ(Naming(Problems(host), "Canvas/Over"), 1);
+}
+
+TEST(LayoutCheck, NamesATextOverAModelUnlessASolidPanelLiesUnderItAndAModelThatLeavesTheWindow)
+{
+    testing::DemoHost host;
+    ASSERT_TRUE(host.renderer->text().ready()) << "the test needs a font";
+    // A plate with its caption, and a figure drawn behind both, in the window's upper half.
+    engine::GameObject& plate = host.engine.CreateObject("Plate", host.engine.Find("Canvas"));
+    plate.AddComponent<engine::ui::RectTransform>(engine::Vector2{360.0f, 80.0f});
+    plate.transform().SetLocalPosition({0.0f, 150.0f, 0.0f});
+    auto& backing = plate.AddComponent<engine::ui::Image>();
+    backing.color = {0.1f, 0.1f, 0.1f, 0.9f};
+    AddLabel(host, "Caption", {0.0f, 0.0f}, "Champion").SetParent(&plate);
+    const ScreenRect behind{60.0f, 150.0f, 330.0f, 200.0f}; // screen pixels, y down
+    host.Step();
+    const auto check = [&](ScreenRect figure) {
+        return CheckLayout(host.engine, host.renderer->text(), testing::kWidth, testing::kHeight, {{"Arena/Hero", figure}});
+    };
+    EXPECT_EQ(Naming(check(behind), "Canvas/Plate/Caption"), 0) << "readable on its solid plate";
+    EXPECT_EQ(Naming(check({0.0f, 600.0f, 100.0f, 100.0f}), "Canvas/Plate/Caption"), 0) << "a model elsewhere";
+
+    backing.color.a = 0.3f; // the figure shows through the plate
+    host.Step();
+    const std::vector<std::string> over = check(behind);
+    EXPECT_EQ(Naming(over, "Canvas/Plate/Caption"), 1);
+    EXPECT_NE(std::find_if(over.begin(), over.end(), [](const std::string& p) { return p.ends_with("model Arena/Hero"); }), over.end());
+    EXPECT_EQ(Naming(check({-40.0f, 600.0f, 100.0f, 100.0f}), "Arena/Hero"), 1) << "half out of the window";
+    EXPECT_EQ(Naming(check({10.0f, 600.0f, 100.0f, 100.0f}), "Arena/Hero"), 0);
 }
 
 } // namespace

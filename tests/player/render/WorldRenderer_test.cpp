@@ -15,6 +15,7 @@
 #include "engine/render/SimulatedCameraView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "looks/CharacterLooks.h"
 #include "player/render/RenderTarget.h"
 
 namespace player {
@@ -113,6 +114,33 @@ TEST(WorldRenderer, HiddenPartsAreNotDrawn)
     const std::size_t shown = scene.Draw();
     box.SetActive(false);
     EXPECT_LT(scene.Draw(), shown);
+}
+
+TEST(WorldRenderer, TellsWhereEachCharactersFigureWasDrawnWithoutItsStand)
+{
+    ArScene scene;
+    engine::GameObject& hero = scene.engine->CreateObject("Hero");
+    hero.transform().SetLocalPosition({0, 0, 1.2f});
+    hero.transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+    game::looks::BuildFigure(engine::GameObject::Create("Figure", &hero), game::looks::LookOf("GROMMEK"));
+    engine::GameObject& stand = engine::GameObject::Create("Stand", &hero);
+    stand.AddComponent<engine::render::ModelPart>(engine::render::ModelPrimitive::Box, engine::Vector3{8.0f, 0.2f, 8.0f},
+                                                  engine::Color{1, 0, 0, 1});
+    scene.Draw();
+    ASSERT_EQ(scene.world->lastModels().size(), 1u);
+    const ModelOnScreen& drawn = scene.world->lastModels().front();
+    EXPECT_EQ(drawn.path, "Hero");
+    // On the screen, about the figure's own height (0.24 of the view's height at this distance)
+    // and narrower than the wide stand under it.
+    EXPECT_GT(drawn.rect.h, 80.0f);
+    EXPECT_LT(drawn.rect.h, 400.0f);
+    EXPECT_LT(drawn.rect.w, drawn.rect.h);
+    EXPECT_GT(drawn.rect.x, 0.0f);
+    EXPECT_LT(drawn.rect.x + drawn.rect.w, 450.0f);
+
+    hero.SetActive(false);
+    scene.Draw();
+    EXPECT_TRUE(scene.world->lastModels().empty());
 }
 
 // Counts sampled pixels in the camera's background colour: where the simulated place has a hole.

@@ -59,6 +59,9 @@ wait 0.5
 expect_layout
 screenshot 08_life_size_scanning
 wait_until_usable Canvas/DeployPanel/DeployButton 30
+# The outline of where the arena will stand fits the window, over a faint found plane.
+expect_layout
+screenshot 08_life_size_surface_found
 tap Canvas/DeployPanel/DeployButton
 wait_until_shown Canvas/HUD 10
 wait 1

@@ -14,6 +14,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "player/render/ModelOnScreen.h"
 #include "player/render/WorldMatrix.h"
 
 namespace engine {
@@ -59,6 +60,10 @@ public:
     // (for the benchmark and the tests).
     std::size_t lastTriangleCount() const { return lastCount_; }
 
+    // Where each character's figure (the object whose children hold a head, its horns, wings
+    // and limbs) was drawn in the last frame, in tree order (for the layout check).
+    const std::vector<ModelOnScreen>& lastModels() const { return modelsOnScreen_; }
+
     // The renderer lost what its target pictures held (a window renderer may, on a resize or a
     // device change): the backdrop is painted again at the next frame.
     void TargetsLost() { backdropPainted_ = false; }
@@ -81,11 +86,12 @@ private:
         WorldMatrix world;
         const engine::Animator* root = nullptr;
         WorldMatrix rootWorld;
+        const engine::GameObject* figure = nullptr; // the character's figure it belongs to, if any
     };
 
     void CollectParts(const engine::GameObject& object, const WorldMatrix& parentWorld, PlacedPart model);
     void Emit(std::vector<Tri>& out, const engine::Vector3 (&world)[3], const Surface& surface) const;
-    void EmitPart(std::vector<Tri>& out, const PlacedPart& part) const;
+    void EmitPart(std::vector<Tri>& out, const PlacedPart& part);
     // The background and the simulated place behind the models, from the picture painted at the
     // last change when the renderer can keep one.
     void DrawBackdrop(engine::Color background, const engine::render::SimulatedCameraView* room);
@@ -111,6 +117,7 @@ private:
     ViewSetup view_;
     std::vector<Tri> room_, plane_, models_;
     std::vector<PlacedPart> parts_;
+    std::vector<ModelOnScreen> modelsOnScreen_;
     std::vector<Flat> flats_;
     std::vector<SDL_Vertex> vertices_;
     std::size_t lastCount_ = 0;
