@@ -1,6 +1,8 @@
 // Reading the title file, refusing anything the service could not serve correctly.
 #include "backend/TitleData.h"
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -76,6 +78,39 @@ MatchRewards ReadMatchRewards(const Json& object, const std::set<std::string>& c
     return rewards;
 }
 
+// "YYYY-MM-DD" as the start of that UTC day, in ms since the Unix epoch.
+std::int64_t ReadUtcDate(const Json& object, const char* key, std::int64_t fallback, const std::string& where)
+{
+    const Json* value = Member(object, key);
+    if (!value) return fallback;
+    const std::string fault = where + "." + key + " must be a date written YYYY-MM-DD";
+    if (!value->is_string()) throw Fault{fault};
+    const std::string text = value->get<std::string>();
+    unsigned y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &tail) != 3 || y < 1970 || y > 9999)
+        throw Fault{fault};
+    const std::chrono::year_month_day date{std::chrono::year(static_cast<int>(y)), std::chrono::month(m), std::chrono::day(d)};
+    if (!date.ok()) throw Fault{fault};
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::sys_days(date).time_since_epoch()).count();
+}
+
+SeasonCalendar ReadSeasons(const Json& object)
+{
+    const std::string where = "title.seasons";
+    if (!object.is_object()) throw Fault{where + " must be an object"};
+    SeasonCalendar seasons;
+    seasons.startsAt = ReadUtcDate(object, "startDate", seasons.startsAt, where);
+    seasons.lengthDays = ReadCount(object, "lengthDays", seasons.lengthDays, where);
+    if (seasons.lengthDays < 1 || seasons.lengthDays > 366) throw Fault{where + ".lengthDays must be a number from 1 to 366"};
+    if (const Json* increase = Member(object, "deviationIncrease")) {
+        if (!increase->is_number() || !(increase->get<double>() >= 0.0 && increase->get<double>() <= 350.0))
+            throw Fault{where + ".deviationIncrease must be a number from 0 to 350"};
+        seasons.deviationIncrease = increase->get<double>();
+    }
+    return seasons;
+}
+
 TitleData Read(const Json& root)
 {
     if (!root.is_object()) throw Fault{"the title document must be a JSON object"};
@@ -144,6 +179,7 @@ TitleData Read(const Json& root)
         title.items.push_back(std::move(item));
     }
     if (const Json* rewards = Member(root, "matchRewards")) title.matchRewards = ReadMatchRewards(*rewards, codes);
+    if (const Json* seasons = Member(root, "seasons")) title.seasons = ReadSeasons(*seasons);
     return title;
 }
 

@@ -130,5 +130,40 @@ TEST(Migrations, GrantedReceiptsBecomeConsumedPurchasesTheirLedgerRowsName)
     }
 }
 
+TEST(Migrations, RatingsBeforeSeasonsStayOnTheAllTimeBoardWithTheirCountsAndHistory)
+{
+    std::string error;
+    const std::string postgresql = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+    ASSERT_FALSE(postgresql.empty()) << error;
+    const auto pgTarget = ParseDatabaseUrl(postgresql, &error);
+    ASSERT_TRUE(pgTarget) << error;
+    for (const DatabaseTarget& target : {DatabaseTarget{Engine::Sqlite, ":memory:"}, *pgTarget}) {
+        SCOPED_TRACE(target.engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+        auto conn = OpenConnection(target, 5000);
+        const auto all = Migrations();
+        const auto seasons = std::find_if(all.begin(), all.end(), [](const Migration& m) { return m.version == 14; });
+        ASSERT_NE(seasons, all.end());
+        ApplyMigrations(*conn, std::span(all.begin(), seasons));
+        conn->Execute("INSERT INTO accounts (id, entity_id, created_at, title_id) VALUES (7, 'E7', 1, 'ZA01'), (8, 'E8', 1, 'ZA01')");
+        conn->Execute("INSERT INTO ratings (account_id, title_id, rating, deviation, volatility, matches, updated_at) VALUES "
+                      "(7, 'ZA01', 1662.31, 290.3, 0.06, 1, 5), (8, 'ZA01', 1337.69, 290.3, 0.06, 1, 5)");
+        conn->Execute("INSERT INTO rating_history (account_id, match_id, rating_before, deviation_before, volatility_before, "
+                      "rating_after, deviation_after, volatility_after, at) VALUES "
+                      "(7, 'm', 1500, 350, 0.06, 1662.31, 290.3, 0.06, 5), (8, 'm', 1500, 350, 0.06, 1337.69, 290.3, 0.06, 5)");
+        ApplyMigrations(*conn);
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM rating_counts WHERE season = 0 AND players = 1 AND bucket IN (1662, 1337)"), 2);
+        EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM rating_history WHERE season = 0 AND kind = 'match' AND match_id = 'm'"), 2);
+        // A void of the same match is a row of its own; a second rating of it is not.
+        conn->Execute("INSERT INTO rating_history (account_id, match_id, season, kind, rating_before, deviation_before, "
+                      "volatility_before, rating_after, deviation_after, volatility_after, at) "
+                      "VALUES (7, 'm', 0, 'void', 1662.31, 290.3, 0.06, 1500, 350, 0.06, 9)");
+        EXPECT_THROW(conn->Execute("INSERT INTO rating_history (account_id, match_id, season, kind, rating_before, deviation_before, "
+                                   "volatility_before, rating_after, deviation_after, volatility_after, at) "
+                                   "VALUES (7, 'm', 0, 'match', 1, 1, 1, 1, 1, 1, 9)"),
+                     DatabaseError);
+        EXPECT_EQ(Count(*conn, "SELECT MAX(id) FROM rating_history"), 3);
+    }
+}
+
 } // namespace
 } // namespace backend::db

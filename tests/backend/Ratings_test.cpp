@@ -1,10 +1,14 @@
 // Ratings between players: rating one match between two accounts in the caller's transaction,
 // the leaderboards read from the ratings, and the display name shown on them.
+#include <atomic>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Database.h"
 #include "Ratings.h"
+#include "Seasons.h"
 #include "fixtures/ServiceFixture.h"
 
 namespace backend::testing {
@@ -16,7 +20,13 @@ using nlohmann::json;
 
 class RatingsTest : public ServiceTest {
 protected:
-    void Configure(ServiceSettings& settings) override { settings.productionTitleId = "ZA01"; }
+    void Configure(ServiceSettings& settings) override
+    {
+        settings.productionTitleId = "ZA01";
+        // A clock the season tests move by days, with sessions that outlast the moves.
+        settings.clock = [this] { return now_.load(); };
+        settings.sessionLifetimeSeconds = 400 * 24 * 60 * 60;
+    }
 
     std::unique_ptr<db::Connection> Open()
     {
@@ -37,7 +47,7 @@ protected:
     {
         auto conn = Open();
         db::Transaction tx(*conn, db::Transaction::Kind::Write);
-        auto applied = ratings::ApplyMatchResult(*conn, {matchId, a, b, scoreA, 1000}, why);
+        auto applied = ratings::ApplyMatchResult(*conn, calendar_, {matchId, a, b, scoreA, at_}, why);
         tx.Commit();
         return applied;
     }
@@ -69,6 +79,7 @@ protected:
                 .Run();
             rows.push_back(row);
         }
+        ratings::RebuildRankCounts(*conn);
         tx.Commit();
         return rows;
     }
@@ -91,6 +102,11 @@ protected:
     static std::string Entity(std::int64_t row) { return "E" + std::to_string(row); }
 
     int nextRow_ = 0;
+    // 2027-01-03 00:00 UTC, the day before the shipped calendar's first season.
+    std::atomic<std::int64_t> now_{1'798'934'400'000};
+    // Before the first season unless a test moves it: only the all-time board.
+    SeasonCalendar calendar_;
+    std::int64_t at_ = 1000;
 };
 
 TEST_P(RatingsTest, AMatchRatesBothPlayersAndWritesARowOfHistoryForEach)
@@ -164,7 +180,7 @@ TEST_P(RatingsTest, AMatchRatedInATransactionThatIsNotCommittedLeavesNoTrace)
     const std::int64_t b = RowOf(*conn, SignIn("phone-B"));
     {
         db::Transaction tx(*conn, db::Transaction::Kind::Write);
-        ASSERT_TRUE(ratings::ApplyMatchResult(*conn, {"m", a, b, 1.0, 1}, nullptr).has_value());
+        ASSERT_TRUE(ratings::ApplyMatchResult(*conn, calendar_, {"m", a, b, 1.0, 1}, nullptr).has_value());
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ratings"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM rating_history"), 0);
@@ -251,6 +267,7 @@ TEST_P(RatingsTest, AroundThePlayerAreTheTenAboveAndTheTenBelowWithTheirPosition
                       "VALUES (?, 'ZA01', 1850, 100, 0.06, 3, 0)")
             .Bind(1, player)
             .Run();
+        ratings::RebuildRankCounts(*conn);
         tx.Commit();
     }
 
@@ -272,6 +289,7 @@ TEST_P(RatingsTest, AroundThePlayerAreTheTenAboveAndTheTenBelowWithTheirPosition
 
     // Near the top there are fewer above; the positions still count from 1.
     conn->Execute("UPDATE ratings SET rating = 2500 WHERE title_id = 'ZA01' AND matches = 3");
+    ratings::RebuildRankCounts(*conn);
     const Reply top = Call(*service_, "GetLeaderboardAroundPlayer", json::object(), ticket);
     ASSERT_TRUE(top.ok);
     EXPECT_EQ(top.body["Player"]["Position"], 1);
@@ -365,6 +383,237 @@ TEST_P(RatingsTest, TheBoardShowsDisplayNamesAndADeletedAccountLeavesItAndFreesI
     EXPECT_TRUE(SetName(SignIn("phone-N"), "Kira").ok);
     // The history of the match stays, for the match it belongs to.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM rating_history WHERE match_id = 'm1'"), 2);
+}
+
+// 2027-01-04 00:00 UTC, the shipped calendar's first day, and its seasons of 28 days.
+constexpr std::int64_t kSeasonOne = 1'799'020'800'000;
+constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
+constexpr std::int64_t kSeasonMs = 28 * kDayMs;
+
+TEST(SeasonCalendar, ASeasonRunsFromItsFirstMillisecondToTheNextSeasonsFirst)
+{
+    const SeasonCalendar calendar;
+    struct Case {
+        std::int64_t at;
+        std::int64_t season; // 0: none yet
+    };
+    const Case cases[] = {
+        {kSeasonOne - 1, 0},
+        {kSeasonOne, 1},
+        {kSeasonOne + kSeasonMs - 1, 1},
+        {kSeasonOne + kSeasonMs, 2},
+        {kSeasonOne + 10 * kSeasonMs + 5, 11},
+    };
+    for (const Case& c : cases) {
+        const auto season = seasons::SeasonAt(calendar, c.at);
+        EXPECT_EQ(season ? season->number : 0, c.season) << c.at;
+        if (!season) continue;
+        EXPECT_LE(season->startsAt, c.at);
+        EXPECT_GT(season->endsAt, c.at);
+        EXPECT_EQ(season->endsAt - season->startsAt, kSeasonMs);
+    }
+    EXPECT_FALSE(seasons::SeasonNumbered(calendar, 0));
+    EXPECT_EQ(seasons::SeasonNumbered(calendar, 2)->startsAt, kSeasonOne + kSeasonMs);
+}
+
+TEST(SeasonCalendar, ACarriedOverRatingKeepsItsValueAndWidensItsDeviationUpToANewPlayers)
+{
+    const Rating settled = seasons::CarriedOver({1720, 60, 0.059}, 100);
+    EXPECT_EQ(settled.rating, 1720);
+    EXPECT_DOUBLE_EQ(settled.deviation, std::sqrt(60.0 * 60.0 + 100.0 * 100.0));
+    EXPECT_EQ(settled.volatility, 0.059);
+    EXPECT_EQ(seasons::CarriedOver({1720, 340, 0.06}, 100).deviation, NEW_PLAYER_RATING.deviation);
+    EXPECT_EQ(seasons::CarriedOver({1720, 60, 0.06}, 0).deviation, 60);
+}
+
+TEST_P(RatingsTest, AMatchOfASeasonRatesItsBoardTooAndTheNextSeasonStartsFromItCarriedOver)
+{
+    auto conn = Open();
+    const std::int64_t a = RowOf(*conn, SignIn("phone-A"));
+    const std::int64_t b = RowOf(*conn, SignIn("phone-B"));
+    // Before the first season: the all-time board only.
+    at_ = kSeasonOne - 1;
+    const auto early = Rate("m0", a, b, 1.0);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->season, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM season_ratings"), 0);
+
+    // In season 1 the players start from their all-time ratings, carried over.
+    at_ = kSeasonOne + kDayMs;
+    const auto first = Rate("m1", a, b, 1.0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->season, 1);
+    EXPECT_EQ(first->seasonA.before.rating, early->a.after.rating);
+    EXPECT_DOUBLE_EQ(first->seasonA.before.deviation, seasons::CarriedOver(early->a.after, calendar_.deviationIncrease).deviation);
+    EXPECT_EQ(first->a.before.rating, early->a.after.rating);
+    EXPECT_EQ(ratings::CurrentRating(*conn, a, 1).rating, first->seasonA.after.rating);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM rating_history WHERE match_id = 'm1'"), 4);
+
+    // A second match of the season goes on from the season's rating, not a new carry-over.
+    const auto second = Rate("m2", a, b, 0.0);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->seasonA.before.rating, first->seasonA.after.rating);
+    EXPECT_EQ(second->seasonA.before.deviation, first->seasonA.after.deviation);
+
+    // Season 2 starts from season 1's end, with the deviation raised; season 1's board stays.
+    at_ = kSeasonOne + kSeasonMs;
+    const auto next = Rate("m3", b, a, 1.0);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->season, 2);
+    EXPECT_EQ(next->seasonB.before.rating, second->seasonA.after.rating);
+    EXPECT_DOUBLE_EQ(next->seasonB.before.deviation,
+                     seasons::CarriedOver(second->seasonA.after, calendar_.deviationIncrease).deviation);
+    EXPECT_EQ(ratings::CurrentRating(*conn, a, 1).rating, second->seasonA.after.rating);
+    EXPECT_EQ(Count("SELECT matches FROM season_ratings WHERE season = 1 AND account_id = (SELECT MIN(account_id) FROM season_ratings)"), 2);
+    EXPECT_EQ(Count("SELECT matches FROM ratings WHERE account_id = (SELECT MIN(account_id) FROM ratings)"), 4);
+
+    // Asked again, the match answers what it did, season changes included.
+    const auto again = Rate("m3", b, a, 1.0);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->alreadyApplied);
+    EXPECT_EQ(again->season, 2);
+    EXPECT_EQ(again->seasonB.after.rating, next->seasonB.after.rating);
+}
+
+TEST_P(RatingsTest, TheSeasonsBoardIsReadOverTheServiceWithTheSeasonItBelongsTo)
+{
+    const std::string ticket = SignIn("phone-P");
+    const std::string other = SignIn("phone-O");
+    const std::string outside = SignIn("phone-X");
+    auto conn = Open();
+    at_ = kSeasonOne - kDayMs;
+    ASSERT_TRUE(Rate("before", RowOf(*conn, outside), RowOf(*conn, other), 1.0));
+    at_ = kSeasonOne + kDayMs;
+    ASSERT_TRUE(Rate("during", RowOf(*conn, ticket), RowOf(*conn, other), 1.0));
+    now_ = kSeasonOne + 2 * kDayMs;
+
+    const Reply season = Call(*service_, "GetLeaderboard", {{"Board", "Season"}}, ticket);
+    ASSERT_TRUE(season.ok) << season.body.dump();
+    EXPECT_EQ(season.body["Board"], "Season");
+    EXPECT_EQ(season.body["Season"]["Number"], 1);
+    EXPECT_EQ(season.body["Season"]["StartsAt"], kSeasonOne);
+    EXPECT_EQ(season.body["Season"]["EndsAt"], kSeasonOne + kSeasonMs);
+    EXPECT_EQ(Entities(season.body["Leaderboard"]), (std::vector<std::string>{EntityOf(ticket), EntityOf(other)}));
+
+    const Reply allTime = Call(*service_, "GetLeaderboard", json::object(), ticket);
+    ASSERT_TRUE(allTime.ok);
+    EXPECT_EQ(allTime.body["Board"], "AllTime");
+    EXPECT_EQ(allTime.body["Leaderboard"].size(), 3u);
+
+    const Reply around = Call(*service_, "GetLeaderboardAroundPlayer", {{"Board", "Season"}}, other);
+    ASSERT_TRUE(around.ok) << around.body.dump();
+    EXPECT_EQ(around.body["Player"]["Position"], 2);
+    EXPECT_EQ(around.body["Season"]["Number"], 1);
+    const Reply absent = Call(*service_, "GetLeaderboardAroundPlayer", {{"Board", "Season"}}, outside);
+    ASSERT_TRUE(absent.ok);
+    EXPECT_TRUE(absent.body["Player"].is_null());
+
+    // The next season's board starts empty.
+    now_ = kSeasonOne + kSeasonMs;
+    const Reply fresh = Call(*service_, "GetLeaderboard", {{"Board", "Season"}}, ticket);
+    ASSERT_TRUE(fresh.ok);
+    EXPECT_EQ(fresh.body["Season"]["Number"], 2);
+    EXPECT_TRUE(fresh.body["Leaderboard"].empty());
+    // Before the first season there is no season to show.
+    now_ = kSeasonOne - 1;
+    const Reply none = Call(*service_, "GetLeaderboard", {{"Board", "Season"}}, ticket);
+    ASSERT_TRUE(none.ok);
+    EXPECT_TRUE(none.body["Season"].is_null());
+    EXPECT_TRUE(none.body["Leaderboard"].empty());
+
+    const Reply bad = Call(*service_, "GetLeaderboard", {{"Board", "Weekly"}}, ticket);
+    EXPECT_EQ(bad.code(), "InvalidRequest");
+    EXPECT_EQ(bad.body["ErrorDetails"]["Board"][0], "must be AllTime or Season");
+}
+
+// Every player's position, counted the slow way: the players with a better rating, or the same
+// one on an older row.
+std::map<std::int64_t, std::int64_t> PositionsCounted(db::Connection& conn, const char* boardSql)
+{
+    std::vector<std::pair<double, std::int64_t>> rows;
+    auto q = conn.Prepare(boardSql);
+    while (q.Step()) rows.emplace_back(q.Real(0), q.Int(1));
+    std::map<std::int64_t, std::int64_t> positions;
+    for (const auto& [rating, id] : rows) {
+        std::int64_t ahead = 0;
+        for (const auto& [r, other] : rows) ahead += r > rating || (r == rating && other < id);
+        positions[id] = ahead + 1;
+    }
+    return positions;
+}
+
+TEST_P(RatingsTest, PositionsFromTheRankCountsAreTheSameAsCountingEveryPlayerAhead)
+{
+    // Ratings that share whole points, tie exactly, and sit on both sides of a bucket's edge.
+    const auto rows = RatedAccounts({1500.0, 1500.0, 1500.25, 1499.999, 1501.0, 1500.999, 1200.5, 1800.0, 1500.25, 1499.0});
+    auto conn = Open();
+    const auto check = [&](const char* when) {
+        const auto expected = PositionsCounted(*conn, "SELECT rating, account_id FROM ratings WHERE title_id = 'ZA01'");
+        for (const auto& [row, position] : expected) EXPECT_EQ(ratings::PositionOf(*conn, row, ratings::kAllTime), position) << when << " " << row;
+        const auto seasonal = PositionsCounted(*conn, "SELECT rating, account_id FROM season_ratings WHERE season = 1");
+        for (const auto& [row, position] : seasonal) EXPECT_EQ(ratings::PositionOf(*conn, row, 1), position) << when << " season " << row;
+        // The counts add up to the boards.
+        EXPECT_EQ(Count("SELECT SUM(players) FROM rating_counts WHERE title_id = 'ZA01' AND season = 0"),
+                  Count("SELECT COUNT(*) FROM ratings WHERE title_id = 'ZA01'")) << when;
+        EXPECT_EQ(Count("SELECT COALESCE(SUM(players), 0) FROM rating_counts WHERE season = 1"),
+                  Count("SELECT COUNT(*) FROM season_ratings WHERE season = 1")) << when;
+    };
+    check("as written");
+    at_ = kSeasonOne + kDayMs;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) ASSERT_TRUE(Rate("m" + std::to_string(i), rows[i], rows[i + 1], i % 2 ? 0.0 : 1.0));
+    check("after matches");
+    {
+        db::Transaction tx(*conn, db::Transaction::Kind::Write);
+        EXPECT_FALSE(ratings::VoidMatchRatings(*conn, "m3", at_).empty());
+        tx.Commit();
+    }
+    check("after a void");
+    {
+        db::Transaction tx(*conn, db::Transaction::Kind::Write);
+        ratings::RemoveFromBoards(*conn, rows[4]);
+        tx.Commit();
+    }
+    check("after leaving the boards");
+    EXPECT_FALSE(ratings::PositionOf(*conn, rows[4], ratings::kAllTime));
+}
+
+TEST_P(RatingsTest, AVoidTakesTheMatchsChangesOutOnEveryBoardOnceAndKeepsLaterMatches)
+{
+    auto conn = Open();
+    const std::int64_t a = RowOf(*conn, SignIn("phone-A"));
+    const std::int64_t b = RowOf(*conn, SignIn("phone-B"));
+    at_ = kSeasonOne + kDayMs;
+    const auto voided = Rate("cheat", a, b, 1.0);
+    const auto later = Rate("fair", b, a, 1.0);
+    ASSERT_TRUE(voided && later);
+    const Rating aNow = ratings::CurrentRating(*conn, a);
+
+    std::vector<ratings::VoidedChange> undone;
+    {
+        db::Transaction tx(*conn, db::Transaction::Kind::Write);
+        undone = ratings::VoidMatchRatings(*conn, "cheat", at_ + 1);
+        tx.Commit();
+    }
+    ASSERT_EQ(undone.size(), 4u); // two players on two boards
+    // The later match's change stays: only what the voided one moved is taken out.
+    const Rating aAfter = ratings::CurrentRating(*conn, a);
+    EXPECT_NEAR(aAfter.rating, aNow.rating - (voided->a.after.rating - voided->a.before.rating), 1e-9);
+    EXPECT_NEAR(aAfter.deviation, aNow.deviation + (voided->a.before.deviation - voided->a.after.deviation), 1e-9);
+    EXPECT_NEAR(ratings::CurrentRating(*conn, b, 1).rating,
+                later->seasonA.after.rating - (voided->seasonB.after.rating - voided->seasonB.before.rating), 1e-9);
+    EXPECT_EQ(Count("SELECT matches FROM ratings WHERE account_id = (SELECT MIN(account_id) FROM ratings)"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM rating_history WHERE match_id = 'cheat' AND kind = 'void'"), 4);
+
+    {
+        db::Transaction tx(*conn, db::Transaction::Kind::Write);
+        EXPECT_TRUE(ratings::VoidMatchRatings(*conn, "cheat", at_ + 2).empty());
+        EXPECT_TRUE(ratings::VoidMatchRatings(*conn, "never-played", at_ + 2).empty());
+        tx.Commit();
+    }
+    EXPECT_EQ(ratings::CurrentRating(*conn, a).rating, aAfter.rating);
+    std::string why;
+    EXPECT_FALSE(Rate("cheat", a, b, 1.0, &why));
+    EXPECT_EQ(why, "the match was voided");
 }
 
 ZEPHON_ON_BOTH_STORAGE_ENGINES(RatingsTest);

@@ -31,6 +31,25 @@ TEST(TitleData, TheShippedTitleFileLoadsInOrder)
     EXPECT_EQ(title->matchRewards.perWin, 50u);
     EXPECT_EQ(title->matchRewards.dailyWinCap, 10u);
     EXPECT_EQ(title->matchRewards.consolation, 0u);
+    // Seasons of four weeks from Monday 2027-01-04, 00:00 UTC.
+    EXPECT_EQ(title->seasons.startsAt, 1'799'020'800'000);
+    EXPECT_EQ(title->seasons.lengthDays, 28u);
+    EXPECT_EQ(title->seasons.deviationIncrease, 100.0);
+}
+
+TEST(TitleData, SeasonsTakeTheirDefaultsAndReadTheirStartAsAUtcDay)
+{
+    std::string error;
+    auto title = ParseTitleData(R"({"catalogVersion":"Items","currencies":[{"code":"CN"}],"items":[]})", &error);
+    ASSERT_TRUE(title) << error;
+    EXPECT_EQ(title->seasons.lengthDays, 28u);
+    title = ParseTitleData(R"({"catalogVersion":"Items","currencies":[{"code":"CN"}],"items":[],)"
+                           R"("seasons":{"startDate":"2028-02-29","lengthDays":7}})",
+                           &error);
+    ASSERT_TRUE(title) << error;
+    EXPECT_EQ(title->seasons.startsAt, 1'835'395'200'000);
+    EXPECT_EQ(title->seasons.lengthDays, 7u);
+    EXPECT_EQ(title->seasons.deviationIncrease, 100.0);
 }
 
 TEST(TitleData, MatchRewardsTakeTheirDefaultsWhenTheTitleNamesNone)
@@ -76,6 +95,16 @@ TEST(TitleData, MalformedTitleDocumentsNameTheirFault)
         {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"matchRewards":{"perWin":-1}})",
          "matchRewards.perWin"},
         {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"matchRewards":[]})", "matchRewards must be"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"seasons":{"startDate":"2027-02-30"}})",
+         "seasons.startDate must be a date"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"seasons":{"startDate":"4 Jan 2027"}})",
+         "seasons.startDate must be a date"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"seasons":{"startDate":"2027-01-04x"}})",
+         "seasons.startDate must be a date"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"seasons":{"lengthDays":0}})", "seasons.lengthDays"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"seasons":{"deviationIncrease":-1}})",
+         "seasons.deviationIncrease"},
+        {R"({"catalogVersion":"Items",)" + currencies + R"(,"items":[],"seasons":"monthly"})", "seasons must be"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -50,11 +50,24 @@ struct MatchRewards {
     std::uint32_t consolation = 0;
 };
 
+// The calendar of ranked seasons ("seasons" in the title file): season 1 starts at `startsAt`
+// and each lasts `lengthDays` UTC days, the next starting when one ends. A player's first rated
+// match of a season starts its seasonal rating from the last one, with the deviation raised by
+// `deviationIncrease` as Glicko raises it for a player away that long:
+// sqrt(deviation² + increase²), never past a new player's.
+struct SeasonCalendar {
+    // 2027-01-04 00:00 UTC, in ms since the Unix epoch.
+    std::int64_t startsAt = 1'799'020'800'000;
+    std::uint32_t lengthDays = 28;
+    double deviationIncrease = 100.0;
+};
+
 struct TitleData {
     std::string catalogVersion;
     std::vector<VirtualCurrency> currencies;
     std::vector<CatalogItem> items;
     MatchRewards matchRewards;
+    SeasonCalendar seasons;
 
     const CatalogItem* FindItem(std::string_view itemId) const;
     const VirtualCurrency* FindCurrency(std::string_view code) const;

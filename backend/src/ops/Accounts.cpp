@@ -11,6 +11,7 @@
 
 #include "Ledger.h"
 #include "Operations.h"
+#include "Ratings.h"
 #include "RequestReader.h"
 #include "Sessions.h"
 #include "protocol/Operations.h"
@@ -246,7 +247,7 @@ Response DeleteAccount(ServiceContext& ctx, std::string_view requestJson, const 
     call.conn->Prepare("DELETE FROM purchase_requests WHERE account_id = ?").Bind(1, id).Run();
     // Off the leaderboards, and the display name free for another player; the rating history
     // stays with the anonymous row, for the matches it belongs to.
-    call.conn->Prepare("DELETE FROM ratings WHERE account_id = ?").Bind(1, id).Run();
+    ratings::RemoveFromBoards(*call.conn, id);
     call.conn->Prepare("UPDATE accounts SET display_name = NULL, display_name_key = NULL WHERE id = ?").Bind(1, id).Run();
     // The row stays for the purchase and ledger records that point at it, under a new random id that
     // nobody holds, so nothing leads from a player to them any more.

@@ -481,6 +481,96 @@ CREATE TABLE rating_history (
 CREATE INDEX rating_history_by_account ON rating_history (account_id, id);
 )sql";
 
+// 14: ratings per season beside the all-time ones; how many players of each board stand in each
+// whole rating point, so that a player's position is a sum over a few thousand rows however
+// many players a board holds; history rows that name their board (0 all-time, else the season)
+// and whether they rate a match or take a voided one back; and the matches operators voided.
+constexpr const char* kSeasonsSqlite = R"sql(
+CREATE TABLE season_ratings (
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    season INTEGER NOT NULL,
+    title_id TEXT NOT NULL,
+    rating REAL NOT NULL,
+    deviation REAL NOT NULL,
+    volatility REAL NOT NULL,
+    matches INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, season)
+);
+CREATE INDEX season_ratings_by_rank ON season_ratings (title_id, season, rating DESC, account_id);
+CREATE TABLE rating_counts (
+    title_id TEXT NOT NULL,
+    season INTEGER NOT NULL,
+    bucket INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (title_id, season, bucket)
+);
+INSERT INTO rating_counts (title_id, season, bucket, players)
+    SELECT title_id, 0, CAST(rating AS INTEGER) - (CAST(rating AS INTEGER) > rating), COUNT(*) FROM ratings GROUP BY 1, 3;
+CREATE TABLE rating_history_by_board (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    match_id TEXT NOT NULL,
+    season INTEGER NOT NULL,
+    kind TEXT NOT NULL CHECK (kind IN ('match', 'void')),
+    rating_before REAL NOT NULL,
+    deviation_before REAL NOT NULL,
+    volatility_before REAL NOT NULL,
+    rating_after REAL NOT NULL,
+    deviation_after REAL NOT NULL,
+    volatility_after REAL NOT NULL,
+    at INTEGER NOT NULL,
+    UNIQUE (match_id, account_id, season, kind)
+);
+INSERT INTO rating_history_by_board (id, account_id, match_id, season, kind, rating_before, deviation_before,
+    volatility_before, rating_after, deviation_after, volatility_after, at)
+    SELECT id, account_id, match_id, 0, 'match', rating_before, deviation_before, volatility_before, rating_after,
+    deviation_after, volatility_after, at FROM rating_history;
+DROP TABLE rating_history;
+ALTER TABLE rating_history_by_board RENAME TO rating_history;
+CREATE INDEX rating_history_by_account ON rating_history (account_id, id);
+CREATE TABLE match_voids (
+    match_id TEXT PRIMARY KEY,
+    voided_at INTEGER NOT NULL,
+    operator TEXT NOT NULL,
+    reason TEXT NOT NULL
+);
+)sql";
+
+constexpr const char* kSeasonsPostgresql = R"sql(
+CREATE TABLE season_ratings (
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    season BIGINT NOT NULL,
+    title_id TEXT NOT NULL,
+    rating DOUBLE PRECISION NOT NULL,
+    deviation DOUBLE PRECISION NOT NULL,
+    volatility DOUBLE PRECISION NOT NULL,
+    matches BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL,
+    PRIMARY KEY (account_id, season)
+);
+CREATE INDEX season_ratings_by_rank ON season_ratings (title_id, season, rating DESC, account_id);
+CREATE TABLE rating_counts (
+    title_id TEXT NOT NULL,
+    season BIGINT NOT NULL,
+    bucket BIGINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (title_id, season, bucket)
+);
+INSERT INTO rating_counts (title_id, season, bucket, players)
+    SELECT title_id, 0, floor(rating)::BIGINT, COUNT(*) FROM ratings GROUP BY 1, 3;
+ALTER TABLE rating_history ADD COLUMN season BIGINT NOT NULL DEFAULT 0,
+    ADD COLUMN kind TEXT NOT NULL DEFAULT 'match' CHECK (kind IN ('match', 'void'));
+ALTER TABLE rating_history DROP CONSTRAINT rating_history_match_id_account_id_key;
+ALTER TABLE rating_history ADD CONSTRAINT rating_history_once UNIQUE (match_id, account_id, season, kind);
+CREATE TABLE match_voids (
+    match_id TEXT PRIMARY KEY,
+    voided_at BIGINT NOT NULL,
+    operator TEXT NOT NULL,
+    reason TEXT NOT NULL
+);
+)sql";
+
 // A step as written: one text for both engines, or (where postgresql is set) SQLite's and PostgreSQL's.
 struct Step {
     int version;
@@ -502,6 +592,7 @@ constexpr Step kSteps[] = {
     {11, kOrderIds},
     {12, kMatches},
     {13, kRatings},
+    {14, kSeasonsSqlite, kSeasonsPostgresql},
 };
 
 std::int64_t NowMs()

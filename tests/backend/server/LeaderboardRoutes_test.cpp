@@ -47,7 +47,7 @@ protected:
             return q.Step() ? q.Int(0) : 0;
         };
         backend::db::Transaction tx(*conn, backend::db::Transaction::Kind::Write);
-        ASSERT_TRUE(backend::ratings::ApplyMatchResult(*conn, {matchId, rowOf(winnerEntity), rowOf(loserEntity), 1.0, 1}, &error))
+        ASSERT_TRUE(backend::ratings::ApplyMatchResult(*conn, backend::SeasonCalendar{}, {matchId, rowOf(winnerEntity), rowOf(loserEntity), 1.0, 1}, &error))
             << error;
         tx.Commit();
     }
