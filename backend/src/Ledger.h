@@ -24,6 +24,8 @@ inline constexpr std::string_view kAccountDeleted = "account_deleted";
 inline constexpr std::string_view kDebtPayment = "debt_payment";
 // What a refereed match paid its player.
 inline constexpr std::string_view kMatchReward = "match_reward";
+// A voided match's reward, taken back.
+inline constexpr std::string_view kMatchVoid = "match_void";
 } // namespace reason
 
 struct Entry {

@@ -1,6 +1,7 @@
 // The operators' console in a real browser: the system's Chromium, headless, drives sign-in, a
 // player search, a compensation grant (seen in the ledger and by the player's own client), a
-// store purchase refunded by hand (what it granted is taken back), a session revoke (the player's
+// store purchase refunded by hand (what it granted is taken back), a rewarded match shown with
+// its rounds and voided (its reward taken back), the seasons page, a session revoke (the player's
 // next call is refused), hostile text, and a viewer refused a change; and the console's guards:
 // sign-in throttling, login CSRF from another page, changes from another origin, blank reasons,
 // plain http off localhost, direction-control spoofing, confirmations, double clicks, debts,
@@ -297,6 +298,54 @@ async function main() {
   const refundedCoins = (await playerCall(ports.api, 'GetUserInventory', {}, ticket)).body.VirtualCurrency.CN;
   check(refundedCoins === 0, `after the refund the player holds ${refundedCoins} coins, not 0`);
 
+  step = 'a rewarded match on the player page, voided';
+  // Another player plays rewarded matches until one is won (the bot's draw is the server's own).
+  const fighter = await playerCall(ports.api, 'LoginWithAndroidDeviceID', { AndroidDeviceId: 'console-fighter', CreateAccount: true });
+  const fighterTicket = fighter.body.SessionTicket;
+  const fighterId = fighter.body.EntityToken.Entity.Id;
+  check((await playerCall(ports.api, 'PurchaseItem', { ItemId: 'ZEPHONAR', VirtualCurrency: 'CN', Price: 0 }, fighterTicket)).status === 200, 'the fighter could not take the hero');
+  let wonMatch = null;
+  for (let match = 0; match < 30 && !wonMatch; ++match) {
+    const started = await playerCall(ports.api, 'StartMatch', { CharacterId: 'ZEPHONAR' }, fighterTicket);
+    check(started.status === 200, `StartMatch answered ${started.status} ${JSON.stringify(started.body)}`);
+    for (let round = 1; round <= 8; ++round) {
+      const played = await playerCall(ports.api, 'PlayRound', { MatchId: started.body.MatchId, Round: round, Move: 'MELEE' }, fighterTicket);
+      check(played.status === 200, `PlayRound answered ${played.status} ${JSON.stringify(played.body)}`);
+      if (!played.body.MatchOver) continue;
+      if (played.body.PlayerWonMatch) wonMatch = started.body.MatchId;
+      break;
+    }
+  }
+  check(wonMatch, 'the fighter won none of 30 rewarded matches');
+  const coinsWon = (await playerCall(ports.api, 'GetUserInventory', {}, fighterTicket)).body.VirtualCurrency.CN;
+  await page.goto(`${base}#/player/${encodeURIComponent(fighterId)}`);
+  await page.waitForSelector('#matches table');
+  const matchesText = await page.textContent('#matches');
+  check(matchesText.includes(wonMatch) && matchesText.includes('MELEE against RANGED') && matchesText.includes('50 CN'),
+    `the won match, its rounds and its reward are not shown: ${matchesText}`);
+  check((await page.textContent('#ratings')).includes('No rated match yet'), 'a player without versus matches shows a rating');
+  await checkPage(page, '05a-matches');
+  await page.selectOption('#void-match', wonMatch);
+  await page.fill('#void-reason', 'Played with a modified client');
+  await page.dblclick('#void-submit');
+  await page.waitForSelector('#player-message .notice.ok');
+  check(confirmations.some((m) => m.startsWith(`Void match ${wonMatch} of ${fighterId}?`)), `the void did not ask first: ${confirmations.join(' | ')}`);
+  const voidedText = await page.textContent('#matches');
+  check(voidedText.includes('won, voided') && voidedText.includes('(taken back)') && voidedText.includes('voided by alice'),
+    `the match is not shown as voided: ${voidedText}`);
+  await page.waitForSelector('#ledger table');
+  const voidLedger = await page.textContent('#ledger');
+  check(voidLedger.includes('Match voided') && voidLedger.includes('-50 CN') && voidLedger.includes('Match reward'),
+    `the ledger does not show the reward and its reversal: ${voidLedger}`);
+  check(!(await page.$$eval('#void-match option', (os) => os.map((o) => o.value))).includes(wonMatch), 'a voided match is offered again');
+  const voids = await apiInPage(`audit?player=${encodeURIComponent(fighterId)}&action=void-match`);
+  check(voids.rows.length === 1 && voids.rows[0].reason === 'Played with a modified client', `a double click made ${voids.rows.length} voids`);
+  const coinsAfterVoid = (await playerCall(ports.api, 'GetUserInventory', {}, fighterTicket)).body.VirtualCurrency.CN;
+  check(coinsAfterVoid === coinsWon - 50, `after the void the fighter holds ${coinsAfterVoid} coins, not ${coinsWon - 50}`);
+  await checkPage(page, '05b-match-voided');
+  await page.goto(`${base}#/player/${encodeURIComponent(entityId)}`);
+  await page.waitForSelector('#revoke-reason');
+
   step = 'session revoke';
   await page.fill('#revoke-reason', 'Reported stolen phone');
   await page.click('#revoke-submit');
@@ -367,6 +416,10 @@ async function main() {
   await page.goto(`${base}#/catalog`);
   await page.waitForSelector('#catalog table');
   await checkPage(page, '08-catalog');
+  await page.goto(`${base}#/seasons`);
+  await page.waitForSelector('#calendar');
+  check((await page.textContent('#calendar')).includes('each lasts 28 days'), 'the seasons page does not show the calendar');
+  await checkPage(page, '08b-seasons');
   await page.goto(`${base}#/dashboard`);
   await page.waitForSelector('#dashboard-summary table');
   await page.waitForSelector('#chart-requests');

@@ -12,11 +12,13 @@
 #include "Crypto.h"
 #include "Grants.h"
 #include "Ledger.h"
+#include "MatchVoids.h"
 #include "RaceRetry.h"
 #include "RequestReader.h"
 #include "ServiceContext.h"
 #include "ServiceInternals.h"
 #include "console/ConsoleHttp.h"
+#include "console/MatchViews.h"
 #include "Sessions.h"
 #include "StorePurchases.h"
 #include "console/OperatorPassword.h"
@@ -225,7 +227,8 @@ private:
         if (parts[0] == "metrics" && parts.size() == 1 && method == "GET") return Metrics();
         if (parts[0] == "audit" && parts.size() == 1 && method == "GET") return AuditPage(*query);
         if (parts[0] == "audit" && parts.size() == 2 && parts[1] == "actions" && method == "GET") return AuditActions();
-        static constexpr std::array<std::string_view, 3> kChanges{"grant", "revoke-sessions", "refund"};
+        if (parts[0] == "seasons" && parts.size() == 1 && method == "GET") return Seasons();
+        static constexpr std::array<std::string_view, 4> kChanges{"grant", "revoke-sessions", "refund", "void-match"};
         if (parts[0] == "players" && parts.size() == 3 && method == "POST"
             && std::find(kChanges.begin(), kChanges.end(), parts[2]) != kChanges.end()) {
             const std::string player(parts[1]);
@@ -233,6 +236,7 @@ private:
             const std::string_view key = request.idempotencyKey;
             if (parts[2] == "grant") return Grant(*me, player, request.body, key);
             if (parts[2] == "revoke-sessions") return RevokeSessions(*me, player, request.body, key);
+            if (parts[2] == "void-match") return VoidMatch(*me, player, request.body, key);
             return RefundPurchase(*me, player, request.body, key);
         }
         return Refusal(404, "No such console operation");
@@ -355,6 +359,8 @@ private:
     ConsoleResponse Grant(const Operator& me, const std::string& entityId, std::string_view body, std::string_view key);
     ConsoleResponse RevokeSessions(const Operator& me, const std::string& entityId, std::string_view body, std::string_view key);
     ConsoleResponse RefundPurchase(const Operator& me, const std::string& entityId, std::string_view body, std::string_view key);
+    ConsoleResponse VoidMatch(const Operator& me, const std::string& entityId, std::string_view body, std::string_view key);
+    ConsoleResponse Seasons();
 
     static Json Devices(db::Connection& conn, std::int64_t accountRowId);
     static std::optional<std::int64_t> AccountRow(db::Connection& conn, const std::string& entityId);
@@ -560,6 +566,9 @@ ConsoleResponse ConsoleImpl::PlayerPage(const std::string& entityId)
     }
     body["devices"] = Devices(*conn, *row);
     body["purchases"] = Purchases(*conn, *row, entityId);
+    body["matches"] = MatchesOf(*conn, *row);
+    body["ratings"] = RatingsOf(*conn, *row, ctx_->title.seasons);
+    body["ratingHistory"] = RatingHistoryOf(*conn, *row);
     tx.Commit();
     return Answer(200, Dump(body));
 }
@@ -706,9 +715,9 @@ ConsoleResponse ConsoleImpl::AuditPage(const Params& query)
 // Every action the log holds, and those the console writes, for the page's list.
 ConsoleResponse ConsoleImpl::AuditActions()
 {
-    static constexpr std::array<std::string_view, 11> kKnown{"grant",   "take-back", "refund",         "revoke-sessions",
+    static constexpr std::array<std::string_view, 12> kKnown{"grant",   "take-back", "refund",         "revoke-sessions",
                                                              "refused", "sign-in",   "sign-in-failed", "sign-in-refused",
-                                                             "sign-out", "operator-created", "operator-changed"};
+                                                             "sign-out", "operator-created", "operator-changed", "void-match"};
     std::vector<std::string> actions(kKnown.begin(), kKnown.end());
     {
         auto conn = ctx_->pool.Acquire();
@@ -968,6 +977,38 @@ ConsoleResponse ConsoleImpl::RefundPurchase(const Operator& me, const std::strin
     Audit(*conn, me.name, "refund", entityId, *reason, detail, key);
     tx.Commit();
     return Answer(200, Dump(detail));
+}
+
+// A support operator's void of one of the player's matches: its rewards taken back through the
+// ledger and its rating changes taken out, audited with the reason.
+ConsoleResponse ConsoleImpl::VoidMatch(const Operator& me, const std::string& entityId, std::string_view bodyText, std::string_view key)
+{
+    RequestReader body(bodyText);
+    const std::string matchId = body.String("matchId", true);
+    const auto reason = Reason(body);
+    if (matchId.empty() || !IsPlainName(matchId, kMaxFilter)) return Refusal(400, "Give the match's id and a reason of at most 500 characters");
+    if (!reason) return Refusal(400, kReasonWanted);
+    auto conn = ctx_->pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Write);
+    const auto row = AccountRow(*conn, entityId);
+    if (!row) return Refusal(404, "No player has that account id");
+    // The void locks every player of the match itself, in the ledger's order.
+    if (auto done = Replay(*conn, me, key, entityId, {"void-match"})) return *done;
+    const auto outcome = matches::VoidMatch(*conn, *row, matchId, me.name, *reason, ctx_->Now());
+    if (outcome.status != 200) return Refusal(outcome.status, outcome.refusal);
+    Audit(*conn, me.name, "void-match", entityId, *reason, outcome.detail, key);
+    tx.Commit();
+    return Answer(200, Dump(outcome.detail));
+}
+
+// The production title's seasons: the calendar, and the newest twelve seasons with their best ten.
+ConsoleResponse ConsoleImpl::Seasons()
+{
+    auto conn = ctx_->pool.Acquire();
+    db::Transaction tx(*conn, db::Transaction::Kind::Read);
+    const Json body = SeasonsOverview(*conn, ctx_->title.seasons, ctx_->settings.productionTitleId, ctx_->Now(), 12, 10);
+    tx.Commit();
+    return Answer(200, Dump(body));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Ratings.h"
+#include "Seasons.h"
 #include "ServiceContext.h"
 #include "ServiceInternals.h"
 #include "console/SignInThrottle.h"
@@ -36,6 +38,11 @@ ConsoleRequest FromPage(ConsoleRequest request)
 
 class OperatorConsoleTest : public backend::testing::ServiceTest {
 protected:
+    // With MELEE, pick 0 draws RANGED: every rewarded match here is the player's.
+    void Configure(ServiceSettings& settings) override
+    {
+        settings.matchDraw = [](int) { return 0; };
+    }
     void SetUp() override
     {
         ServiceTest::SetUp();
@@ -724,6 +731,135 @@ TEST_P(OperatorConsoleTest, ConsoleChangesThatLoseARaceAreRunAgain)
     for (auto& t : threads) t.join();
     EXPECT_EQ(refused.load(), 0);
     EXPECT_EQ(Call(*service_, "GetUserInventory", Json::object(), ticket).body["VirtualCurrency"]["GM"], 500 + kThreads * kGrantsEach * 10);
+}
+
+// A rewarded match the player wins (the bot's draw always loses to MELEE here), played to its end.
+std::string WonMatch(backend::Service& service, const std::string& ticket)
+{
+    const auto started = Call(service, "StartMatch", {{"CharacterId", "ZEPHONAR"}}, ticket);
+    EXPECT_TRUE(started.ok) << started.body.dump();
+    const std::string matchId = started.body.value("MatchId", "");
+    for (int round = 1; round <= 4; ++round) {
+        const auto played = Call(service, "PlayRound", {{"MatchId", matchId}, {"Round", round}, {"Move", "MELEE"}}, ticket);
+        EXPECT_TRUE(played.ok) << played.body.dump();
+    }
+    return matchId;
+}
+
+TEST_P(OperatorConsoleTest, ThePlayerPageShowsMatchesWithBothMovesAndSupportVoidsOneOnceTakingItsRewardBack)
+{
+    const auto [player, ticket] = NewPlayer("device-m");
+    ASSERT_TRUE(Call(*service_, "PurchaseItem", {{"ItemId", "ZEPHONAR"}, {"VirtualCurrency", "CN"}, {"Price", 0}}, ticket).ok);
+    const std::string won = WonMatch(*service_, ticket);
+    const auto open = Call(*service_, "StartMatch", {{"CharacterId", "ZEPHONAR"}}, ticket);
+    ASSERT_TRUE(open.ok);
+    const std::string openId = open.body["MatchId"];
+    const auto s = SignInAs("sam");
+
+    const auto page = Json::parse(Get(s, "players/" + player).body);
+    ASSERT_EQ(page["matches"].size(), 2u) << page.dump();
+    EXPECT_EQ(page["matches"][0]["matchId"], openId);
+    EXPECT_EQ(page["matches"][0]["state"], "open");
+    const Json& match = page["matches"][1];
+    EXPECT_EQ(match["matchId"], won);
+    EXPECT_EQ(match["kind"], "bot");
+    EXPECT_EQ(match["state"], "won");
+    EXPECT_EQ(match["playerCharacter"], "ZEPHONAR");
+    EXPECT_EQ(match["opponentCharacter"], "GROMMEK");
+    EXPECT_EQ(match["reward"], 50);
+    EXPECT_EQ(match["rewardCurrency"], "CN");
+    EXPECT_TRUE(match["voided"].is_null());
+    ASSERT_EQ(match["rounds"].size(), 4u);
+    EXPECT_EQ(match["rounds"][0]["playerMove"], "MELEE");
+    EXPECT_EQ(match["rounds"][0]["opponentMove"], "RANGED");
+    EXPECT_EQ(match["rounds"][3]["opponentHp"], 0);
+    EXPECT_TRUE(page["ratings"]["allTime"].is_null());
+
+    // The player has spent all but 10 CN of it when the void comes: the rest becomes a debt.
+    const std::int64_t coins = page["balances"]["CN"];
+    ASSERT_EQ(Post(s, "players/" + player + "/grant", {{"kind", "currency"}, {"code", "CN"}, {"amount", 10 - coins}, {"reason", "spent"}}).status, 200);
+
+    const auto viewer = SignInAs("vic");
+    EXPECT_EQ(Post(viewer, "players/" + player + "/void-match", {{"matchId", won}, {"reason", "cheat"}}).status, 403);
+    EXPECT_EQ(Post(s, "players/" + player + "/void-match", {{"matchId", won}, {"reason", "   "}}).status, 400);
+    EXPECT_EQ(Post(s, "players/" + player + "/void-match", {{"matchId", "no-such-match"}, {"reason", "cheat"}}).status, 404);
+    EXPECT_EQ(Post(s, "players/" + player + "/void-match", {{"matchId", openId}, {"reason", "cheat"}}).status, 409);
+    const auto [other, otherTicket] = NewPlayer("device-o");
+    EXPECT_EQ(Post(s, "players/" + other + "/void-match", {{"matchId", won}, {"reason", "cheat"}}).status, 404);
+
+    const auto voided = Post(s, "players/" + player + "/void-match", {{"matchId", won}, {"reason", "modified client"}}, "void-key-1");
+    ASSERT_EQ(voided.status, 200) << voided.body;
+    const Json detail = Json::parse(voided.body);
+    EXPECT_EQ(detail["Rewards"], (Json::array({{{"EntityId", player}, {"Code", "CN"}, {"Paid", 50}, {"TakenBack", 10}, {"Owed", 40}}})));
+    EXPECT_TRUE(detail["Ratings"].empty());
+    // Sent again with its key it is the same void; without, it is refused.
+    const auto again = Post(s, "players/" + player + "/void-match", {{"matchId", won}, {"reason", "modified client"}}, "void-key-1");
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body, voided.body);
+    EXPECT_EQ(Post(s, "players/" + player + "/void-match", {{"matchId", won}, {"reason", "twice"}}).status, 409);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ledger WHERE reason = 'match_void'"), 2);
+
+    const auto after = Json::parse(Get(s, "players/" + player).body);
+    EXPECT_EQ(after["balances"]["CN"], 0);
+    EXPECT_EQ(after["debts"]["CN"], 40);
+    EXPECT_EQ(after["matches"][1]["voided"]["operator"], "sam");
+    EXPECT_EQ(after["matches"][1]["voided"]["reason"], "modified client");
+    // The match's own reward row stays as it was written.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ledger WHERE reason = 'match_reward' AND amount = 50"), 1);
+    const auto audit = AuditRows(s, "action=void-match");
+    ASSERT_EQ(audit.size(), 1u);
+    EXPECT_EQ(audit[0]["reason"], "modified client");
+}
+
+TEST_P(OperatorConsoleTest, VoidingARatedMatchUndoesBothPlayersRatingsWhichThePagesAndSeasonsShow)
+{
+    const auto [winner, winnerTicket] = NewPlayer("device-w");
+    const auto [loser, loserTicket] = NewPlayer("device-l");
+    auto& ctx = backend::ContextOf(*service_);
+    const std::int64_t now = ctx.Now();
+    const auto season = backend::seasons::SeasonAt(ctx.title.seasons, now);
+    ASSERT_TRUE(season) << "the shipped calendar starts before this test can run";
+    {
+        auto conn = ctx.pool.Acquire();
+        auto rowOf = [&](const std::string& entity) {
+            auto q = conn->Prepare("SELECT id FROM accounts WHERE entity_id = ?");
+            q.Bind(1, entity);
+            return q.Step() ? q.Int(0) : 0;
+        };
+        db::Transaction tx(*conn, db::Transaction::Kind::Write);
+        std::string why;
+        ASSERT_TRUE(ratings::ApplyMatchResult(*conn, ctx.title.seasons, {"versus-1", rowOf(winner), rowOf(loser), 1.0, now}, &why)) << why;
+        tx.Commit();
+    }
+    const auto s = SignInAs("sam");
+    const auto page = Json::parse(Get(s, "players/" + winner).body);
+    const Json& allTime = page["ratings"]["allTime"];
+    EXPECT_GT(allTime["rating"].get<double>(), 1500.0);
+    EXPECT_EQ(allTime["position"], 1);
+    EXPECT_EQ(allTime["matches"], 1);
+    ASSERT_EQ(page["ratings"]["seasons"].size(), 1u);
+    EXPECT_EQ(page["ratings"]["seasons"][0]["season"], season->number);
+    EXPECT_EQ(page["ratings"]["seasons"][0]["startsAt"], season->startsAt);
+    EXPECT_EQ(page["ratingHistory"].size(), 2u);
+
+    const auto seasons = Json::parse(Get(s, "seasons").body);
+    EXPECT_EQ(seasons["current"], season->number);
+    ASSERT_FALSE(seasons["seasons"].empty());
+    EXPECT_EQ(seasons["seasons"][0]["players"], 2);
+    EXPECT_EQ(seasons["seasons"][0]["top"][0]["entityId"], winner);
+
+    // Voided from the loser's page: a player of the match.
+    const auto voided = Post(s, "players/" + loser + "/void-match", {{"matchId", "versus-1"}, {"reason", "win trading"}});
+    ASSERT_EQ(voided.status, 200) << voided.body;
+    EXPECT_EQ(Json::parse(voided.body)["Ratings"].size(), 4u);
+    for (const auto& entity : {winner, loser}) {
+        const auto after = Json::parse(Get(s, "players/" + entity).body);
+        EXPECT_NEAR(after["ratings"]["allTime"]["rating"].get<double>(), 1500.0, 1e-9) << entity;
+        EXPECT_NEAR(after["ratings"]["allTime"]["deviation"].get<double>(), 350.0, 1e-9) << entity;
+        EXPECT_EQ(after["ratings"]["allTime"]["matches"], 0);
+        EXPECT_EQ(after["ratingHistory"][0]["kind"], "void");
+        EXPECT_EQ(after["ratingHistory"].size(), 4u);
+    }
 }
 
 ZEPHON_ON_BOTH_STORAGE_ENGINES(OperatorConsoleTest);

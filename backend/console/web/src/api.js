@@ -69,6 +69,8 @@ export const ledger = (id, before, limit = 20) => call('GET', `players/${seg(id)
 export const grant = (id, change, key) => call('POST', `players/${seg(id)}/grant`, change, key);
 export const refund = (id, purchaseId, reason, key) => call('POST', `players/${seg(id)}/refund`, { purchaseId, reason }, key);
 export const revokeSessions = (id, reason, key) => call('POST', `players/${seg(id)}/revoke-sessions`, { reason }, key);
+export const voidMatch = (id, matchId, reason, key) => call('POST', `players/${seg(id)}/void-match`, { matchId, reason }, key);
+export const seasons = () => call('GET', 'seasons');
 export const catalog = () => call('GET', 'catalog');
 export const metrics = () => call('GET', 'metrics');
 export const audit = (filter) => call('GET', `audit?${q(filter)}`);

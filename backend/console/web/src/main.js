@@ -10,6 +10,7 @@ import { playerPage } from './pages/player.js';
 import { catalogPage } from './pages/catalog.js';
 import { dashboardPage, stopDashboard } from './pages/dashboard.js';
 import { auditPage } from './pages/audit.js';
+import { seasonsPage } from './pages/seasons.js';
 
 const page = document.getElementById('page');
 const nav = document.getElementById('nav');
@@ -21,6 +22,7 @@ let signInNotice = null;
 const routes = [
   ['search', 'Players', searchPage],
   ['catalog', 'Catalog', catalogPage],
+  ['seasons', 'Seasons', seasonsPage],
   ['dashboard', 'Dashboard', dashboardPage],
   ['audit', 'Audit log', auditPage],
 ];

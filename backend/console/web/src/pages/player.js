@@ -16,7 +16,29 @@ const REASONS = {
   operator: 'Operator',
   account_deleted: 'Account deleted',
   debt_payment: 'Debt payment',
+  match_reward: 'Match reward',
+  match_void: 'Match voided',
 };
+
+// A rating as players see it, with how sure it is.
+export function ratingText(r) {
+  return `${r.rating.toFixed(1)} ± ${r.deviation.toFixed(1)}`;
+}
+const boardName = (season) => (season === 0 ? 'All time' : `Season ${season}`);
+
+function matchResult(m) {
+  const result = { open: 'being played', won: 'won', lost: 'lost', abandoned: 'abandoned (lost)' }[m.state] || m.state;
+  return m.voided ? `${result}, voided` : result;
+}
+function matchReward(m) {
+  if (m.reward > 0) return m.voided ? `${m.reward} ${m.rewardCurrency} (taken back)` : `${m.reward} ${m.rewardCurrency}`;
+  return m.dailyCapReached ? 'none (daily cap reached)' : 'none';
+}
+function roundsList(rounds) {
+  if (rounds.length === 0) return 'no round played';
+  return h('ol', { className: 'rounds' }, rounds.map((r) => h('li', {},
+    `${r.playerMove} against ${r.opponentMove}: ${r.playerWon ? 'won' : 'lost'}, ${r.playerHp}–${r.opponentHp} HP`)));
+}
 
 // A debt row's amount is what is owed, not money the player got: it reads as such.
 export function ledgerWhat(r) {
@@ -151,6 +173,36 @@ export async function playerPage({ operator, page, route }) {
     send: (key) => api.refund(id, Number(refundPurchase.value), refundReason.value, key),
   }, 'The purchase is refunded and what it granted is taken back.');
 
+  // An ended match that is not voided yet can be voided: a rewarded one of the player's, or one
+  // that changed their rating.
+  const voidable = [];
+  for (const m of p.matches || []) {
+    if (m.state !== 'open' && !m.voided) voidable.push({ id: m.matchId, label: `${m.matchId} (${m.kind}, ${matchResult(m)}, reward ${matchReward(m)})` });
+  }
+  const voidedIds = new Set((p.ratingHistory || []).filter((c) => c.kind === 'void').map((c) => c.matchId));
+  for (const c of p.ratingHistory || []) {
+    if (c.kind === 'match' && c.season === 0 && !voidedIds.has(c.matchId) && !voidable.some((v) => v.id === c.matchId)) {
+      voidable.push({ id: c.matchId, label: `${c.matchId} (rated, ${ratingText(c.before)} → ${ratingText(c.after)})` });
+    }
+  }
+  const voidMatch = h('select', { id: 'void-match', name: 'match' },
+    voidable.length === 0 ? h('option', { value: '' }, 'No match to void')
+      : voidable.map((v) => h('option', { value: v.id }, v.label)));
+  const voidReason = reasonInput('void-reason');
+  const voidSubmit = h('button', { type: 'submit', id: 'void-submit', disabled: !canAct || voidable.length === 0 }, 'Void match');
+  const voidForm = h('form', { id: 'void-form', className: 'inline', 'aria-labelledby': 'void-title' },
+    h('h3', { id: 'void-title' }, 'Void a match'), field('Match', voidMatch), field('Reason (kept in the audit log)', voidReason), voidSubmit);
+  act(voidForm, voidSubmit, {
+    confirmation: () => `Void match ${voidMatch.value} of ${id}? Its reward is taken back (what was spent already becomes a debt) and its rating changes are undone for both players.`,
+    send: (key) => api.voidMatch(id, voidMatch.value, voidReason.value, key),
+  }, 'The match is voided: its reward is taken back and its rating changes are undone.');
+
+  const ratings = p.ratings || { allTime: null, seasons: [] };
+  const boards = [
+    ...(ratings.allTime ? [{ season: 0, ...ratings.allTime }] : []),
+    ...(ratings.seasons || []),
+  ];
+
   const balances = Object.entries(p.balances || {}).map(([code, amount]) => ({ code, amount, debt: (p.debts || {})[code] || 0 }));
   clear(page,
     h('section', { className: 'card' },
@@ -165,8 +217,37 @@ export async function playerPage({ operator, page, route }) {
         { title: 'Balance', className: 'num', cell: (b) => b.amount },
         { title: 'Owes', className: 'num', cell: (b) => (b.debt > 0 ? h('strong', { className: 'debt' }, `${b.debt} ${b.code}`) : '0') },
       ], balances, 'No balances.', 'Balances and debts by currency')),
-    h('section', { className: 'card', id: 'actions' }, h('h2', {}, 'Support actions'), grantForm, revokeForm, refundForm),
+    h('section', { className: 'card', id: 'actions' }, h('h2', {}, 'Support actions'), grantForm, revokeForm, refundForm, voidForm),
     h('section', { className: 'card' }, h('h2', {}, 'Ledger (newest first)'), ledgerBox),
+    h('section', { className: 'card', id: 'matches' }, h('h2', {}, 'Matches (newest first)'),
+      table([
+        { title: 'Started', cell: (m) => when(m.startedAt) },
+        { title: 'Match', className: 'id', cell: (m) => m.matchId },
+        { title: 'Kind', cell: (m) => m.kind },
+        { title: 'Characters', cell: (m) => `${m.playerCharacter} against ${m.opponentCharacter}` },
+        { title: 'Rounds', cell: (m) => roundsList(m.rounds || []) },
+        { title: 'Result', cell: (m) => [matchResult(m), m.endedAt && ` ${when(m.endedAt)}`,
+          m.voided && h('span', { className: 'reason' }, ` voided by ${m.voided.operator} ${when(m.voided.at)}: ${m.voided.reason}`)] },
+        { title: 'Reward', className: 'num', cell: (m) => matchReward(m) },
+      ], p.matches || [], 'No matches.', 'Matches, newest first')),
+    h('section', { className: 'card', id: 'ratings' }, h('h2', {}, 'Ratings'),
+      table([
+        { title: 'Board', cell: (b) => boardName(b.season) },
+        { title: 'Season', cell: (b) => (b.season === 0 ? '' : `${when(b.startsAt)} to ${when(b.endsAt)}`) },
+        { title: 'Rating', className: 'num', cell: (b) => ratingText(b) },
+        { title: 'Volatility', className: 'num', cell: (b) => b.volatility.toFixed(4) },
+        { title: 'Matches', className: 'num', cell: (b) => b.matches },
+        { title: 'Position', className: 'num', cell: (b) => b.position },
+      ], boards, 'No rated match yet.', 'Ratings by board'),
+      h('h3', {}, 'Rating history (newest first)'),
+      table([
+        { title: 'When', cell: (c) => when(c.at) },
+        { title: 'Match', className: 'id', cell: (c) => c.matchId },
+        { title: 'Board', cell: (c) => boardName(c.season) },
+        { title: 'Change', cell: (c) => (c.kind === 'void' ? 'Voided match taken out' : 'Match') },
+        { title: 'Before', className: 'num', cell: (c) => ratingText(c.before) },
+        { title: 'After', className: 'num', cell: (c) => ratingText(c.after) },
+      ], p.ratingHistory || [], 'No rating changes.', 'Rating changes, newest first')),
     h('section', { className: 'card', id: 'inventory' }, h('h2', {}, 'Inventory'),
       table([
         { title: 'Item', className: 'id', cell: (i) => i.itemId },
