@@ -2,6 +2,7 @@
 #include "storage/Migrations.h"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ TEST(Migrations, ServersStartingTogetherOnANewPostgresqlDatabaseEachFindItsSchem
 
 // Receipts granted before purchases were kept through their life become consumed purchases, and
 // the ledger rows of their grants name them, on both engines.
-TEST(Migrations, GrantedReceiptsBecomeConsumedPurchasesTheirLedgerRowsName)
+// On a new database of each engine, the steps before `version`, then what the test does there.
+void FromStepOnBothEngines(int version, const std::function<void(Connection&)>& test)
 {
     std::string error;
     const std::string postgresql = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
@@ -108,9 +110,17 @@ TEST(Migrations, GrantedReceiptsBecomeConsumedPurchasesTheirLedgerRowsName)
         SCOPED_TRACE(target.engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
         auto conn = OpenConnection(target, 5000);
         const auto all = Migrations();
-        const auto before = std::find_if(all.begin(), all.end(), [](const Migration& m) { return m.version == 5; });
+        const auto before = std::find_if(all.begin(), all.end(), [&](const Migration& m) { return m.version == version; });
         ASSERT_NE(before, all.end());
         ApplyMigrations(*conn, std::span(all.begin(), before));
+        test(*conn);
+    }
+}
+
+TEST(Migrations, GrantedReceiptsBecomeConsumedPurchasesTheirLedgerRowsName)
+{
+    FromStepOnBothEngines(5, [](Connection& c) {
+        Connection* conn = &c;
         conn->Execute("INSERT INTO accounts (id, entity_id, created_at) VALUES (7, 'E7', 1)");
         conn->Execute("INSERT INTO store_receipts (store, transaction_id, account_id, product_id, granted_at) "
                       "VALUES ('google_play', 'GPA.1', 7, 'COIN_PACK_S', 100), ('google_play', 'GPA.10', 7, 'GEM_PACK_S', 200)");
@@ -127,23 +137,13 @@ TEST(Migrations, GrantedReceiptsBecomeConsumedPurchasesTheirLedgerRowsName)
                   2);
         EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM ledger WHERE store_purchase_id IS NULL"), 1);
         EXPECT_EQ(Count(*conn, "SELECT COUNT(*) FROM ledger"), 3);
-    }
+    });
 }
 
 TEST(Migrations, RatingsBeforeSeasonsStayOnTheAllTimeBoardWithTheirCountsAndHistory)
 {
-    std::string error;
-    const std::string postgresql = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
-    ASSERT_FALSE(postgresql.empty()) << error;
-    const auto pgTarget = ParseDatabaseUrl(postgresql, &error);
-    ASSERT_TRUE(pgTarget) << error;
-    for (const DatabaseTarget& target : {DatabaseTarget{Engine::Sqlite, ":memory:"}, *pgTarget}) {
-        SCOPED_TRACE(target.engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
-        auto conn = OpenConnection(target, 5000);
-        const auto all = Migrations();
-        const auto seasons = std::find_if(all.begin(), all.end(), [](const Migration& m) { return m.version == 14; });
-        ASSERT_NE(seasons, all.end());
-        ApplyMigrations(*conn, std::span(all.begin(), seasons));
+    FromStepOnBothEngines(14, [](Connection& c) {
+        Connection* conn = &c;
         conn->Execute("INSERT INTO accounts (id, entity_id, created_at, title_id) VALUES (7, 'E7', 1, 'ZA01'), (8, 'E8', 1, 'ZA01')");
         conn->Execute("INSERT INTO ratings (account_id, title_id, rating, deviation, volatility, matches, updated_at) VALUES "
                       "(7, 'ZA01', 1662.31, 290.3, 0.06, 1, 5), (8, 'ZA01', 1337.69, 290.3, 0.06, 1, 5)");
@@ -162,7 +162,7 @@ TEST(Migrations, RatingsBeforeSeasonsStayOnTheAllTimeBoardWithTheirCountsAndHist
                                    "VALUES (7, 'm', 0, 'match', 1, 1, 1, 1, 1, 1, 9)"),
                      DatabaseError);
         EXPECT_EQ(Count(*conn, "SELECT MAX(id) FROM rating_history"), 3);
-    }
+    });
 }
 
 } // namespace
