@@ -1,5 +1,6 @@
-// The PostgreSQL driver: placeholders, values both ways, how errors are sorted, and a pool that
-// survives its server going away and coming back, even while its connections sit idle.
+// The PostgreSQL driver: placeholders, values both ways, how errors are sorted, a pool that
+// survives its server going away and coming back, even while its connections sit idle, and a
+// commit whose answer never arrives.
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommitCuttingProxy.h"
 #include "Database.h"
 #include "PostgresServer.h"
 #include "backend/Service.h"
@@ -339,6 +341,45 @@ TEST(PostgresqlPool, AFrozenServerIsAnsweredUnavailableWithinTheStatementDeadlin
     EXPECT_LT(probe, std::chrono::seconds(5));
     // Let go, the server answers again on a fresh connection.
     EXPECT_TRUE(testing::Call(*service, "GetUserInventory", nlohmann::json::object(), ticket).ok);
+}
+
+// The server commits a purchase and is shut down before the client has read the end of the
+// pipeline (its farewell comes in its place): the purchase went through, so the caller must hear
+// "try again" (which its idempotency key makes safe), never a failure it would not repeat.
+TEST(PostgresqlPool, ACommitWhoseAnswerIsLostIsAnsweredUnavailableAndItsRepeatChargesOnce)
+{
+    std::string error;
+    auto* server = SharedPostgres::Server(&error);
+    ASSERT_NE(server, nullptr) << error;
+    const std::string direct = SharedPostgres::FreshDatabaseUrl(&error);
+    ASSERT_FALSE(direct.empty()) << error;
+    auto proxy = testsupport::CommitCuttingProxy::Start(server->port(), &error);
+    ASSERT_NE(proxy, nullptr) << error;
+    const std::string serverPort = ":" + std::to_string(server->port()) + "/";
+    std::string relayed = direct;
+    relayed.replace(relayed.find(serverPort), serverPort.size(), ":" + std::to_string(proxy->port()) + "/");
+    auto service = Service::Create(testing::SettingsFor(relayed), &error);
+    ASSERT_NE(service, nullptr) << error;
+    const std::string ticket = testing::Call(*service, "LoginWithAndroidDeviceID",
+                                             {{"AndroidDeviceId", "cut-off-phone"}, {"CreateAccount", true}})
+                                   .body["SessionTicket"];
+    ASSERT_FALSE(ticket.empty());
+    // 100 of the 500 gems a new account has, for 3,000 coins beside its 1,000.
+    const nlohmann::json purchase = {{"ItemId", "COIN_PACK_GEMS"}, {"VirtualCurrency", "GM"}, {"Price", 100},
+                                     {"CatalogVersion", "Items"}, {"IdempotencyKey", "cut-after-commit"}};
+
+    proxy->CutAfterNextCommit();
+    const auto cut = testing::Call(*service, "PurchaseItem", purchase, ticket);
+    ASSERT_EQ(proxy->cuts(), 1);
+    EXPECT_EQ(cut.code(), "ServiceUnavailable") << cut.body.dump();
+
+    const auto repeat = testing::Call(*service, "PurchaseItem", purchase, ticket);
+    ASSERT_TRUE(repeat.ok) << repeat.body.dump();
+    const auto inventory = testing::Call(*service, "GetUserInventory", nlohmann::json::object(), ticket);
+    ASSERT_TRUE(inventory.ok) << inventory.body.dump();
+    // Charged once: the repeat answered the committed purchase instead of buying again.
+    EXPECT_EQ(inventory.body["VirtualCurrency"]["GM"], 400) << inventory.body.dump();
+    EXPECT_EQ(inventory.body["VirtualCurrency"]["CN"], 4000) << inventory.body.dump();
 }
 
 } // namespace
