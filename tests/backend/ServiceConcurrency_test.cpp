@@ -1,15 +1,20 @@
 // Many threads buying on one account, through one service and through several services on the
 // same database file: the wallet is never overspent, every success is paid for, and one store
-// receipt is granted once however many times it is presented at once; and sign-ins of devices
-// whose ids sit side by side that never make each other's transactions run again.
+// receipt is granted once however many times it is presented at once; purchases and rewarded
+// match rounds of one account at once, which queue on the account's lock before anything else;
+// and sign-ins of devices whose ids sit side by side that never make each other's transactions
+// run again.
 #include "backend/Service.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "Ledger.h"
 #include "fixtures/ServiceFixture.h"
 
 namespace backend::testing {
@@ -100,6 +105,74 @@ TEST_P(ServiceTest, OppositeCurrencyPurchasesOnOneAccountNeverDeadlock)
     EXPECT_EQ(log.find("deadlock detected", logBefore), std::string::npos) << log.substr(logBefore);
 }
 
+// Plays rewarded matches to their end with one move; what they paid in all, or -1 when a call
+// failed (with the test failed too).
+std::int64_t PlayMatches(Service& service, const std::string& ticket, int matches)
+{
+    std::int64_t rewards = 0;
+    for (int m = 0; m < matches; ++m) {
+        const Reply started = Call(service, "StartMatch", {{"CharacterId", "ZEPHONAR"}}, ticket);
+        EXPECT_TRUE(started.ok) << started.body.dump();
+        if (!started.ok) return -1;
+        const std::string matchId = started.body["MatchId"];
+        for (int round = 1;; ++round) {
+            const Reply played = Call(service, "PlayRound", {{"MatchId", matchId}, {"Round", round}, {"Move", "MELEE"}}, ticket);
+            EXPECT_TRUE(played.ok) << "round " << round << ": " << played.body.dump();
+            if (!played.ok) return -1;
+            if (played.body["MatchOver"] == true) {
+                rewards += played.body["Reward"]["Amount"].get<std::int64_t>();
+                break;
+            }
+        }
+    }
+    return rewards;
+}
+
+TEST_P(ServiceTest, PurchasesAndMatchRoundsOnOneAccountAtOnceAllSucceed)
+{
+    // A player buying in the shop while a match of theirs is decided elsewhere (another device,
+    // or the last round's answer on its way): the purchases take coins from the balance that the
+    // match's reward pays into, and neither may deadlock, give up or lose a coin.
+    const std::string ticket = SignIn("buyer-and-fighter");
+    ASSERT_TRUE(Call(*service_, "PurchaseItem", {{"ItemId", "ZEPHONAR"}, {"VirtualCurrency", "CN"}, {"Price", 0}}, ticket).ok);
+    SetBalance("buyer-and-fighter", "CN", 100'000);
+    const std::size_t logBefore = PostgresLog(GetParam()).size();
+
+    constexpr int kBuyers = 3;
+    constexpr int kPurchasesEach = 6;
+    constexpr int kMatchesEach = 3;
+    std::atomic<int> refused{0};
+    std::atomic<std::int64_t> rewards{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kBuyers; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPurchasesEach; ++i) {
+                const Reply bought = Call(*service_, "PurchaseItem",
+                                          {{"ItemId", "GEM_PACK_COINS"}, {"VirtualCurrency", "CN"}, {"Price", 2000}}, ticket);
+                if (!bought.ok) {
+                    ADD_FAILURE() << bought.body.dump();
+                    ++refused;
+                }
+            }
+        });
+    // An account has one open match at a time (a new StartMatch abandons it), so its matches are
+    // played one after another on one thread while the others buy.
+    threads.emplace_back([&] {
+        const std::int64_t paid = PlayMatches(*service_, ticket, kMatchesEach);
+        if (paid < 0) ++refused;
+        else rewards += paid;
+    });
+    for (auto& t : threads) t.join();
+
+    EXPECT_EQ(refused.load(), 0);
+    constexpr int kBought = kBuyers * kPurchasesEach;
+    auto inventory = Inventory(ticket);
+    EXPECT_EQ(inventory["VirtualCurrency"]["CN"], 100'000 - kBought * 2000 + rewards.load());
+    EXPECT_EQ(inventory["VirtualCurrency"]["GM"], 500 + kBought * 50);
+    const std::string log = PostgresLog(GetParam());
+    EXPECT_EQ(log.find("deadlock detected", logBefore), std::string::npos) << log.substr(logBefore);
+}
+
 TEST_P(ServiceTest, ConcurrentFirstSignInsOfOneDeviceMakeOneAccount)
 {
     constexpr int kThreads = 6;
@@ -182,6 +255,68 @@ TEST(SignInConflicts, ASignInLeavesNeighbouringDeviceIdsFreeOfConflicts)
         // The sign-in read nothing the other wrote, so both stand.
         EXPECT_NO_THROW(tx.Commit());
     }
+}
+
+// A round's first wait is for the account's lock, the one every money change of the account
+// takes first: held elsewhere, the round waits for it holding nothing of the match, the rounds
+// or the money, so no order in which rows are met can make it and a purchase wait on each other.
+TEST(MatchLockOrder, ARoundWaitsForTheAccountsLockBeforeItTouchesAnythingElse)
+{
+    std::string error;
+    const std::string url = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+    ASSERT_FALSE(url.empty()) << error;
+    auto service = Service::Create(SettingsFor(url), &error);
+    ASSERT_NE(service, nullptr) << error;
+    const Reply signIn = Call(*service, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "locked-fighter"}, {"CreateAccount", true}});
+    ASSERT_TRUE(signIn.ok) << signIn.body.dump();
+    const std::string ticket = signIn.body["SessionTicket"];
+    ASSERT_TRUE(Call(*service, "PurchaseItem", {{"ItemId", "ZEPHONAR"}, {"VirtualCurrency", "CN"}, {"Price", 0}}, ticket).ok);
+    const Reply started = Call(*service, "StartMatch", {{"CharacterId", "ZEPHONAR"}}, ticket);
+    ASSERT_TRUE(started.ok) << started.body.dump();
+    const std::string matchId = started.body["MatchId"];
+
+    const auto target = db::ParseDatabaseUrl(url, &error);
+    ASSERT_TRUE(target) << error;
+    auto watcher = db::OpenConnection(*target, 30000);
+    std::int64_t account = 0;
+    {
+        auto q = watcher->Prepare("SELECT account_id FROM device_logins WHERE device_id = 'locked-fighter'");
+        ASSERT_TRUE(q.Step());
+        account = q.Int(0);
+    }
+    auto holder = db::OpenConnection(*target, 30000);
+    auto held = std::make_unique<db::Transaction>(*holder, db::Transaction::Kind::Write);
+    ledger::LockAccount(*holder, account);
+
+    Reply played;
+    std::atomic<bool> answered{false};
+    std::thread round([&] {
+        played = Call(*service, "PlayRound", {{"MatchId", matchId}, {"Round", 1}, {"Move", "MELEE"}}, ticket);
+        answered = true;
+    });
+    // The round's connection, once it waits on a lock (a round that answers first never did).
+    std::int64_t waiting = 0;
+    for (int attempt = 0; attempt < 3000 && waiting == 0 && !answered; ++attempt) {
+        auto q = watcher->Prepare("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'");
+        if (q.Step()) waiting = q.Int(0);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<std::string> touched;
+    if (waiting != 0) {
+        auto q = watcher->Prepare("SELECT DISTINCT c.relname FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                  "WHERE l.pid = ? AND c.relname IN ('matches', 'match_rounds', 'balances', 'debts', 'ledger')");
+        q.Bind(1, waiting);
+        while (q.Step()) touched.push_back(q.Text(0));
+    }
+    held->Commit();
+    held.reset();
+    round.join();
+
+    EXPECT_NE(waiting, 0) << "the round did not wait for the account's lock";
+    EXPECT_TRUE(touched.empty()) << "the round held locks on " << ::testing::PrintToString(touched)
+                                 << " while it waited for the account's";
+    EXPECT_TRUE(played.ok) << played.body.dump();
+    EXPECT_EQ(played.body["Round"], 1);
 }
 
 } // namespace
