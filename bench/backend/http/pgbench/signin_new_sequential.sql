@@ -1,9 +1,11 @@
 -- A new-account sign-in with device ids that count up (one sequence for all clients, so each id
 -- sits beside the last), statement for statement and round trip for round trip as the service
 -- runs it: the device look-up on its own, then BEGIN with the account and its device link
--- (whose answer says whether the device was free), then the rest with the commit.
+-- (whose answer says whether the device was free), then the rest with the commit. The next id
+-- is drawn once, in a subquery, so the look-up is one index probe: nextval() written straight
+-- into the condition would be drawn again for every row of the table it scans.
 \set account random(1, 9000000000000000000)
-SELECT account_id FROM device_logins WHERE title_id = 'ZA01' AND kind = 'android' AND device_id = 'pgbench-seq-' || lpad(nextval('pgbench_devices')::text, 19, '0');
+SELECT account_id FROM device_logins WHERE title_id = 'ZA01' AND kind = 'android' AND device_id = 'pgbench-seq-' || lpad((SELECT nextval('pgbench_devices'))::text, 19, '0');
 \startpipeline
 BEGIN ISOLATION LEVEL SERIALIZABLE;
 INSERT INTO accounts (id, entity_id, created_at, title_id) VALUES (:account, md5(currval('pgbench_devices')::text), 0, 'ZA01');
