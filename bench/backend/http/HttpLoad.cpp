@@ -302,6 +302,8 @@ int main(int argc, char** argv)
             }
         }
         ::setenv("ZEPHON_BENCH_ACCOUNTS", n.c_str(), 1);
+        ::setenv("ZEPHON_BENCH_ITEM", "PEBBLE", 1);
+        ::setenv("ZEPHON_BENCH_PRICE", "1", 1);
         rows.push_back(Measure("virtual-currency purchase", "purchase.lua", *server, o, *cores));
         rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o, *cores);
     }
@@ -310,7 +312,10 @@ int main(int argc, char** argv)
         // bundle is granted as a player's purchase is.
         auto server = StartServer(*database, "purchases", folder, o, *cores, {}, "packs");
         if (!server) return 1;
-        rows.push_back(Measure("catalog pack bought with coins", "purchase_pack.lua", *server, o, *cores));
+        // Gems for Coins: 2000 coins for 50 gems.
+        ::setenv("ZEPHON_BENCH_ITEM", "GEM_PACK_COINS", 1);
+        ::setenv("ZEPHON_BENCH_PRICE", "2000", 1);
+        rows.push_back(Measure("catalog pack bought with coins", "purchase.lua", *server, o, *cores));
     }
 
     std::printf("\nzephon-backend on %d core(s), pool %d, logging every request; %d s per run; pgbench %d clients\n"

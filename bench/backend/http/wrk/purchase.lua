@@ -1,6 +1,10 @@
--- A one-coin purchase by one of the accounts the benchmark made (tickets are known texts), with a
--- fresh idempotency key per purchase, as the game's client sends.
+-- A purchase by one of the accounts the benchmark made (tickets are known texts), with a fresh
+-- idempotency key per purchase, as the game's client sends. What is bought, and for how many
+-- coins, is ZEPHON_BENCH_ITEM and ZEPHON_BENCH_PRICE: a one-coin item of the benchmark's own
+-- title, or a pack of the game's catalog (its bundle granted as a player's purchase is).
 local accounts = tonumber(os.getenv("ZEPHON_BENCH_ACCOUNTS") or "1000")
+local item = os.getenv("ZEPHON_BENCH_ITEM") or "PEBBLE"
+local price = tonumber(os.getenv("ZEPHON_BENCH_PRICE") or "1")
 local counter = 0
 local prefix = ""
 
@@ -12,8 +16,8 @@ end
 function request()
   counter = counter + 1
   local ticket = string.format("%064x", math.random(1, accounts))
-  local body = '{"ItemId":"PEBBLE","VirtualCurrency":"CN","Price":1,"CatalogVersion":"Items","IdempotencyKey":"'
-    .. prefix .. string.format("%016x", counter) .. '"}'
+  local body = string.format('{"ItemId":"%s","VirtualCurrency":"CN","Price":%d,"CatalogVersion":"Items","IdempotencyKey":"%s%016x"}',
+    item, price, prefix, counter)
   return wrk.format("POST", "/v1/PurchaseItem",
     { ["Content-Type"] = "application/json", ["X-Title-Id"] = "ZA01", ["X-Session-Ticket"] = ticket }, body)
 end
