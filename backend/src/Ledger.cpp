@@ -86,15 +86,18 @@ void WriteItemRow(db::Connection& conn, std::int64_t accountRowId, std::string_v
 
 } // namespace
 
+bool AccountLocksAreRowLocks(const db::Connection& conn) { return conn.engine() == db::Engine::Postgresql; }
+
 void LockAccounts(db::Connection& conn, std::vector<std::int64_t> accountRowIds)
 {
-    if (conn.engine() != db::Engine::Postgresql) return;
+    if (!AccountLocksAreRowLocks(conn)) return;
     std::sort(accountRowIds.begin(), accountRowIds.end());
     accountRowIds.erase(std::unique(accountRowIds.begin(), accountRowIds.end()), accountRowIds.end());
     // NO KEY UPDATE leaves the row to the foreign keys of rows that point at it (sessions,
     // ledger rows), which take KEY SHARE, so only money changes queue here.
     for (const std::int64_t id : accountRowIds) {
-        auto q = conn.Prepare("SELECT id FROM accounts WHERE id = ? FOR NO KEY UPDATE");
+        static const std::string statement = "SELECT id FROM accounts WHERE id = ?" + std::string(kAccountLockClause);
+        auto q = conn.Prepare(statement.c_str());
         q.Bind(1, id);
         q.Step();
     }

@@ -46,6 +46,11 @@ struct Entry {
 // SQLite a write transaction already holds the only write lock, and this does nothing.
 void LockAccounts(db::Connection& conn, std::vector<std::int64_t> accountRowIds);
 inline void LockAccount(db::Connection& conn, std::int64_t accountRowId) { LockAccounts(conn, {accountRowId}); }
+// The lock LockAccounts takes, as the clause ending a statement that reads an accounts row, so a
+// statement that finds the one account of a call (the session check) can take it on the way.
+inline constexpr std::string_view kAccountLockClause = " FOR NO KEY UPDATE";
+// Whether the engine has row locks to take (PostgreSQL; SQLite's writer holds the only lock).
+bool AccountLocksAreRowLocks(const db::Connection& conn);
 
 // Adds delta (negative to take) to the account's balance of a currency and writes its row,
 // without waiting for the database's answer (see db::Statement::Run). A balance that would

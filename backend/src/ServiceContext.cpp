@@ -1,7 +1,6 @@
 // The steps most operations share.
 #include "ServiceContext.h"
 
-#include "Ledger.h"
 #include "Sessions.h"
 #include "ops/Operations.h"
 
@@ -25,13 +24,13 @@ ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, cr
 std::int64_t ServiceContext::Now() const { return settings.clock ? settings.clock() : NowMs(); }
 
 std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, const Caller& caller,
-                                    ServiceError& error)
+                                    ServiceError& error, sessions::AccountLock lock)
 {
     if (caller.ticket.empty()) {
         error = Error(BackendErrorCode::NotAuthenticated, "This call needs the session ticket of a sign-in");
         return std::nullopt;
     }
-    const sessions::Check check = sessions::Verify(conn, caller.ticket, caller.titleId, ctx.Now(), ctx.settings);
+    const sessions::Check check = sessions::Verify(conn, caller.ticket, caller.titleId, ctx.Now(), ctx.settings, lock);
     switch (check.outcome) {
     case sessions::Check::Outcome::Valid: return Account{check.accountRowId, check.entityId};
     case sessions::Check::Outcome::Expired:
@@ -46,10 +45,11 @@ std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& c
 SignedInTransaction::SignedInTransaction(ServiceContext& ctx, const Caller& caller, db::Transaction::Kind kind)
     : conn(ctx.pool.Acquire())
     , tx(*conn, kind)
-    , account(Authenticate(ctx, *conn, caller, error))
+    // A write may move the account's money; its lock comes before any balance row's, taken in the
+    // same statement that finds the account.
+    , account(Authenticate(ctx, *conn, caller, error,
+                           kind == db::Transaction::Kind::Write ? sessions::AccountLock::Take : sessions::AccountLock::None))
 {
-    // A write may move the account's money; its lock comes before any balance row's.
-    if (account && kind == db::Transaction::Kind::Write) ledger::LockAccount(*conn, account->rowId);
 }
 
 std::optional<Response> RefuseUnlessSignedIn(ServiceContext& ctx, const Caller& caller)

@@ -11,6 +11,7 @@
 
 #include "Crypto.h"
 #include "Database.h"
+#include "Sessions.h"
 #include "backend/Response.h"
 #include "backend/ServiceSettings.h"
 #include "backend/TitleData.h"
@@ -54,11 +55,11 @@ struct Account {
 // or one of another title, is refused with its own code. The ticket itself is never stored, only
 // its hash.
 std::optional<Account> Authenticate(const ServiceContext& ctx, db::Connection& conn, const Caller& caller,
-                                    ServiceError& error);
+                                    ServiceError& error, sessions::AccountLock lock = sessions::AccountLock::None);
 
 // What an operation for a signed-in caller starts with: a pooled connection, a transaction on
 // it, and the account the ticket signs in, checked inside that transaction. A write transaction
-// then holds the account's lock (ledger::LockAccount). Without an account, `error` says why, and
+// then holds the account's lock (ledger::LockAccount), taken by the check itself. Without an account, `error` says why, and
 // the operation answers with it.
 struct SignedInTransaction {
     SignedInTransaction(ServiceContext& ctx, const Caller& caller, db::Transaction::Kind kind);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Crypto.h"
+#include "Ledger.h"
 
 namespace backend::sessions {
 namespace {
@@ -42,12 +43,16 @@ std::string Issue(db::Connection& conn, std::int64_t accountRowId, std::int64_t 
 }
 
 Check Verify(db::Connection& conn, std::string_view ticket, std::string_view titleId, std::int64_t nowMs,
-             const ServiceSettings& settings)
+             const ServiceSettings& settings, AccountLock lock)
 {
     Check check;
     if (ticket.empty()) return check;
-    auto q = conn.Prepare("SELECT a.id, a.entity_id, s.created_at FROM sessions s JOIN accounts a ON a.id = s.account_id "
-                          "WHERE s.ticket_hash = ? AND a.title_id = ?");
+    static const std::string plain = "SELECT a.id, a.entity_id, s.created_at FROM sessions s JOIN accounts a ON a.id = s.account_id "
+                                     "WHERE s.ticket_hash = ? AND a.title_id = ?";
+    // The same row lock ledger::LockAccount takes, in the statement that finds the account.
+    static const std::string locking = plain + std::string(ledger::kAccountLockClause) + " OF a";
+    const bool locks = lock == AccountLock::Take && ledger::AccountLocksAreRowLocks(conn);
+    auto q = conn.Prepare(locks ? locking.c_str() : plain.c_str());
     q.BindBlob(1, crypto::Sha256(ticket)).Bind(2, titleId);
     if (!q.Step()) return check;
     check.accountRowId = q.Int("id");

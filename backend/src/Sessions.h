@@ -25,10 +25,14 @@ struct Check {
     std::string entityId;
 };
 
+// Whether the check also takes the account's lock (ledger::LockAccount), for a write that may
+// move its money: then the lock costs no round trip of its own.
+enum class AccountLock { None, Take };
+
 // What the service knows of a ticket at nowMs, for a call under titleId: a ticket of another
 // title's account is unknown there.
 Check Verify(db::Connection& conn, std::string_view ticket, std::string_view titleId, std::int64_t nowMs,
-             const ServiceSettings& settings);
+             const ServiceSettings& settings, AccountLock lock = AccountLock::None);
 
 // Ends every session of the account, or every one but the ticket keep when it is given.
 void EndAll(db::Connection& conn, std::int64_t accountRowId, std::string_view keepTicket = {});
