@@ -31,11 +31,24 @@ std::string ToHex(const std::vector<unsigned char>& bytes)
     return out;
 }
 
+namespace {
+
+// SHA-256 as the default provider implements it, looked up once: a digest named by EVP_sha256()
+// is looked up in the provider's store again on every use, which cost more than hashing a
+// ticket. A fetched algorithm is read only, so every thread shares it.
+const EVP_MD* FetchedSha256()
+{
+    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched ? fetched : EVP_sha256();
+}
+
+} // namespace
+
 std::vector<unsigned char> Sha256(std::string_view data)
 {
     std::vector<unsigned char> digest(EVP_MAX_MD_SIZE);
     unsigned int size = 0;
-    if (EVP_Digest(data.data(), data.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1) {
+    if (EVP_Digest(data.data(), data.size(), digest.data(), &size, FetchedSha256(), nullptr) != 1) {
         ERR_clear_error();
         return {};
     }
