@@ -43,20 +43,27 @@ std::optional<Response> SignUp(ServiceContext& ctx, db::Connection& conn, const 
         .Bind(3, now)
         .Bind(4, caller.titleId)
         .Run();
-    // The device's key decides: of two sign-ups of one device, the second finds it taken (and a
-    // write nobody read before cannot make anyone else's sign-in run again).
-    {
-        auto link = conn.Prepare("INSERT INTO device_logins (title_id, kind, device_id, account_id) VALUES (?, ?, ?, ?) "
-                                 "ON CONFLICT (title_id, kind, device_id) DO NOTHING");
-        link.Bind(1, caller.titleId).Bind(2, kind).Bind(3, deviceId).Bind(4, account.rowId).Run();
-        if (link.Changes() == 0) return std::nullopt; // the account goes with the rolled-back transaction
+    // The device's key decides: of two sign-ups of one device, the second breaks the key and its
+    // whole transaction goes (a write nobody read before cannot make anyone else's sign-in run
+    // again). Nothing waits for the link's answer: the rest goes with it, and the commit says.
+    try {
+        conn.Prepare("INSERT INTO device_logins (title_id, kind, device_id, account_id) VALUES (?, ?, ?, ?)")
+            .Bind(1, caller.titleId)
+            .Bind(2, kind)
+            .Bind(3, deviceId)
+            .Bind(4, account.rowId)
+            .Run();
+        for (const auto& currency : ctx.title.currencies)
+            ledger::AddToBalance(conn, account.rowId, currency.code, currency.initialBalance,
+                                 {ledger::reason::kSignUp, {}, {}, now});
+        const std::string ticket = sessions::Issue(conn, account.rowId, now, ctx.settings, sessions::Account::New);
+        tx.Commit();
+        return SignInReply(ticket, true, account.entityId);
+    } catch (const db::DatabaseError& e) {
+        // The account goes with the rolled-back transaction.
+        if (e.constraint()) return std::nullopt;
+        throw;
     }
-    for (const auto& currency : ctx.title.currencies)
-        ledger::AddToBalance(conn, account.rowId, currency.code, currency.initialBalance,
-                             {ledger::reason::kSignUp, {}, {}, now});
-    const std::string ticket = sessions::Issue(conn, account.rowId, now, ctx.settings, sessions::Account::New);
-    tx.Commit();
-    return SignInReply(ticket, true, account.entityId);
 }
 
 Response Login(ServiceContext& ctx, std::string_view requestJson, const Caller& caller, std::string_view idField,
