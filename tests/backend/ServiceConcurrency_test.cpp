@@ -221,16 +221,28 @@ TEST_P(ServiceTest, ConcurrentValidationsOfOneReceiptGrantItOnce)
 }
 
 
+// A service on a new database of the shared PostgreSQL server, whose URL goes to `url`; null,
+// with the test failed, when there is none.
+std::unique_ptr<Service> ServiceOnAFreshPostgresDatabase(std::string& url)
+{
+    std::string error;
+    url = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
+    EXPECT_FALSE(url.empty()) << error;
+    if (url.empty()) return nullptr;
+    auto service = Service::Create(SettingsFor(url), &error);
+    EXPECT_NE(service, nullptr) << error;
+    return service;
+}
+
 // A sign-in must not read the device links inside its serializable transaction: that read locks
 // the index page around the device's key, and then any transaction writing a neighbouring id
 // (another client counting its ids up) conflicts with it and one of the two runs again.
 TEST(SignInConflicts, ASignInLeavesNeighbouringDeviceIdsFreeOfConflicts)
 {
+    std::string url;
+    auto service = ServiceOnAFreshPostgresDatabase(url);
+    ASSERT_NE(service, nullptr);
     std::string error;
-    const std::string url = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
-    ASSERT_FALSE(url.empty()) << error;
-    auto service = Service::Create(SettingsFor(url), &error);
-    ASSERT_NE(service, nullptr) << error;
     ASSERT_TRUE(Call(*service, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "seq-0001"}, {"CreateAccount", true}}).ok);
 
     for (const bool existing : {false, true}) {
@@ -262,11 +274,10 @@ TEST(SignInConflicts, ASignInLeavesNeighbouringDeviceIdsFreeOfConflicts)
 // or the money, so no order in which rows are met can make it and a purchase wait on each other.
 TEST(MatchLockOrder, ARoundWaitsForTheAccountsLockBeforeItTouchesAnythingElse)
 {
+    std::string url;
+    auto service = ServiceOnAFreshPostgresDatabase(url);
+    ASSERT_NE(service, nullptr);
     std::string error;
-    const std::string url = testsupport::SharedPostgres::FreshDatabaseUrl(&error);
-    ASSERT_FALSE(url.empty()) << error;
-    auto service = Service::Create(SettingsFor(url), &error);
-    ASSERT_NE(service, nullptr) << error;
     const Reply signIn = Call(*service, "LoginWithAndroidDeviceID", {{"AndroidDeviceId", "locked-fighter"}, {"CreateAccount", true}});
     ASSERT_TRUE(signIn.ok) << signIn.body.dump();
     const std::string ticket = signIn.body["SessionTicket"];
