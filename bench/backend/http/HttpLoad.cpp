@@ -38,6 +38,9 @@ struct Options {
     int clientThreads = 2;
     int poolSize = 16;
     int accounts = 1000;
+    // One group of operations alone (signins, purchases, packs, matches); all when empty.
+    std::string only;
+    bool Runs(const std::string& group) const { return only.empty() || only == group; }
 };
 
 std::optional<Options> Parse(int argc, char** argv)
@@ -45,6 +48,11 @@ std::optional<Options> Parse(int argc, char** argv)
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--only") {
+            o.only = argv[i + 1];
+            if (o.only != "signins" && o.only != "purchases" && o.only != "packs" && o.only != "matches") return std::nullopt;
+            continue;
+        }
         const int value = std::atoi(argv[i + 1]);
         if (value <= 0) return std::nullopt;
         if (flag == "--seconds") o.seconds = value;
@@ -185,7 +193,8 @@ Run Wrk(const std::string& name, const std::string& script, const BackendProcess
     if (requests > 0) row.cpuMicroseconds = cpu * 1e6 / requests;
     row.p50 = Milliseconds(out, "50%");
     row.p99 = Milliseconds(out, "99%");
-    row.errors = Number(out, R"(Non-2xx or 3xx responses:\s+([0-9]+))") + Number(out, R"(Socket errors:.*timeout ([0-9]+))");
+    row.errors = Number(out, R"(Non-2xx or 3xx responses:\s+([0-9]+))") + Number(out, R"(Socket errors:.*timeout ([0-9]+))")
+        + Number(out, R"(Out of matches: ([0-9]+))");
     if (row.rate == 0 || row.errors > 0) {
         std::fprintf(stderr, "wrk on %s said:\n%s\n", name.c_str(), out.c_str());
         // What the refusals were, by operation and code, as the server counted them.
@@ -197,13 +206,13 @@ Run Wrk(const std::string& name, const std::string& script, const BackendProcess
 }
 
 double Pgbench(const PostgresServer& database, const std::string& db, const std::string& script, const Options& o,
-               const Cores& cores)
+               const Cores& cores, const std::string& variables = {})
 {
     const std::string command = "taskset -c " + CoreList(cores.clients) + " "
         + (testsupport::PostgresBinDirectory() / "pgbench").string() + " -n -M prepared --max-tries=10 -h 127.0.0.1 -p "
         + std::to_string(database.port()) + " -U zephon -c " + std::to_string(o.poolSize) + " -j "
         + std::to_string(o.clientThreads) + " -T " + std::to_string(o.seconds) + " -D accounts=" + std::to_string(o.accounts)
-        + " -f " + (fs::path(ZEPHON_BENCH_DIR) / "pgbench" / script).string() + " " + db;
+        + variables + " -f " + (fs::path(ZEPHON_BENCH_DIR) / "pgbench" / script).string() + " " + db;
     // The session settings the service's own connections open with.
     const std::string out = Capture("PGOPTIONS='-c enable_seqscan=off' " + command);
     const double tps = Number(out, R"(tps = ([0-9.]+) \(without initial connection time\))");
@@ -221,6 +230,27 @@ Row Measure(const std::string& name, const std::string& script, const BackendPro
     row.capacity = Wrk(name + " (capacity)", script, server, o, cores, o.connections, 0);
     row.fleet = Wrk(name + " (fleet)", script, server, o, cores, o.phones, o.thinkMs);
     return row;
+}
+
+// Sessions for every account of a database, each ticket its row id in hex, so that the scripts
+// can name any account's ticket.
+constexpr const char* kSessionsForEveryAccount =
+    "INSERT INTO sessions (ticket_hash, account_id, created_at) SELECT sha256(convert_to(lpad(to_hex(id), 64, '0'), 'UTF8')), "
+    "id, (extract(epoch from now()) * 1000)::bigint FROM accounts";
+
+// Runs the statements that fill a database before its rows are measured; false, with the
+// database's answer printed, when one fails.
+bool Fill(PostgresServer& database, const std::string& db, const std::vector<std::string>& statements, const char* what)
+{
+    std::string error;
+    for (const std::string& sql : statements) {
+        database.Query(db, sql, &error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "cannot prepare the %s: %s\n", what, error.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 std::unique_ptr<BackendProcess> StartServer(const PostgresServer& database, const std::string& db, const fs::path& folder,
@@ -247,7 +277,8 @@ int main(int argc, char** argv)
     const auto options = Parse(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: backend_http_load [--seconds N] [--connections N] [--phones N] [--think-ms N] "
-                             "[--server-cores N] [--client-threads N] [--pool-size N] [--accounts N]\n");
+                             "[--server-cores N] [--client-threads N] [--pool-size N] [--accounts N] "
+                             "[--only signins|purchases|packs|matches]\n");
         return 2;
     }
     const Options& o = *options;
@@ -267,7 +298,7 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     std::vector<Row> rows;
 
-    {
+    if (o.Runs("signins")) {
         auto server = StartServer(*database, "signins", folder, o, *cores, {}, "signins");
         if (!server) return 1;
         rows.push_back(Measure("new-account sign-in", "signin_new.lua", *server, o, *cores));
@@ -278,7 +309,7 @@ int main(int argc, char** argv)
         rows.back().database = Pgbench(*database, "signins", "signin_new_sequential.sql", o, *cores);
         rows.push_back(Measure("sign-in + inventory + catalog", "signin_sequence.lua", *server, o, *cores));
     }
-    {
+    if (o.Runs("purchases") || o.Runs("packs")) {
         // A wallet no run can empty, and accounts whose tickets the scripts can name.
         const fs::path title = folder / "title.json";
         std::ofstream(title) << R"({"catalogVersion":"Items","currencies":[{"code":"CN","initialBalance":2000000000}],)"
@@ -287,35 +318,74 @@ int main(int argc, char** argv)
         auto server = StartServer(*database, "purchases", folder, o, *cores, {"--title-file", title.string()}, "purchases");
         if (!server) return 1;
         const std::string n = std::to_string(o.accounts);
-        for (const std::string& sql :
-             {"INSERT INTO accounts (entity_id, created_at, title_id) SELECT md5(i::text), 0, 'ZA01' FROM generate_series(1, " + n
-                  + ") i",
-              std::string("INSERT INTO balances (account_id, currency, amount) SELECT id, 'CN', 2000000000 FROM accounts"),
-              std::string("INSERT INTO sessions (ticket_hash, account_id, created_at) SELECT "
-                          "sha256(convert_to(lpad(to_hex(id), 64, '0'), 'UTF8')), id, "
-                          "(extract(epoch from now()) * 1000)::bigint FROM accounts"),
-              std::string("VACUUM ANALYZE")}) {
-            database->Query("purchases", sql, &error);
-            if (!error.empty()) {
-                std::fprintf(stderr, "cannot prepare the accounts: %s\n", error.c_str());
-                return 1;
-            }
-        }
+        if (!Fill(*database, "purchases",
+                  {"INSERT INTO accounts (entity_id, created_at, title_id) SELECT md5(i::text), 0, 'ZA01' FROM generate_series(1, "
+                       + n + ") i",
+                   "INSERT INTO balances (account_id, currency, amount) SELECT id, 'CN', 2000000000 FROM accounts",
+                   kSessionsForEveryAccount, "VACUUM ANALYZE"},
+                  "accounts"))
+            return 1;
         ::setenv("ZEPHON_BENCH_ACCOUNTS", n.c_str(), 1);
-        ::setenv("ZEPHON_BENCH_ITEM", "PEBBLE", 1);
-        ::setenv("ZEPHON_BENCH_PRICE", "1", 1);
-        rows.push_back(Measure("virtual-currency purchase", "purchase.lua", *server, o, *cores));
-        rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o, *cores);
+        if (o.Runs("purchases")) {
+            ::setenv("ZEPHON_BENCH_ITEM", "PEBBLE", 1);
+            ::setenv("ZEPHON_BENCH_PRICE", "1", 1);
+            rows.push_back(Measure("virtual-currency purchase", "purchase.lua", *server, o, *cores));
+            rows.back().database = Pgbench(*database, "purchases", "purchase.sql", o, *cores);
+        }
+        if (o.Runs("packs")) {
+            // The same accounts buying from the game's own catalog: a pack of gems for coins,
+            // whose bundle is granted as a player's purchase is.
+            server.reset();
+            auto packs = StartServer(*database, "purchases", folder, o, *cores, {}, "packs");
+            if (!packs) return 1;
+            // Gems for Coins: 2000 coins for 50 gems.
+            ::setenv("ZEPHON_BENCH_ITEM", "GEM_PACK_COINS", 1);
+            ::setenv("ZEPHON_BENCH_PRICE", "2000", 1);
+            rows.push_back(Measure("catalog pack bought with coins", "purchase.lua", *packs, o, *cores));
+        }
     }
-    {
-        // The same accounts buying from the game's own catalog: a pack of gems for coins, whose
-        // bundle is granted as a player's purchase is.
-        auto server = StartServer(*database, "purchases", folder, o, *cores, {}, "packs");
+    if (o.Runs("matches")) {
+        // Rewarded match rounds, each match played to its end. Every account made here has one
+        // open match, so a run plays fresh matches only: each wrk run and each pgbench client
+        // takes accounts of its own, more than it can finish in the run.
+        if (!database->CreateDatabase("matches", &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        auto server = StartServer(*database, "matches", folder, o, *cores, {}, "matches");
         if (!server) return 1;
-        // Gems for Coins: 2000 coins for 50 gems.
-        ::setenv("ZEPHON_BENCH_ITEM", "GEM_PACK_COINS", 1);
-        ::setenv("ZEPHON_BENCH_PRICE", "2000", 1);
-        rows.push_back(Measure("catalog pack bought with coins", "purchase.lua", *server, o, *cores));
+        const int perWrkRun = 3000 * o.seconds;
+        const int perPgbenchClient = 300 * o.seconds;
+        const std::string total = std::to_string(2 * perWrkRun + o.poolSize * perPgbenchClient);
+        if (!Fill(*database, "matches",
+                  {"INSERT INTO accounts (id, entity_id, created_at, title_id) SELECT i, md5(i::text), 0, 'ZA01' FROM "
+                   "generate_series(1, " + total + ") i",
+                   "INSERT INTO balances (account_id, currency, amount) SELECT id, 'CN', 1000 FROM accounts",
+                   kSessionsForEveryAccount,
+                   "INSERT INTO matches (id, match_id, account_id, kind, player_char, opponent_char, state, player_hp, opponent_hp, "
+                   "rounds_played, started_at, round_deadline_at) SELECT id, lpad(to_hex(id), 32, '0'), id, 'bot', 'ZEPHONAR', "
+                   "'GROMMEK', 'open', 4, 4, 0, (extract(epoch from now()) * 1000)::bigint, "
+                   "(extract(epoch from now() + interval '1 day') * 1000)::bigint FROM accounts",
+                   "VACUUM ANALYZE"},
+                  "matches"))
+            return 1;
+        Row row;
+        row.name = "rewarded match round";
+        ::setenv("ZEPHON_BENCH_THREADS", std::to_string(o.clientThreads).c_str(), 1);
+        ::setenv("ZEPHON_BENCH_ACCOUNTS", std::to_string(perWrkRun).c_str(), 1);
+        const auto play = [&](int first, int connections, int thinkMs) {
+            ::setenv("ZEPHON_BENCH_FIRST_ACCOUNT", std::to_string(first).c_str(), 1);
+            // A few more matches than the thread's connections can have on their way at once.
+            ::setenv("ZEPHON_BENCH_OPEN_MATCHES", std::to_string(connections / o.clientThreads + 16).c_str(), 1);
+            return Wrk(row.name + (thinkMs ? " (fleet)" : " (capacity)"), "play_round.lua", *server, o, *cores, connections,
+                       thinkMs);
+        };
+        row.capacity = play(1, o.connections, 0);
+        row.fleet = play(1 + perWrkRun, o.phones, o.thinkMs);
+        row.database = Pgbench(*database, "matches", "play_round.sql", o, *cores,
+                               " -D n=0 -D first=" + std::to_string(1 + 2 * perWrkRun) + " -D per="
+                                   + std::to_string(perPgbenchClient));
+        rows.push_back(row);
     }
 
     std::printf("\nzephon-backend on %d core(s), pool %d, logging every request; %d s per run; pgbench %d clients\n"
