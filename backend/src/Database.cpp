@@ -30,6 +30,11 @@ std::optional<DatabaseTarget> ParseDatabaseUrl(std::string_view url, std::string
     return DatabaseTarget{Engine::Sqlite, std::string(url)};
 }
 
+std::vector<std::string> Connection::AwaitNotifications(int)
+{
+    throw DatabaseError(DatabaseError::Cause::Other, "this database engine sends no notifications");
+}
+
 namespace {
 // Constant-initialised, so the driver's own static initialisation may set it in any order.
 constinit DriverOpener g_openPostgresql = nullptr;

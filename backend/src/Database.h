@@ -192,6 +192,10 @@ public:
     // meanwhile (a restart says so on the socket). Looks without asking the server, so it never
     // waits; a link that died in silence is found by its first statement instead.
     virtual bool StillOpen() { return !broken(); }
+    // Waits up to timeoutMs for notifications on the channels this session listens to (LISTEN)
+    // and answers their payloads, none when the time passed quietly. Throws DatabaseError when
+    // the link is lost or the engine has no notifications (SQLite).
+    virtual std::vector<std::string> AwaitNotifications(int timeoutMs);
 
 protected:
     Connection() = default;

@@ -31,6 +31,7 @@ public:
         AddStoreNotificationOperations(operations_);
         AddAccountOperations(operations_);
         AddMatchOperations(operations_);
+        AddVersusOperations(operations_);
         AddDisplayNameOperations(operations_);
         AddLeaderboardOperations(operations_);
     }
@@ -151,6 +152,9 @@ std::unique_ptr<Service> Service::Create(const ServiceSettings& settings, std::s
         auto service = std::make_unique<ServiceImpl>(settings, std::move(*title), std::move(googleKey), std::move(appleKey),
                                                      std::move(*database));
         service->MigrateSchema();
+        // One listening connection per server hears every server's changes (PostgreSQL).
+        auto& ctx = service->context();
+        ctx.feed->StartListening(ctx.databaseTarget, settings.busyTimeoutMs);
         return service;
     } catch (const std::exception& e) {
         if (error) *error = std::string("the database cannot be used: ") + e.what();

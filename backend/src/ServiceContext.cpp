@@ -16,6 +16,8 @@ ServiceContext::ServiceContext(ServiceSettings settingsIn, TitleData titleIn, cr
     , title(std::move(titleIn))
     , googleKey(std::move(googleKeyIn))
     , appleKey(std::move(appleKeyIn))
+    , databaseTarget(database)
+    , feed(ChangeFeed::For(database))
     , pool(std::move(database), settings.busyTimeoutMs, settings.maxConnections, settings.statementTimeoutMs)
     , catalogResult(CatalogResult(title))
 {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ChangeFeed.h"
 #include "Crypto.h"
 #include "Database.h"
 #include "Sessions.h"
@@ -28,6 +29,10 @@ struct ServiceContext {
     const TitleData title;
     const crypto::PublicKey googleKey;
     const crypto::PublicKey appleKey;
+    const db::DatabaseTarget databaseTarget;
+    // Wakes the calls that wait for a change (long polls); declared before the pool, so it ends
+    // after every call that could still use it.
+    std::shared_ptr<ChangeFeed> feed;
     db::ConnectionPool pool;
     // The catalog's reply document, the same for every caller of this title data.
     const std::string catalogResult;

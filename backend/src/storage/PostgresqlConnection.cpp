@@ -272,6 +272,27 @@ public:
         return !broken();
     }
 
+    std::vector<std::string> AwaitNotifications(int timeoutMs) override
+    {
+        std::vector<std::string> payloads;
+        auto take = [&] {
+            while (PGnotify* note = PQnotifies(conn_)) {
+                payloads.emplace_back(note->extra ? note->extra : "");
+                PQfreemem(note);
+            }
+        };
+        take();
+        if (!payloads.empty()) return payloads;
+        if (broken()) throw DatabaseError(Cause::Unavailable, "database notifications failed: the link is lost");
+        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        const int ready = socket.fd < 0 ? -1 : ::poll(&socket, 1, timeoutMs);
+        if (ready < 0 && errno != EINTR) broken_ = true;
+        if (ready > 0 && PQconsumeInput(conn_) != 1) broken_ = true;
+        if (broken()) throw DatabaseError(Cause::Unavailable, "database notifications failed: the link is lost");
+        take();
+        return payloads;
+    }
+
     // Throws unless the result is a success; marks the connection broken when the link is gone.
     Result Check(Result result, std::string_view during)
     {
