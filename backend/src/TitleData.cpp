@@ -75,6 +75,7 @@ MatchRewards ReadMatchRewards(const Json& object, const std::set<std::string>& c
     rewards.perWin = ReadCount(object, "perWin", rewards.perWin, where);
     rewards.dailyWinCap = ReadCount(object, "dailyWinCap", rewards.dailyWinCap, where);
     rewards.consolation = ReadCount(object, "consolation", rewards.consolation, where);
+    if (Member(object, "versusPerWin")) rewards.versusPerWin = ReadCount(object, "versusPerWin", 0, where);
     return rewards;
 }
 

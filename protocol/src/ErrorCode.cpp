@@ -41,6 +41,7 @@ constexpr CodeTraits kCodes[] = {
     {ErrorCode::CharacterNotOwned, "CharacterNotOwned", 403},
     {ErrorCode::DisplayNameTaken, "DisplayNameTaken", 409},
     {ErrorCode::DisplayNameAlreadySet, "DisplayNameAlreadySet", 409},
+    {ErrorCode::MatchInProgress, "MatchInProgress", 409},
     {ErrorCode::InvalidTitleId, "InvalidTitleId", 403},
     {ErrorCode::NotFound, "NotFound", 404},
     {ErrorCode::MethodNotAllowed, "MethodNotAllowed", 405},

@@ -22,6 +22,12 @@ constexpr Operation kOperations[] = {
     {op::SetDisplayName},
     {op::GetLeaderboard},
     {op::GetLeaderboardAroundPlayer},
+    // Joining again keeps the place; cancelling or leaving again answers what the first did.
+    {op::JoinVersusQueue},
+    {op::PollVersusQueue, true, Repeat::Safe, {}, {}, true},
+    {op::CancelVersusQueue},
+    {op::GetVersusMatch, true, Repeat::Safe, {}, {}, true},
+    {op::LeaveMatch},
 };
 
 } // namespace

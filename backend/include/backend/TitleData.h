@@ -39,7 +39,8 @@ struct CatalogItem {
     std::optional<std::uint32_t> PriceIn(std::string_view code) const;
 };
 
-// What a rewarded match against the bot pays ("matchRewards" in the title file).
+// What a rewarded match against the bot, or a versus match against a player, pays
+// ("matchRewards" in the title file).
 struct MatchRewards {
     std::string currency = "CN";
     // Paid for a won match, while the account has won fewer than dailyWinCap rewarded matches
@@ -48,6 +49,9 @@ struct MatchRewards {
     std::uint32_t dailyWinCap = 10;
     // Paid for a match played to its end and lost.
     std::uint32_t consolation = 0;
+    // Paid for a won versus match, under the same daily cap; the bot's amount when unset.
+    std::optional<std::uint32_t> versusPerWin;
+    std::uint32_t VersusPerWin() const { return versusPerWin.value_or(perWin); }
 };
 
 // The calendar of ranked seasons ("seasons" in the title file): season 1 starts at `startsAt`

@@ -73,6 +73,8 @@ void DeclareFlags(CLI::App& app, ServerSettings& s, FlagValues& v)
         ->delimiter(',');
     Flag(app, "--io-threads", s.ioThreads, "Threads that read and write connections")->check(CLI::Range(1, 256));
     Flag(app, "--worker-threads", s.workerThreads, "Threads that run service calls")->check(CLI::Range(1, 1024));
+    Flag(app, "--long-poll-threads", s.longPollThreads, "Threads that run the calls that wait for a change")
+        ->check(CLI::Range(1, 8192));
     Flag(app, "--trusted-proxy", s.trustedProxies,
          "Address of a load balancer whose X-Forwarded-For is believed (repeatable)")
         ->delimiter(',');

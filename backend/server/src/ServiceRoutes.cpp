@@ -68,6 +68,7 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
 {
     auto limits = std::make_shared<Limits>(settings);
     auto titleIds = std::make_shared<std::vector<std::string>>(settings.titleIds);
+    auto longPolls = std::make_shared<WorkerPool>(std::max(1, settings.longPollThreads), settings.longPollQueue);
     for (const std::string& name : service.OperationNames()) {
         // The service answers only operations the protocol defines.
         const protocol::Operation* traits = protocol::FindOperation(name);
@@ -75,6 +76,8 @@ void AddServiceRoutes(Router& router, backend::Service& service, Metrics& metric
         Route route;
         route.operation = name;
         route.blocking = true;
+        // A call that waits for a change runs on threads of its own, never holding a worker.
+        if (traits->waitsForChange) route.pool = longPolls;
         route.handler = [&service, &metrics, limits, titleIds, traits, operation = name](const HttpRequest& request,
                                                                                 const RequestContext& context) {
             const auto title = request[protocol::kTitleIdHeader];

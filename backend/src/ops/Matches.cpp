@@ -14,6 +14,7 @@
 #include "Grants.h"
 #include "JsonDocument.h"
 #include "Ledger.h"
+#include "MatchCommon.h"
 #include "Operations.h"
 #include "RequestReader.h"
 #include "Wording.h"
@@ -30,17 +31,9 @@ using combat_rules::Move;
 // How long a match waits for its next round before it counts as abandoned.
 constexpr std::int64_t kRoundDeadlineMs = 60'000;
 constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
-// More rounds than any match against the bot can last.
-constexpr std::int64_t kMostRounds = 2 * combat_rules::TOTAL_HP;
-constexpr std::size_t kMatchIdBytes = 16;
-
-namespace state {
-constexpr std::string_view kOpen = "open";
-constexpr std::string_view kWon = "won";
-constexpr std::string_view kLost = "lost";
-constexpr std::string_view kAbandoned = "abandoned";
-} // namespace state
-
+// More rounds than any match can last: against the bot 7, in versus a tie plays a round again,
+// and three missed rounds in a row end a match.
+constexpr std::int64_t kMostRounds = 10'000;
 // One match row, as a round needs it.
 struct MatchRow {
     std::int64_t rowId = 0;
@@ -56,7 +49,7 @@ struct MatchRow {
 std::optional<MatchRow> FindMatch(db::Connection& conn, const Account& account, std::string_view matchId)
 {
     auto q = conn.Prepare("SELECT id, state, player_hp, opponent_hp, rounds_played, round_deadline_at, reward_currency, "
-                          "reward, daily_cap_reached FROM matches WHERE match_id = ? AND account_id = ?");
+                          "reward, daily_cap_reached FROM matches WHERE match_id = ? AND account_id = ? AND kind = 'bot'");
     q.Bind(1, matchId).Bind(2, account.rowId);
     if (!q.Step()) return std::nullopt;
     MatchRow row;
@@ -71,30 +64,6 @@ std::optional<MatchRow> FindMatch(db::Connection& conn, const Account& account, 
     row.reward = q.Int(7);
     row.dailyCapReached = q.Int(8) != 0;
     return row;
-}
-
-// Ends the account's open matches as abandoned; the public id of the one that was open, if any.
-std::optional<std::string> AbandonOpenMatch(db::Connection& conn, const Account& account, std::int64_t now)
-{
-    std::optional<std::string> abandoned;
-    {
-        auto q = conn.Prepare("SELECT match_id FROM matches WHERE account_id = ? AND state = 'open'");
-        q.Bind(1, account.rowId);
-        if (q.Step()) abandoned = q.Text(0);
-    }
-    if (abandoned)
-        conn.Prepare("UPDATE matches SET state = 'abandoned', ended_at = ? WHERE account_id = ? AND state = 'open'")
-            .Bind(1, now)
-            .Bind(2, account.rowId)
-            .Run();
-    return abandoned;
-}
-
-bool OwnsCharacter(db::Connection& conn, const Account& account, std::string_view characterId)
-{
-    auto q = conn.Prepare("SELECT 1 FROM item_instances WHERE account_id = ? AND item_id = ?");
-    q.Bind(1, account.rowId).Bind(2, characterId);
-    return q.Step();
 }
 
 Response StartMatch(ServiceContext& ctx, std::string_view requestJson, const Caller& caller)
@@ -113,8 +82,13 @@ Response StartMatch(ServiceContext& ctx, std::string_view requestJson, const Cal
         return Response::Failure(Error(BackendErrorCode::CharacterNotOwned,
                                        "You don't own " + ItemName(ctx.title, characterId) + " yet."));
 
+    // A versus match is left with LeaveMatch (a forfeit), never by starting another.
+    if (InOpenVersusMatch(*call.conn, call.account->rowId))
+        return Response::Failure(Error(BackendErrorCode::MatchInProgress,
+                                       "You are in a versus match; leave it before you start another match."));
     const std::int64_t now = ctx.Now();
-    const auto abandoned = AbandonOpenMatch(*call.conn, *call.account, now);
+    LeaveVersusQueue(*call.conn, call.account->rowId);
+    const auto abandoned = AbandonOpenBotMatch(*call.conn, call.account->rowId, now);
     const std::string matchId = RandomHex(kMatchIdBytes);
     const std::string opponentId(combat_rules::BotOpponentOf(characterId));
     call.conn
@@ -135,6 +109,7 @@ Response StartMatch(ServiceContext& ctx, std::string_view requestJson, const Cal
 
     Json result;
     result["MatchId"] = matchId;
+    result["Kind"] = "bot";
     result["PlayerCharacterId"] = characterId;
     result["OpponentCharacterId"] = opponentId;
     result["Round"] = 1;
@@ -177,11 +152,7 @@ Reward RewardFor(const ServiceContext& ctx, db::Connection& conn, const Account&
         reward.amount = rules.consolation;
         return reward;
     }
-    const std::int64_t dayStart = now - ((now % kDayMs) + kDayMs) % kDayMs;
-    auto q = conn.Prepare("SELECT COUNT(*) FROM matches WHERE account_id = ? AND state = 'won' AND daily_cap_reached = 0 "
-                          "AND ended_at >= ? AND ended_at < ?");
-    q.Bind(1, account.rowId).Bind(2, dayStart).Bind(3, dayStart + kDayMs);
-    const std::int64_t rewardedToday = q.Step() ? q.Int(0) : 0;
+    const std::int64_t rewardedToday = RewardedWinsToday(conn, account.rowId, now);
     if (rewardedToday >= rules.dailyWinCap) {
         reward.dailyCapReached = true;
         return reward;
@@ -233,7 +204,7 @@ std::optional<combat_rules::RoundOutcome> StoredRound(db::Connection& conn, cons
 
 ServiceError MatchOverError(const MatchRow& match)
 {
-    return Error(BackendErrorCode::MatchOver, match.state == state::kAbandoned
+    return Error(BackendErrorCode::MatchOver, match.state == match_state::kAbandoned
                      ? "This match was abandoned and counts as lost."
                      : "This match is over.");
 }
@@ -249,6 +220,8 @@ Response PlayRound(ServiceContext& ctx, std::string_view requestJson, const Call
     if (!move)
         return Response::Failure(Error(BackendErrorCode::InvalidRequest, "The request is not valid")
                                      .AddDetail("Move", "must be MELEE, RANGED or SPECIAL"));
+
+    if (IsVersusMatch(ctx, matchId)) return PlayVersusRound(ctx, caller, matchId, *round, *move);
 
     SignedInTransaction call(ctx, caller, db::Transaction::Kind::Write);
     if (!call.account) return Response::Failure(call.error);
@@ -266,7 +239,7 @@ Response PlayRound(ServiceContext& ctx, std::string_view requestJson, const Call
                                                + std::string(combat_rules::MoveName(stored->playerMove)) + "."));
         return Response::Success(Dump(RoundAnswer(*match, *stored)));
     }
-    if (match->state != state::kOpen) return Response::Failure(MatchOverError(*match));
+    if (match->state != match_state::kOpen) return Response::Failure(MatchOverError(*match));
 
     const std::int64_t now = ctx.Now();
     if (now > match->roundDeadlineAt) {
@@ -275,7 +248,7 @@ Response PlayRound(ServiceContext& ctx, std::string_view requestJson, const Call
             .Bind(2, match->rowId)
             .Run();
         call.tx.Commit();
-        match->state = state::kAbandoned;
+        match->state = match_state::kAbandoned;
         return Response::Failure(MatchOverError(*match));
     }
     if (*round != match->rules.NextRound())
@@ -320,7 +293,7 @@ Response PlayRound(ServiceContext& ctx, std::string_view requestJson, const Call
     if (reward.amount > 0)
         GrantCurrency(*call.conn, *call.account, reward.currency, reward.amount,
                       ledger::Entry{ledger::reason::kMatchReward, match->matchId, {}, now});
-    match->state = std::string(outcome->playerWonMatch ? state::kWon : state::kLost);
+    match->state = std::string(outcome->playerWonMatch ? match_state::kWon : match_state::kLost);
     match->rewardCurrency = reward.currency;
     match->reward = reward.amount;
     match->dailyCapReached = reward.dailyCapReached;
@@ -342,6 +315,47 @@ Response PlayRound(ServiceContext& ctx, std::string_view requestJson, const Call
 }
 
 } // namespace
+
+bool OwnsCharacter(db::Connection& conn, const Account& account, std::string_view characterId)
+{
+    auto q = conn.Prepare("SELECT 1 FROM item_instances WHERE account_id = ? AND item_id = ?");
+    q.Bind(1, account.rowId).Bind(2, characterId);
+    return q.Step();
+}
+
+std::int64_t RewardedWinsToday(db::Connection& conn, std::int64_t accountRowId, std::int64_t now)
+{
+    const std::int64_t dayStart = now - ((now % kDayMs) + kDayMs) % kDayMs;
+    std::int64_t wins = 0;
+    {
+        auto q = conn.Prepare("SELECT COUNT(*) FROM matches WHERE account_id = ? AND kind = 'bot' AND state = 'won' "
+                              "AND daily_cap_reached = 0 AND ended_at >= ? AND ended_at < ?");
+        q.Bind(1, accountRowId).Bind(2, dayStart).Bind(3, dayStart + kDayMs);
+        if (q.Step()) wins += q.Int(0);
+    }
+    auto q = conn.Prepare("SELECT COUNT(*) FROM matches WHERE winner_account_id = ? AND kind = 'versus' "
+                          "AND daily_cap_reached = 0 AND ended_at >= ? AND ended_at < ?");
+    q.Bind(1, accountRowId).Bind(2, dayStart).Bind(3, dayStart + kDayMs);
+    if (q.Step()) wins += q.Int(0);
+    return wins;
+}
+
+std::optional<std::string> AbandonOpenBotMatch(db::Connection& conn, std::int64_t accountRowId, std::int64_t now)
+{
+    std::optional<std::string> abandoned;
+    {
+        auto q = conn.Prepare("SELECT match_id FROM matches WHERE account_id = ? AND state = 'open' AND kind = 'bot'");
+        q.Bind(1, accountRowId);
+        if (q.Step()) abandoned = q.Text(0);
+    }
+    if (abandoned)
+        conn.Prepare("UPDATE matches SET state = 'abandoned', ended_at = ? WHERE account_id = ? AND state = 'open' "
+                     "AND kind = 'bot'")
+            .Bind(1, now)
+            .Bind(2, accountRowId)
+            .Run();
+    return abandoned;
+}
 
 void AddMatchOperations(OperationTable& table)
 {

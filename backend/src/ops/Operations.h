@@ -47,6 +47,8 @@ void AddStoreNotificationOperations(OperationTable& table);
 void AddAccountOperations(OperationTable& table);
 // Rewarded matches against the bot, refereed round by round.
 void AddMatchOperations(OperationTable& table);
+// Versus matches between two players: the queue, the match's long poll, leaving.
+void AddVersusOperations(OperationTable& table);
 // The name other players see, set once.
 void AddDisplayNameOperations(OperationTable& table);
 // The title's best players and those around the caller.

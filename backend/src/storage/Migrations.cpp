@@ -578,6 +578,122 @@ struct Step {
     const char* postgresql = nullptr;
 };
 
+// 15: versus matches between two accounts, grown from the refereed match: the second account,
+// each round's server-clock deadline, the moves each side sent for the open round, the move each
+// side last held, rounds missed in a row, who won and what each side was paid; and the queue of
+// players waiting for an opponent. SQLite cannot widen a CHECK in place, so its two match tables
+// are built anew with their rows.
+constexpr const char* kVersusSqlite = R"sql(
+CREATE TABLE matches_v15 (
+    id INTEGER PRIMARY KEY,
+    match_id TEXT NOT NULL UNIQUE,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    kind TEXT NOT NULL CHECK (kind IN ('bot', 'versus')),
+    player_char TEXT NOT NULL,
+    opponent_char TEXT NOT NULL,
+    state TEXT NOT NULL CHECK (state IN ('open', 'won', 'lost', 'abandoned')),
+    player_hp INTEGER NOT NULL,
+    opponent_hp INTEGER NOT NULL,
+    rounds_played INTEGER NOT NULL,
+    started_at INTEGER NOT NULL,
+    round_deadline_at INTEGER NOT NULL,
+    ended_at INTEGER,
+    reward_currency TEXT,
+    reward INTEGER NOT NULL DEFAULT 0,
+    daily_cap_reached INTEGER NOT NULL DEFAULT 0,
+    opponent_account_id INTEGER REFERENCES accounts(id),
+    player_held_move TEXT,
+    opponent_held_move TEXT,
+    player_missed INTEGER NOT NULL DEFAULT 0,
+    opponent_missed INTEGER NOT NULL DEFAULT 0,
+    winner_account_id INTEGER,
+    end_reason TEXT,
+    opponent_reward INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO matches_v15 (id, match_id, account_id, kind, player_char, opponent_char, state, player_hp, opponent_hp,
+    rounds_played, started_at, round_deadline_at, ended_at, reward_currency, reward, daily_cap_reached)
+SELECT id, match_id, account_id, kind, player_char, opponent_char, state, player_hp, opponent_hp,
+    rounds_played, started_at, round_deadline_at, ended_at, reward_currency, reward, daily_cap_reached FROM matches;
+CREATE TABLE match_rounds_v15 (
+    match_row INTEGER NOT NULL REFERENCES matches_v15(id),
+    round INTEGER NOT NULL,
+    player_move TEXT NOT NULL,
+    opponent_move TEXT NOT NULL,
+    player_won INTEGER NOT NULL,
+    player_hp INTEGER NOT NULL,
+    opponent_hp INTEGER NOT NULL,
+    decided_at INTEGER NOT NULL,
+    tied INTEGER NOT NULL DEFAULT 0,
+    player_sent INTEGER NOT NULL DEFAULT 1,
+    opponent_sent INTEGER NOT NULL DEFAULT 1,
+    PRIMARY KEY (match_row, round)
+);
+INSERT INTO match_rounds_v15 (match_row, round, player_move, opponent_move, player_won, player_hp, opponent_hp, decided_at)
+SELECT match_row, round, player_move, opponent_move, player_won, player_hp, opponent_hp, decided_at FROM match_rounds;
+DROP TABLE match_rounds;
+DROP TABLE matches;
+ALTER TABLE matches_v15 RENAME TO matches;
+ALTER TABLE match_rounds_v15 RENAME TO match_rounds;
+CREATE UNIQUE INDEX matches_one_open_per_account ON matches (account_id) WHERE state = 'open';
+CREATE UNIQUE INDEX matches_one_open_per_opponent ON matches (opponent_account_id) WHERE state = 'open';
+CREATE INDEX matches_by_account ON matches (account_id, started_at);
+CREATE INDEX matches_by_opponent ON matches (opponent_account_id, started_at);
+CREATE INDEX matches_by_winner ON matches (winner_account_id, ended_at);
+CREATE TABLE match_moves (
+    match_row INTEGER NOT NULL REFERENCES matches(id),
+    round INTEGER NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    move TEXT NOT NULL,
+    sent_at INTEGER NOT NULL,
+    PRIMARY KEY (match_row, round, account_id)
+);
+CREATE TABLE versus_queue (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    title_id TEXT NOT NULL,
+    character_id TEXT NOT NULL,
+    rating REAL NOT NULL,
+    joined_at INTEGER NOT NULL,
+    seen_until INTEGER NOT NULL
+);
+CREATE INDEX versus_queue_by_title ON versus_queue (title_id, joined_at);
+)sql";
+
+constexpr const char* kVersusPostgresql = R"sql(
+ALTER TABLE matches DROP CONSTRAINT matches_kind_check;
+ALTER TABLE matches ADD CONSTRAINT matches_kind_check CHECK (kind IN ('bot', 'versus'));
+ALTER TABLE matches ADD COLUMN opponent_account_id BIGINT REFERENCES accounts(id);
+ALTER TABLE matches ADD COLUMN player_held_move TEXT;
+ALTER TABLE matches ADD COLUMN opponent_held_move TEXT;
+ALTER TABLE matches ADD COLUMN player_missed BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE matches ADD COLUMN opponent_missed BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE matches ADD COLUMN winner_account_id BIGINT;
+ALTER TABLE matches ADD COLUMN end_reason TEXT;
+ALTER TABLE matches ADD COLUMN opponent_reward BIGINT NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX matches_one_open_per_opponent ON matches (opponent_account_id) WHERE state = 'open';
+CREATE INDEX matches_by_opponent ON matches (opponent_account_id, started_at);
+CREATE INDEX matches_by_winner ON matches (winner_account_id, ended_at);
+ALTER TABLE match_rounds ADD COLUMN tied BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE match_rounds ADD COLUMN player_sent BIGINT NOT NULL DEFAULT 1;
+ALTER TABLE match_rounds ADD COLUMN opponent_sent BIGINT NOT NULL DEFAULT 1;
+CREATE TABLE match_moves (
+    match_row BIGINT NOT NULL REFERENCES matches(id),
+    round BIGINT NOT NULL,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    move TEXT NOT NULL,
+    sent_at BIGINT NOT NULL,
+    PRIMARY KEY (match_row, round, account_id)
+);
+CREATE TABLE versus_queue (
+    account_id BIGINT PRIMARY KEY REFERENCES accounts(id),
+    title_id TEXT NOT NULL,
+    character_id TEXT NOT NULL,
+    rating DOUBLE PRECISION NOT NULL,
+    joined_at BIGINT NOT NULL,
+    seen_until BIGINT NOT NULL
+);
+CREATE INDEX versus_queue_by_title ON versus_queue (title_id, joined_at);
+)sql";
+
 constexpr Step kSteps[] = {
     {1, kAccountsSqlite, kAccountsPostgresql},
     {2, kRecovery},
@@ -593,6 +709,7 @@ constexpr Step kSteps[] = {
     {12, kMatches},
     {13, kRatings},
     {14, kSeasonsSqlite, kSeasonsPostgresql},
+    {15, kVersusSqlite, kVersusPostgresql},
 };
 
 std::int64_t NowMs()

@@ -227,6 +227,7 @@ bool IAPEconomyManager::IsFinalRefusal(const backend_client::BackendError& error
     // Nor do a display name's.
     case Code::DisplayNameTaken:
     case Code::DisplayNameAlreadySet:
+    case Code::MatchInProgress:
     // The server's own refusals around the service: its set-up or its load, never the receipt.
     case Code::InvalidTitleId:
     case Code::NotFound:

@@ -57,6 +57,8 @@ enum class ErrorCode {
     DisplayNameTaken,
     // The player's display name is set once, and was set before.
     DisplayNameAlreadySet,
+    // The player is in a versus match, which only ends by playing it out or leaving it.
+    MatchInProgress,
 
     // Sent by the server's HTTP layer, before or around the service.
     // The call names no title id, or one this server does not serve.

@@ -27,6 +27,11 @@ inline constexpr std::string_view PlayRound = "PlayRound";
 inline constexpr std::string_view SetDisplayName = "SetDisplayName";
 inline constexpr std::string_view GetLeaderboard = "GetLeaderboard";
 inline constexpr std::string_view GetLeaderboardAroundPlayer = "GetLeaderboardAroundPlayer";
+inline constexpr std::string_view JoinVersusQueue = "JoinVersusQueue";
+inline constexpr std::string_view PollVersusQueue = "PollVersusQueue";
+inline constexpr std::string_view CancelVersusQueue = "CancelVersusQueue";
+inline constexpr std::string_view GetVersusMatch = "GetVersusMatch";
+inline constexpr std::string_view LeaveMatch = "LeaveMatch";
 } // namespace op
 
 // Whether a call may be sent again after an attempt whose outcome is unknown.
@@ -55,6 +60,9 @@ struct Operation {
     DeviceIdField deviceId{};
     // The purchase kind the server's metrics count the call under; empty for other calls.
     std::string_view purchaseKind{};
+    // A long poll: the call may wait (seconds) for a change before it answers, so a server runs
+    // it apart from the calls that only wait on the database.
+    bool waitsForChange = false;
 };
 
 std::span<const Operation> Operations();

@@ -189,7 +189,8 @@ TEST_P(RefereedMatchTest, RoundsOutOfTurnAndMalformedRoundsAreRefused)
     const Case cases[] = {
         {2, "MELEE", 409, "RoundOutOfOrder"},
         {0, "MELEE", 400, "InvalidRequest"},
-        {9, "MELEE", 400, "InvalidRequest"},
+        {9, "MELEE", 409, "RoundOutOfOrder"},
+        {10'001, "MELEE", 400, "InvalidRequest"},
         {1, "KICK", 400, "InvalidRequest"},
         {1, "melee", 400, "InvalidRequest"},
     };

@@ -31,6 +31,11 @@ struct ServerSettings {
 
     int ioThreads = 2;
     int workerThreads = 8;
+    // Threads for the calls that wait for a change (the versus queue's and match's long polls),
+    // apart from the workers, so that waiting players never hold up anyone's purchase; at most
+    // as many more such calls queue for them before one is refused with 503.
+    int longPollThreads = 256;
+    std::size_t longPollQueue = 4096;
     std::vector<std::string> titleIds;
     // Peers whose X-Forwarded-For names the real client (the load balancer).
     std::vector<std::string> trustedProxies;
