@@ -375,4 +375,41 @@ void BackendClient::PlayRound(const PlayRoundRequest& request, ResultCallback<Pl
     SendSigned(protocol::op::PlayRound, json::Write(request), Deliver<PlayRoundResult>(std::move(onSuccess), std::move(onError)));
 }
 
+void BackendClient::JoinVersusQueue(const JoinVersusQueueRequest& request, ResultCallback<VersusQueueStatus> onSuccess,
+                                    ErrorCallback onError)
+{
+    SendSigned("JoinVersusQueue", json::Write(request), Deliver<VersusQueueStatus>(std::move(onSuccess), std::move(onError)));
+}
+
+void BackendClient::PollVersusQueue(const PollVersusQueueRequest& request, ResultCallback<VersusQueueStatus> onSuccess,
+                                    ErrorCallback onError)
+{
+    SendSigned("PollVersusQueue", json::Write(request), Deliver<VersusQueueStatus>(std::move(onSuccess), std::move(onError)));
+}
+
+void BackendClient::CancelVersusQueue(const CancelVersusQueueRequest& request, ResultCallback<VersusQueueStatus> onSuccess,
+                                      ErrorCallback onError)
+{
+    SendSigned("CancelVersusQueue", json::Write(request),
+               Deliver<VersusQueueStatus>(std::move(onSuccess), std::move(onError)));
+}
+
+void BackendClient::GetVersusMatch(const GetVersusMatchRequest& request, ResultCallback<VersusMatchState> onSuccess,
+                                   ErrorCallback onError)
+{
+    SendSigned("GetVersusMatch", json::Write(request), Deliver<VersusMatchState>(std::move(onSuccess), std::move(onError)));
+}
+
+void BackendClient::PlayVersusRound(const PlayRoundRequest& request, ResultCallback<VersusMatchState> onSuccess,
+                                    ErrorCallback onError)
+{
+    SendSigned("PlayRound", json::Write(request), Deliver<VersusMatchState>(std::move(onSuccess), std::move(onError)));
+}
+
+void BackendClient::LeaveMatch(const LeaveMatchRequest& request, ResultCallback<VersusMatchState> onSuccess,
+                               ErrorCallback onError)
+{
+    SendSigned("LeaveMatch", json::Write(request), Deliver<VersusMatchState>(std::move(onSuccess), std::move(onError)));
+}
+
 } // namespace backend_client

@@ -162,6 +162,15 @@ std::string Write(const PlayRoundRequest& r)
     return Dump(Json{{"MatchId", r.MatchId}, {"Round", r.Round}, {"Move", r.Move}});
 }
 
+std::string Write(const JoinVersusQueueRequest& r) { return Dump(Json{{"CharacterId", r.CharacterId}}); }
+std::string Write(const PollVersusQueueRequest& r) { return Dump(Json{{"WaitMs", r.WaitMs}}); }
+std::string Write(const CancelVersusQueueRequest&) { return "{}"; }
+std::string Write(const GetVersusMatchRequest& r)
+{
+    return Dump(Json{{"MatchId", r.MatchId}, {"AfterRound", r.AfterRound}, {"WaitMs", r.WaitMs}});
+}
+std::string Write(const LeaveMatchRequest& r) { return Dump(Json{{"MatchId", r.MatchId}}); }
+
 bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error)
 {
     return Parse(body, error, [&](const Json& j) {
@@ -317,6 +326,95 @@ bool Read(const std::string& body, StartMatchResult& out, BackendError& error)
         r.RoundDeadlineSeconds = Int32(j, "RoundDeadlineSeconds");
         r.AbandonedMatchId = String(j, "AbandonedMatchId");
         out = std::move(r);
+    });
+}
+
+namespace {
+
+// A number the answer may leave out (it then reads as 0).
+template <class Number>
+Number OptionalInteger(const Json& object, const char* key)
+{
+    const Json& v = Field(object, key);
+    return v.is_null() ? Number{0} : Integer<Number>(v, key);
+}
+
+VersusRound RoundOf(const Json& j)
+{
+    VersusRound r;
+    r.Round = Int32(j, "Round");
+    r.PlayerMove = String(j, "PlayerMove");
+    r.OpponentMove = String(j, "OpponentMove");
+    if (r.PlayerMove.empty() || r.OpponentMove.empty()) throw Malformed{"a decided round carries no moves"};
+    r.Tied = Flag(j, "Tied");
+    r.PlayerWonRound = Flag(j, "PlayerWonRound");
+    r.PlayerHp = Int32(j, "PlayerHp");
+    r.OpponentHp = Int32(j, "OpponentHp");
+    r.PlayerMoveArrived = Flag(j, "PlayerMoveArrived");
+    return r;
+}
+
+VersusMatchState MatchStateOf(const Json& j)
+{
+    VersusMatchState s;
+    s.MatchId = String(j, "MatchId");
+    if (s.MatchId.empty()) throw Malformed{"the answer names no match"};
+    s.PlayerCharacterId = String(j, "PlayerCharacterId");
+    s.OpponentCharacterId = String(j, "OpponentCharacterId");
+    const Json& opponent = Field(j, "Opponent");
+    if (!opponent.is_null()) {
+        s.Opponent.EntityId = String(opponent, "EntityId");
+        s.Opponent.DisplayName = String(opponent, "DisplayName");
+        s.Opponent.CharacterId = String(opponent, "CharacterId");
+        s.Opponent.Rating = OptionalInteger<std::int32_t>(opponent, "Rating");
+    }
+    s.ServerTimeMs = OptionalInteger<std::int64_t>(j, "ServerTimeMs");
+    s.RoundsPlayed = Int32(j, "RoundsPlayed");
+    s.PlayerHp = Int32(j, "PlayerHp");
+    s.OpponentHp = Int32(j, "OpponentHp");
+    s.PlayerMissedRounds = OptionalInteger<std::int32_t>(j, "PlayerMissedRounds");
+    if (const Json& last = Field(j, "LastRound"); !last.is_null()) s.LastRound = RoundOf(last);
+    s.MatchOver = Flag(j, "MatchOver");
+    s.Round = OptionalInteger<std::int32_t>(j, "Round");
+    s.RoundDeadlineAtMs = OptionalInteger<std::int64_t>(j, "RoundDeadlineAtMs");
+    s.RoundDeadlineInMs = OptionalInteger<std::int64_t>(j, "RoundDeadlineInMs");
+    s.CountdownMs = OptionalInteger<std::int32_t>(j, "CountdownMs");
+    s.MoveSent = String(j, "MoveSent");
+    s.PlayerWonMatch = Flag(j, "PlayerWonMatch");
+    s.Draw = Flag(j, "Draw");
+    s.EndReason = String(j, "EndReason");
+    if (const Json& rating = Field(j, "Rating"); !rating.is_null())
+        s.Rating = RatingChange{Int32(rating, "Before"), Int32(rating, "After")};
+    if (const Json& reward = Field(j, "Reward"); !reward.is_null())
+        s.Reward = MatchReward{String(reward, "Currency"), Int32(reward, "Amount"), Flag(reward, "DailyCapReached")};
+    s.Accepted = Flag(j, "Accepted");
+    s.MoveIgnored = Flag(j, "MoveIgnored");
+    if (const Json& decided = Field(j, "DecidedRound"); !decided.is_null()) s.DecidedRound = RoundOf(decided);
+    return s;
+}
+
+} // namespace
+
+bool Read(const std::string& body, VersusMatchState& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) { out = MatchStateOf(j); });
+}
+
+bool Read(const std::string& body, VersusQueueStatus& out, BackendError& error)
+{
+    return Parse(body, error, [&](const Json& j) {
+        VersusQueueStatus q;
+        q.Status = String(j, "Status");
+        if (q.Status.empty()) throw Malformed{"the answer gives no status"};
+        q.CharacterId = String(j, "CharacterId");
+        q.ElapsedMs = OptionalInteger<std::int64_t>(j, "ElapsedMs");
+        q.Rating = OptionalInteger<std::int32_t>(j, "Rating");
+        q.BandLow = OptionalInteger<std::int32_t>(j, "BandLow");
+        q.BandHigh = OptionalInteger<std::int32_t>(j, "BandHigh");
+        q.BotMatchOffered = Flag(j, "BotMatchOffered");
+        if (const Json& match = Field(j, "Match"); !match.is_null()) q.Match = MatchStateOf(match);
+        if (q.Status == "Matched" && !q.Match) throw Malformed{"a pairing names no match"};
+        out = std::move(q);
     });
 }
 

@@ -22,6 +22,11 @@ std::string Write(const RecoverAccountRequest& r);
 std::string Write(const DeleteAccountRequest& r);
 std::string Write(const StartMatchRequest& r);
 std::string Write(const PlayRoundRequest& r);
+std::string Write(const JoinVersusQueueRequest& r);
+std::string Write(const PollVersusQueueRequest& r);
+std::string Write(const CancelVersusQueueRequest& r);
+std::string Write(const GetVersusMatchRequest& r);
+std::string Write(const LeaveMatchRequest& r);
 
 // Each fills out from a result document, or error with the reason.
 bool Read(const std::string& body, LoginResult& out, std::string& sessionTicket, BackendError& error);
@@ -34,6 +39,8 @@ bool Read(const std::string& body, CreateRecoveryCodeResult& out, BackendError& 
 bool Read(const std::string& body, DeleteAccountResult& out, BackendError& error);
 bool Read(const std::string& body, StartMatchResult& out, BackendError& error);
 bool Read(const std::string& body, PlayRoundResult& out, BackendError& error);
+bool Read(const std::string& body, VersusMatchState& out, BackendError& error);
+bool Read(const std::string& body, VersusQueueStatus& out, BackendError& error);
 
 // An error document; one that cannot be read becomes an InternalError saying so.
 BackendError ReadError(const std::string& body);

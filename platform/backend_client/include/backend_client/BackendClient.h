@@ -82,6 +82,21 @@ public:
     void StartMatch(const StartMatchRequest& request, ResultCallback<StartMatchResult> onSuccess, ErrorCallback onError);
     void PlayRound(const PlayRoundRequest& request, ResultCallback<PlayRoundResult> onSuccess, ErrorCallback onError);
 
+    // A versus match: the queue (join, wait, cancel), the match's long poll, the player's move
+    // for the open round (PlayRound of a versus match, which never carries the opponent's move
+    // before the deadline) and leaving, which forfeits. Waits are bounded by WaitMs, which must
+    // stay below the call timeout.
+    void JoinVersusQueue(const JoinVersusQueueRequest& request, ResultCallback<VersusQueueStatus> onSuccess,
+                         ErrorCallback onError);
+    void PollVersusQueue(const PollVersusQueueRequest& request, ResultCallback<VersusQueueStatus> onSuccess,
+                         ErrorCallback onError);
+    void CancelVersusQueue(const CancelVersusQueueRequest& request, ResultCallback<VersusQueueStatus> onSuccess,
+                           ErrorCallback onError);
+    void GetVersusMatch(const GetVersusMatchRequest& request, ResultCallback<VersusMatchState> onSuccess,
+                        ErrorCallback onError);
+    void PlayVersusRound(const PlayRoundRequest& request, ResultCallback<VersusMatchState> onSuccess, ErrorCallback onError);
+    void LeaveMatch(const LeaveMatchRequest& request, ResultCallback<VersusMatchState> onSuccess, ErrorCallback onError);
+
     // Passes on a message the phone store sends the backend on its own (a signed refund or
     // cancellation notice, the voided-purchases list); onDone hears whether the backend took it
     // and its answer document. It carries no session: the store's signature vouches for it.

@@ -174,4 +174,117 @@ struct PlayRoundResult {
     std::optional<MatchReward> Reward;
 };
 
+// ---- Versus matches ----
+
+// Joins the queue for a versus match with an owned character; a player still in a match is
+// answered that match instead (rejoining it).
+struct JoinVersusQueueRequest {
+    std::string CharacterId;
+};
+
+// Waits up to WaitMs (at most 10 s) for a pairing before it answers where the player stands; a
+// phone that stops asking leaves the queue a few seconds after its last wait.
+struct PollVersusQueueRequest {
+    std::int32_t WaitMs = 0;
+};
+
+struct CancelVersusQueueRequest {};
+
+// Waits up to WaitMs (at most 10 s) for a round after AfterRound to be decided (or the match
+// to end), then answers the match as the player sees it.
+struct GetVersusMatchRequest {
+    std::string MatchId;
+    std::int32_t AfterRound = 0;
+    std::int32_t WaitMs = 0;
+};
+
+// Leaves a versus match: a forfeit.
+struct LeaveMatchRequest {
+    std::string MatchId;
+};
+
+struct VersusOpponent {
+    std::string EntityId;
+    // The opponent's display name, or the entity id while it has none.
+    std::string DisplayName;
+    std::string CharacterId;
+    std::int32_t Rating = 0;
+};
+
+// One decided round, from the player's side.
+struct VersusRound {
+    std::int32_t Round = 0;
+    std::string PlayerMove;
+    std::string OpponentMove;
+    // Equal moves: nobody lost a hit point, and the round is played again as the next one.
+    bool Tied = false;
+    bool PlayerWonRound = false;
+    std::int32_t PlayerHp = 0;
+    std::int32_t OpponentHp = 0;
+    // False when the player's move did not arrive before the deadline (the held move played).
+    bool PlayerMoveArrived = false;
+};
+
+struct RatingChange {
+    std::int32_t Before = 0;
+    std::int32_t After = 0;
+};
+
+// A versus match as the player sees it. Before a round's deadline nothing in it tells the
+// opponent's move for that round.
+struct VersusMatchState {
+    std::string MatchId;
+    std::string PlayerCharacterId;
+    std::string OpponentCharacterId;
+    VersusOpponent Opponent;
+    // The server's clock when it answered (ms since the epoch).
+    std::int64_t ServerTimeMs = 0;
+    std::int32_t RoundsPlayed = 0;
+    std::int32_t PlayerHp = 0;
+    std::int32_t OpponentHp = 0;
+    // Rounds in a row the player's move did not arrive; three forfeit the match.
+    std::int32_t PlayerMissedRounds = 0;
+    std::optional<VersusRound> LastRound;
+    bool MatchOver = false;
+
+    // While the match is open: the round it waits for and that round's deadline. The countdown
+    // runs for CountdownMs up to the deadline; a phone counts down from RoundDeadlineInMs, less
+    // half the call's round trip.
+    std::int32_t Round = 0;
+    std::int64_t RoundDeadlineAtMs = 0;
+    std::int64_t RoundDeadlineInMs = 0;
+    std::int32_t CountdownMs = 0;
+    // The move the player sent for the open round, if one arrived.
+    std::string MoveSent;
+
+    // Once over.
+    bool PlayerWonMatch = false;
+    // Nobody won (both sides missed their third round at once): nothing rated or paid.
+    bool Draw = false;
+    // "knockout", "missed_rounds", "left" or "both_missed".
+    std::string EndReason;
+    std::optional<RatingChange> Rating;
+    std::optional<MatchReward> Reward;
+
+    // In the answer to PlayVersusRound: whether the move counted; a move for a round already
+    // decided (sent after its deadline) is ignored, and that round comes back as decided.
+    bool Accepted = false;
+    bool MoveIgnored = false;
+    std::optional<VersusRound> DecidedRound;
+};
+
+struct VersusQueueStatus {
+    // "Waiting", "Matched", "Cancelled" or "NotQueued".
+    std::string Status;
+    std::string CharacterId;
+    std::int64_t ElapsedMs = 0;
+    std::int32_t Rating = 0;
+    // The ratings an opponent may have now; the band widens with waiting.
+    std::int32_t BandLow = 0;
+    std::int32_t BandHigh = 0;
+    // True after 20 s: a match against the bot (StartMatch) is offered instead.
+    bool BotMatchOffered = false;
+    std::optional<VersusMatchState> Match;
+};
+
 } // namespace backend_client
