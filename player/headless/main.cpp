@@ -5,6 +5,7 @@
 //   --mode combat   one match through the combat scene: deploy, move taps, result, return
 //   --mode match    one match on the round engine alone
 //   --mode rewarded one rewarded match, every round decided by the backend
+//   --mode versus   one versus match against another player, through an online backend
 //   --prototype     the prototype arena: title screen, one match, back
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "autoplay/MenuPlayer.h"
 #include "autoplay/PrototypeAutoplay.h"
 #include "autoplay/RewardedMatch.h"
+#include "autoplay/VersusMatch.h"
 #include "store/SandboxStore.h"
 #include "store/ScriptedPurchasePolicy.h"
 #include "store/StorePurchasing.h"
@@ -198,6 +200,33 @@ int PlayRewarded(const Options& options, engine::Engine& engine)
     return 0;
 }
 
+int PlayVersus(const Options& options, engine::Engine& engine)
+{
+    // The opponent is another phone: an embedded backend would have no one to pair this one with.
+    if (options.backend == "embedded") {
+        std::cerr << "--mode versus needs --backend URL: the opponent plays through the same online backend.\n";
+        return 1;
+    }
+    auto client = MakeClient(options, engine, {});
+    if (!client) return 1;
+    using Setup = game::CommonData::BackendSetup;
+    client->SetTitleId(Setup::IS_PROD ? Setup::BACKEND_PROD_ID() : Setup::BACKEND_STAGE_ID());
+    autoplay::VersusMatchOptions match;
+    match.deviceId = options.deviceId;
+    match.characterId = options.character;
+    const autoplay::VersusMatchResult result = autoplay::PlayVersusMatch(engine, *client, options.seed, match);
+    client.reset();
+    if (!result.finished) {
+        std::cout << "Result: the versus match stopped before its end (" << result.failure << ")\n";
+        return 1;
+    }
+    std::cout << fmt::format("Result: versus {0} against {1} in {2} rounds, rating {3} -> {4}, reward {5} {6}\n",
+        result.draw ? "drawn" : result.playerWon ? "won" : "lost", result.opponentName, result.rounds, result.ratingBefore,
+        result.ratingAfter, result.reward, result.rewardCurrency.empty() ? Setup::COIN : result.rewardCurrency);
+    if (result.retriedCalls > 0) std::cout << "(" << result.retriedCalls << " calls were asked again)\n";
+    return 0;
+}
+
 int PlayWholeGame(const Options& options, engine::Engine& engine)
 {
     RunFolder folder(options.dataDir);
@@ -240,6 +269,8 @@ int Run(const Options& options)
         code = PlayCombatScene(options, engine);
     else if (options.mode == "rewarded")
         code = PlayRewarded(options, engine);
+    else if (options.mode == "versus")
+        code = PlayVersus(options, engine);
     else
         code = PlayWholeGame(options, engine);
     engine.log().RemoveSink(console);
@@ -253,8 +284,8 @@ int main(int argc, char** argv)
     CLI::App app{"Zephon Arena, headless: plays the game without a window and prints its log lines."};
     Options options;
     app.add_option("--mode", options.mode, "game: the whole road; combat: one match in the combat scene; match: the round engine alone; "
-                   "rewarded: one match the backend referees")
-        ->check(CLI::IsMember({"game", "combat", "match", "rewarded"}))
+                   "rewarded: one match the backend referees; versus: one match against another player (needs --backend)")
+        ->check(CLI::IsMember({"game", "combat", "match", "rewarded", "versus"}))
         ->capture_default_str();
     app.add_option("--seed", options.seed, "Seed of the player's choices and the opponent's draws")->capture_default_str();
     app.add_option("--character", options.character, "The player's character in combat and match modes")->capture_default_str();
