@@ -125,6 +125,16 @@ protected:
         return State(p.a, p.matchId, round - 1);
     }
 
+    // The first player's long poll for round 1's reveal (10 s at most), once it waits in the
+    // first server's feed.
+    std::future<json> ParkedPoll(const Pair& p)
+    {
+        auto waiting = std::async(std::launch::async, [this, p] { return State(p.a, p.matchId, 0, 10'000); });
+        const backend::ChangeFeed& feed = *backend::ContextOf(rig_->service()).feed;
+        while (feed.waiting() == 0) std::this_thread::yield();
+        return waiting;
+    }
+
     std::int64_t Coins(const std::string& ticket)
     {
         const json inventory = Ok("GetUserInventory", json::object(), ticket);
@@ -400,11 +410,9 @@ TEST_P(VersusMatchTest, AWaitingPollWakesWhenTheRoundIsDecidedElsewhere)
 {
     const Pair p = Matched("wake");
     ASSERT_EQ(Play(p.a, p.matchId, 1, "MELEE").status, 200u);
-    auto waiting = std::async(std::launch::async, [&] { return State(p.a, p.matchId, 0, 10'000); });
     // The poll parks (on the test's clock the deadline is 8 s of real time away), then the
     // deadline passes by the clock and the other side's call decides the round.
-    const backend::ChangeFeed& feed = *backend::ContextOf(rig_->service()).feed;
-    while (feed.waiting() == 0) std::this_thread::yield();
+    auto waiting = ParkedPoll(p);
     now_ += kFirstDeadlineMs;
     const json decided = State(p.b, p.matchId);
     EXPECT_EQ(decided["RoundsPlayed"], 1);
@@ -413,6 +421,29 @@ TEST_P(VersusMatchTest, AWaitingPollWakesWhenTheRoundIsDecidedElsewhere)
     const json woken = waiting.get();
     EXPECT_EQ(woken["RoundsPlayed"], 1) << woken.dump();
     EXPECT_EQ(woken["LastRound"]["PlayerMove"], "MELEE");
+}
+
+TEST_P(VersusMatchTest, APollOnOneServerWakesWhenAnotherServerDecidesTheRound)
+{
+    // A second server on the same database: on PostgreSQL the wake-up crosses by NOTIFY to the
+    // first server's listening connection; on SQLite both services of the process share a feed.
+    backend::ServiceSettings settings = backend::testing::SettingsFor("");
+    settings.databaseUrl = databaseUrl_;
+    settings.clock = [this] { return now_.load(); };
+    ServerRig second(QuickSettings(), settings);
+    second.Start();
+
+    const Pair p = Matched("servers");
+    ASSERT_EQ(Play(p.a, p.matchId, 1, "SPECIAL").status, 200u);
+    auto waiting = ParkedPoll(p);
+    now_ += kFirstDeadlineMs;
+    const auto decided = second.Send(Post("GetVersusMatch", json{{"MatchId", p.matchId}}.dump(), p.b));
+    ASSERT_EQ(decided.status, 200u) << decided.body;
+    EXPECT_EQ(decided.Json()["RoundsPlayed"], 1);
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(4)), std::future_status::ready);
+    const json woken = waiting.get();
+    EXPECT_EQ(woken["RoundsPlayed"], 1) << woken.dump();
+    EXPECT_TRUE(woken["LastRound"]["PlayerWonRound"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, VersusMatchTest, ::testing::Values(StorageEngine::Sqlite, StorageEngine::Postgresql),
