@@ -363,7 +363,7 @@ private:
         operation_ = found.route->operation;
         phase_ = Phase::Handling;
         const bool keepAlive = request_.keep_alive();
-        auto run = [self = this->shared_from_this(), route = found.route, keepAlive] {
+        auto run = [self = this->shared_from_this(), route = found.route, keepAlive]() mutable {
             RouteReply reply;
             try {
                 reply = route->handler(self->request_, self->context_);
@@ -371,8 +371,12 @@ private:
                 reply = ErrorReply(ErrorCode::InternalError, "The server could not complete the call");
             }
             if (!route->blocking) return self->Reply(std::move(reply), keepAlive);
-            asio::post(self->stream_.get_executor(),
-                       [self, reply = std::move(reply), keepAlive]() mutable { self->Reply(std::move(reply), keepAlive); });
+            // The connection moves into the reply's handler: a route's own pool destroys this job
+            // on its thread later, perhaps after the server is gone, and it must hold nothing then.
+            auto executor = self->stream_.get_executor();
+            asio::post(executor, [self = std::move(self), reply = std::move(reply), keepAlive]() mutable {
+                self->Reply(std::move(reply), keepAlive);
+            });
         };
         if (!found.route->blocking) return run();
         if (!found.route->pool) return asio::post(core_.workers, std::move(run));
