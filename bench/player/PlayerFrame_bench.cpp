@@ -157,6 +157,7 @@ struct FrameTimes {
     double logicNs = 0.0;
     double renderNs = 0.0;
     std::size_t triangles = 0;
+    std::size_t backdropPaints = 0; // while measured: the camera's sway alone paints none
 };
 
 double Median(std::vector<double> v)
@@ -171,6 +172,7 @@ FrameTimes Measure(Rig& rig, const std::function<void()>& beforeFrame)
     constexpr int kFramesPerBatch = 30;
     const OnOneCore pinned;
     std::vector<double> logic, render;
+    const std::size_t paintsBefore = rig.renderer->world().backdropPaints();
     using Clock = std::chrono::steady_clock;
     for (int b = 0; b < kBatches; ++b) {
         Clock::duration inLogic{}, inRender{};
@@ -186,13 +188,15 @@ FrameTimes Measure(Rig& rig, const std::function<void()>& beforeFrame)
         logic.push_back(std::chrono::duration<double, std::nano>(inLogic).count() / kFramesPerBatch);
         render.push_back(std::chrono::duration<double, std::nano>(inRender).count() / kFramesPerBatch);
     }
-    return {Median(logic), Median(render), rig.renderer->world().lastTriangleCount()};
+    return {Median(logic), Median(render), rig.renderer->world().lastTriangleCount(),
+            rig.renderer->world().backdropPaints() - paintsBefore};
 }
 
 void Show(const std::string& scene, const FrameTimes& t)
 {
     bench::Print({{scene + ": logic", t.logicNs}, {scene + ": rendering", t.renderNs}});
-    std::printf("  %-58s %10.0f fps, %zu triangles\n", (scene + ": rendering").c_str(), 1e9 / t.renderNs, t.triangles);
+    std::printf("  %-58s %10.0f fps, %zu triangles, backdrop painted %zu times\n", (scene + ": rendering").c_str(),
+                1e9 / t.renderNs, t.triangles, t.backdropPaints);
 }
 
 constexpr double kFrameBudgetNs = 16.6e6;

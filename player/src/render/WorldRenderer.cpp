@@ -440,14 +440,19 @@ void WorldRenderer::DrawSky()
     const Vector3 heading = view_.inverseRotation.Inverse() * Vector3{0, 0, 1};
     const Vector3 level = Normalized({heading.x, 0.0f, heading.z});
     const Vector3 far = view_.inverseRotation * (level * kOutdoors.skyDistance);
-    float horizon = far.z > 1e-3f ? view_.height * 0.5f - far.y / far.z * view_.focal : view_.height;
-    horizon = std::clamp(horizon, 0.0f, view_.height);
+    float horizon = far.z > 1e-3f ? view_.centreY - far.y / far.z * view_.focal : view_.height;
+    // Painted with a margin round the screen, the blue runs down from the screen's top edge as
+    // it does on the screen alone, and the margin above it holds the zenith's blue.
+    const float top = paintMargin_;
+    horizon = std::clamp(horizon, top, view_.height);
     auto colour = [](Color c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255}; };
     auto vertex = [](float x, float y, SDL_Color c) { return SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{0, 0}}; };
     const SDL_Color zenith = colour(kOutdoors.zenith), haze = colour(kOutdoors.haze);
     const float w = view_.width, h = view_.height;
-    const SDL_Vertex sky[] = {vertex(0, 0, zenith), vertex(w, 0, zenith), vertex(w, horizon, haze),
-                              vertex(0, 0, zenith), vertex(w, horizon, haze), vertex(0, horizon, haze),
+    const SDL_Vertex sky[] = {vertex(0, 0, zenith), vertex(w, 0, zenith), vertex(w, top, zenith),
+                              vertex(0, 0, zenith), vertex(w, top, zenith), vertex(0, top, zenith),
+                              vertex(0, top, zenith), vertex(w, top, zenith), vertex(w, horizon, haze),
+                              vertex(0, top, zenith), vertex(w, horizon, haze), vertex(0, horizon, haze),
                               vertex(0, horizon, haze), vertex(w, horizon, haze), vertex(w, h, haze),
                               vertex(0, horizon, haze), vertex(w, h, haze), vertex(0, h, haze)};
     SDL_RenderGeometry(&renderer_, nullptr, sky, static_cast<int>(std::size(sky)), nullptr, 0);
@@ -593,10 +598,9 @@ std::array<float, WorldRenderer::kBackdropKeySize> WorldRenderer::BackdropKey(Co
                                                                             const engine::render::SimulatedCameraView& room) const
 {
     const ViewSetup& v = view_;
-    return {v.position.x, v.position.y, v.position.z, v.inverseRotation.x, v.inverseRotation.y, v.inverseRotation.z,
-            v.inverseRotation.w, v.focal, v.nearPlane, v.width, v.height, v.centreX, v.centreY, v.lightDirection.x,
-            v.lightDirection.y, v.lightDirection.z, v.lightColor.r, v.lightColor.g, v.lightColor.b, v.ambient,
-            background.r, background.g, background.b, static_cast<float>(room.kind), room.tableTopHeight,
+    return {v.position.x, v.position.y, v.position.z, v.focal, v.nearPlane, v.width, v.height, v.centreX, v.centreY,
+            v.lightDirection.x, v.lightDirection.y, v.lightDirection.z, v.lightColor.r, v.lightColor.g, v.lightColor.b,
+            v.ambient, background.r, background.g, background.b, static_cast<float>(room.kind), room.tableTopHeight,
             room.floorHeight, room.tableWidth, room.tableDepth, room.tableDistance};
 }
 
@@ -617,6 +621,29 @@ void WorldRenderer::PaintBackdrop(Color background, const engine::render::Simula
     Flush(room_);
 }
 
+bool WorldRenderer::PaintKeptBackdrop(Color background, const engine::render::SimulatedCameraView& room, int margin)
+{
+    SDL_Texture* const screen = SDL_GetRenderTarget(&renderer_);
+    if (SDL_SetRenderTarget(&renderer_, backdrop_) != 0) return false;
+    // The same camera over a screen grown by the margin on every side.
+    const ViewSetup onScreen = view_;
+    const float grown = 2.0f * static_cast<float>(margin);
+    view_.width += grown;
+    view_.height += grown;
+    view_.centreX += static_cast<float>(margin);
+    view_.centreY += static_cast<float>(margin);
+    const std::size_t before = lastCount_;
+    paintMargin_ = static_cast<float>(margin);
+    PaintBackdrop(background, &room);
+    paintMargin_ = 0;
+    backdropTriangles_ = lastCount_ - before;
+    lastCount_ = before;
+    view_ = onScreen;
+    SDL_SetRenderTarget(&renderer_, screen);
+    ++backdropPaints_;
+    return true;
+}
+
 void WorldRenderer::DrawBackdrop(Color background, const engine::render::SimulatedCameraView* room)
 {
     if (!room) {
@@ -625,33 +652,33 @@ void WorldRenderer::DrawBackdrop(Color background, const engine::render::Simulat
     }
     // The simulated place only changes with the camera, the light or the place itself: it is
     // painted once into a picture of its own and that picture is laid down every frame after.
+    // A camera that only turns a little (the hand-held sway, a shake) sees the same picture
+    // shifted, tile by tile (see TurnedBackdrop), so it is painted again only when the camera
+    // moves, turns far, or something else it shows changes.
     const int w = static_cast<int>(view_.width), h = static_cast<int>(view_.height);
     if (backdropWidth_ != w || backdropHeight_ != h) {
         if (backdrop_) SDL_DestroyTexture(backdrop_);
+        backdropMargin_ = TurnedBackdrop::MarginFor(w, h);
         // In the screen's own format, so laying it down is a plain copy. Without a window the
         // screen is an off-screen picture, which the host makes in RGBA.
         SDL_Window* window = SDL_RenderGetWindow(&renderer_);
         const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_RGBA32;
         backdrop_ = SDL_RenderTargetSupported(&renderer_)
             ? SDL_CreateTexture(&renderer_, format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_RGBA32 : format,
-                                SDL_TEXTUREACCESS_TARGET, w, h)
+                                SDL_TEXTUREACCESS_TARGET, w + 2 * backdropMargin_, h + 2 * backdropMargin_)
             : nullptr;
         backdropWidth_ = w;
         backdropHeight_ = h;
         backdropPainted_ = false;
     }
     const auto key = BackdropKey(background, *room);
-    if (backdrop_ && (!backdropPainted_ || key != backdropKey_)) {
-        SDL_Texture* const screen = SDL_GetRenderTarget(&renderer_);
-        if (SDL_SetRenderTarget(&renderer_, backdrop_) == 0) {
-            const std::size_t before = lastCount_;
-            PaintBackdrop(background, room);
-            backdropTriangles_ = lastCount_ - before;
-            lastCount_ = before;
-            SDL_SetRenderTarget(&renderer_, screen);
-            backdropKey_ = key;
-            backdropPainted_ = true;
-        }
+    const bool laidDown = backdrop_ && backdropPainted_ && key == backdropKey_
+        && TurnedBackdrop::Plan(backdropLook_, Look(), w, h, backdropMargin_, backdropCopies_);
+    if (backdrop_ && !laidDown) {
+        backdropPainted_ = PaintKeptBackdrop(background, *room, backdropMargin_);
+        backdropKey_ = key;
+        backdropLook_ = Look();
+        backdropCopies_.assign(1, TileCopy{{backdropMargin_, backdropMargin_, w, h}, {0, 0, w, h}});
     }
     if (!backdrop_ || !backdropPainted_) {
         // No picture of its own to keep (the renderer can not draw into one): painted each frame.
@@ -659,7 +686,7 @@ void WorldRenderer::DrawBackdrop(Color background, const engine::render::Simulat
         return;
     }
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(&renderer_, backdrop_, nullptr, nullptr);
+    for (const TileCopy& copy : backdropCopies_) SDL_RenderCopy(&renderer_, backdrop_, &copy.from, &copy.to);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
     lastCount_ += backdropTriangles_;
 }

@@ -263,6 +263,53 @@ INSTANTIATE_TEST_SUITE_P(Backdrop, WorldRendererChanges,
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct CameraShift {
+    const char* name;
+    engine::Vector3 turn;  // degrees added to the eye's angles
+    engine::Vector3 move;  // metres added to its position
+    bool paintsAgain;
+};
+
+class WorldRendererSway : public ::testing::TestWithParam<CameraShift> {};
+
+TEST_P(WorldRendererSway, ASmallTurnShiftsTheKeptBackdropAndAnythingElsePaintsItAgain)
+{
+    // The hand-held sway and a shake only turn the camera, a degree or so: the kept picture is
+    // laid down shifted, each pixel within a pixel or two of where a fresh renderer draws it. A
+    // few slivers may differ: the room's faces are sorted by their depth from the eye, which the
+    // turn changes, so a face one or two pixels wide can show in one picture and not the other.
+    ArScene scene;
+    scene.finder->gameObject().SetActive(false);
+    scene.Draw();
+    ASSERT_EQ(scene.world->backdropPaints(), 1u);
+    const CameraShift c = GetParam();
+    engine::Transform& eye = Eye(scene).transform();
+    eye.SetLocalEulerAngles(eye.localEulerAngles() + c.turn);
+    eye.SetLocalPosition(eye.localPosition() + c.move);
+    scene.Draw();
+    EXPECT_EQ(scene.world->backdropPaints(), c.paintsAgain ? 2u : 1u);
+    const std::vector<Uint32> kept = Picture(scene);
+    scene.world = std::make_unique<WorldRenderer>(scene.target->renderer());
+    scene.Draw();
+    const std::vector<Uint32> fresh = Picture(scene);
+    int far = 0; // pixels with no pixel of their colour near them in the fresh picture
+    for (int y = 2; y < 798; ++y)
+        for (int x = 2; x < 448; ++x) {
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx) near = kept[y * 450 + x] == fresh[(y + dy) * 450 + x + dx];
+            if (!near) ++far;
+        }
+    EXPECT_LT(far, 450 * 800 / 2000);
+    if (c.paintsAgain) EXPECT_EQ(kept, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backdrop, WorldRendererSway,
+    ::testing::Values(CameraShift{"SwaysRight", {0, 0.8f, 0}, {}, false}, CameraShift{"SwaysUpAndLeft", {-0.5f, -0.8f, 0}, {}, false},
+        CameraShift{"ShakesWithALittleRoll", {0.3f, 0.2f, 0.4f}, {}, false},
+        CameraShift{"TurnsFarAway", {0, 12.0f, 0}, {}, true}, CameraShift{"MovesACentimetre", {}, {0.01f, 0, 0}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WorldRenderer, AHigherFlatPartLiesOverALowerOne)
 {
     // A contact shadow on a mat on the table: whatever their triangles' depths, the shadow

@@ -15,6 +15,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "player/render/ModelOnScreen.h"
+#include "player/render/TurnedBackdrop.h"
 #include "player/render/WorldMatrix.h"
 
 namespace engine {
@@ -68,6 +69,10 @@ public:
     // device change): the backdrop is painted again at the next frame.
     void TargetsLost() { backdropPainted_ = false; }
 
+    // How many times the kept backdrop has been painted (for the benchmark and the tests): a
+    // camera that only turns a little, as the hand-held sway and a shake turn it, paints nothing.
+    std::size_t backdropPaints() const { return backdropPaints_; }
+
 private:
     struct Tri {
         SDL_Vertex v[3];
@@ -96,7 +101,11 @@ private:
     // last change when the renderer can keep one.
     void DrawBackdrop(engine::Color background, const engine::render::SimulatedCameraView* room);
     void PaintBackdrop(engine::Color background, const engine::render::SimulatedCameraView* room);
-    static constexpr std::size_t kBackdropKeySize = 29;
+    // Paints the kept picture from the camera as it is now, with its margin round the screen.
+    bool PaintKeptBackdrop(engine::Color background, const engine::render::SimulatedCameraView& room, int margin);
+    ScreenLook Look() const { return {view_.inverseRotation, view_.focal, view_.centreX, view_.centreY}; }
+    // What the kept picture depends on besides the camera's turn.
+    static constexpr std::size_t kBackdropKeySize = 25;
     std::array<float, kBackdropKeySize> BackdropKey(engine::Color background,
                                                     const engine::render::SimulatedCameraView& room) const;
     void DrawRoom(std::vector<Tri>& out, const engine::render::SimulatedCameraView* room);
@@ -121,11 +130,15 @@ private:
     std::vector<Flat> flats_;
     std::vector<SDL_Vertex> vertices_;
     std::size_t lastCount_ = 0;
-    SDL_Texture* backdrop_ = nullptr;
-    int backdropWidth_ = 0, backdropHeight_ = 0;
+    SDL_Texture* backdrop_ = nullptr; // the screen with a margin round it
+    int backdropWidth_ = 0, backdropHeight_ = 0, backdropMargin_ = 0; // of the screen, and the margin
     bool backdropPainted_ = false;
     std::array<float, kBackdropKeySize> backdropKey_{};
+    ScreenLook backdropLook_; // the camera it was painted from
+    std::vector<TileCopy> backdropCopies_;
     std::size_t backdropTriangles_ = 0;
+    std::size_t backdropPaints_ = 0;
+    float paintMargin_ = 0; // round the screen, while the kept picture is painted
 };
 
 } // namespace player
