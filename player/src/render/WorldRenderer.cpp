@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "player/render/CanvasSpace.h"
 #include "player/render/Painter.h"
+#include "player/render/TriangleSpans.h"
 #include "render/PrimitiveMesh.h"
 
 namespace player {
@@ -695,20 +696,47 @@ void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
 {
     if (sorted) std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
     // Drawn in order, in runs of opaque and of translucent triangles: an opaque run is copied
-    // (see FillBlendMode). A triangle has one colour.
-    auto opaque = [](const Tri& t) { return FillBlendMode(t.v[0].color.a) == SDL_BLENDMODE_NONE; };
-    for (auto run = tris.begin(); run != tris.end();) {
-        const bool runOpaque = opaque(*run);
-        auto end = std::find_if(run, tris.end(), [&](const Tri& t) { return opaque(t) != runOpaque; });
-        vertices_.clear();
-        for (auto t = run; t != end; ++t) vertices_.insert(vertices_.end(), std::begin(t->v), std::end(t->v));
-        SDL_SetRenderDrawBlendMode(&renderer_, FillBlendMode(run->v[0].color.a));
+    // (see FillBlendMode). A triangle has one colour. On a software renderer a triangle that
+    // covers a small share of a wide box is filled row by row instead (see TriangleSpans).
+    SDL_Rect clip{0, 0, 0, 0};
+    if (software_) SDL_RenderGetViewport(&renderer_, &clip);
+    SDL_BlendMode runMode = SDL_BLENDMODE_NONE;
+    auto drawRun = [&] {
+        if (vertices_.empty()) return;
+        SDL_SetRenderDrawBlendMode(&renderer_, runMode);
         SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
-        run = end;
+        vertices_.clear();
+    };
+    vertices_.clear();
+    for (const Tri& t : tris) {
+        const SDL_BlendMode mode = FillBlendMode(t.v[0].color.a);
+        if (software_ && FillsByRows(t, mode, clip)) {
+            drawRun();
+            const SDL_Color c = t.v[0].color;
+            SDL_SetRenderDrawBlendMode(&renderer_, mode);
+            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+            if (!spans_.empty()) SDL_RenderFillRects(&renderer_, spans_.data(), static_cast<int>(spans_.size()));
+            continue;
+        }
+        if (mode != runMode) drawRun();
+        runMode = mode;
+        vertices_.insert(vertices_.end(), std::begin(t.v), std::end(t.v));
     }
+    drawRun();
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
     lastCount_ += tris.size();
     tris.clear();
+}
+
+bool WorldRenderer::FillsByRows(const Tri& t, SDL_BlendMode mode, const SDL_Rect& clip)
+{
+    // SDL tests each pixel of the box, about as fast as a row of ours is set up; a translucent
+    // triangle it first fills into a picture of the box's size, then blends the whole box.
+    const SDL_FPoint corners[3] = {t.v[0].position, t.v[1].position, t.v[2].position};
+    const SDL_Rect box = TriangleBox(corners, clip.w, clip.h);
+    const bool worth = mode == SDL_BLENDMODE_NONE ? box.w >= kRowsFromWidth : box.w * box.h >= kRowsFromBlendedArea;
+    spans_.clear();
+    return worth && AppendTriangleSpans(corners, clip.w, clip.h, spans_);
 }
 
 bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)

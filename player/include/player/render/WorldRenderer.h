@@ -116,11 +116,22 @@ private:
     void DrawScanning(const engine::Engine& engine);
     // Draws and empties tris, back to front when sorted.
     void Flush(std::vector<Tri>& tris, bool sorted = true);
+    // Whether the triangle is cheaper filled by its rows than by SDL's software fill; its rows
+    // are then in spans_.
+    bool FillsByRows(const Tri& t, SDL_BlendMode mode, const SDL_Rect& clip);
+    static constexpr int kRowsFromWidth = 48;        // pixels of box, opaque
+    static constexpr int kRowsFromBlendedArea = 256; // pixels of box, translucent
 
     struct Flat {
         const PlacedPart* part;
         float height; // world y of its centre
     };
+
+    static bool IsSoftware(SDL_Renderer& renderer)
+    {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     SDL_Renderer& renderer_;
     ViewSetup view_;
@@ -129,6 +140,8 @@ private:
     std::vector<ModelOnScreen> modelsOnScreen_;
     std::vector<Flat> flats_;
     std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Rect> spans_;
+    const bool software_ = IsSoftware(renderer_);
     std::size_t lastCount_ = 0;
     SDL_Texture* backdrop_ = nullptr; // the screen with a margin round it
     int backdropWidth_ = 0, backdropHeight_ = 0, backdropMargin_ = 0; // of the screen, and the margin
