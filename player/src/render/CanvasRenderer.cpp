@@ -63,6 +63,16 @@ void DrawImage(const engine::ui::Image& image, const ScreenRect& r, float degree
         else painter.FillRotated(r, color, degrees, pivotScreen);
         return;
     }
+    if (painter.textures.keepsSizes() && std::fabs(degrees) < 0.01f) {
+        // Where SDL puts a picture drawn at a rect of floats: each value cut to whole pixels.
+        const SDL_Rect at{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+        if (SDL_Texture* sized = painter.textures.GetSized(image.sprite->path, at.w, at.h)) {
+            SDL_SetTextureColorMod(sized, Byte(color.r), Byte(color.g), Byte(color.b));
+            SDL_SetTextureAlphaMod(sized, Byte(color.a));
+            SDL_RenderCopy(&painter.renderer, sized, nullptr, &at);
+            return;
+        }
+    }
     SDL_Texture* texture = painter.textures.Get(image.sprite->path);
     if (!texture) {
         // A picture we don't have: a muted block in the tint, crossed, so the gap is seen.
