@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "player/render/CanvasSpace.h"
 #include "player/render/Painter.h"
+#include "player/render/RowBatch.h"
 #include "player/render/TriangleSpans.h"
 #include "render/PrimitiveMesh.h"
 
@@ -697,9 +698,19 @@ void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
     if (sorted) std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
     // Drawn in order, in runs of opaque and of translucent triangles: an opaque run is copied
     // (see FillBlendMode). A triangle has one colour. On a software renderer a triangle that
-    // covers a small share of a wide box is filled row by row instead (see TriangleSpans).
+    // covers a small share of a wide box is filled by its rows instead, less what later ones
+    // cover (see RowBatch).
     SDL_Rect clip{0, 0, 0, 0};
     if (software_) SDL_RenderGetViewport(&renderer_, &clip);
+    rows_.Reset(clip.w, clip.h);
+    byRows_.assign(tris.size(), -1);
+    for (std::size_t i = 0; software_ && i < tris.size(); ++i)
+        if (FillsByRows(tris[i], clip)) {
+            const SDL_FPoint corners[3] = {tris[i].v[0].position, tris[i].v[1].position, tris[i].v[2].position};
+            byRows_[i] = rows_.Add(corners, tris[i].v[0].color);
+        }
+    if (rows_.size() > 0) rows_.CutHidden();
+
     SDL_BlendMode runMode = SDL_BLENDMODE_NONE;
     auto drawRun = [&] {
         if (vertices_.empty()) return;
@@ -708,19 +719,20 @@ void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
         vertices_.clear();
     };
     vertices_.clear();
-    for (const Tri& t : tris) {
-        const SDL_BlendMode mode = FillBlendMode(t.v[0].color.a);
-        if (software_ && FillsByRows(t, mode, clip)) {
+    for (std::size_t i = 0; i < tris.size();) {
+        if (byRows_[i] >= 0) {
             drawRun();
-            const SDL_Color c = t.v[0].color;
-            SDL_SetRenderDrawBlendMode(&renderer_, mode);
-            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
-            if (!spans_.empty()) SDL_RenderFillRects(&renderer_, spans_.data(), static_cast<int>(spans_.size()));
+            std::size_t end = i + 1;
+            while (end < tris.size() && byRows_[end] >= 0) ++end;
+            rows_.Fill(renderer_, byRows_[i], byRows_[end - 1] + 1);
+            i = end;
             continue;
         }
+        const SDL_BlendMode mode = FillBlendMode(tris[i].v[0].color.a);
         if (mode != runMode) drawRun();
         runMode = mode;
-        vertices_.insert(vertices_.end(), std::begin(t.v), std::end(t.v));
+        vertices_.insert(vertices_.end(), std::begin(tris[i].v), std::end(tris[i].v));
+        ++i;
     }
     drawRun();
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
@@ -728,15 +740,13 @@ void WorldRenderer::Flush(std::vector<Tri>& tris, bool sorted)
     tris.clear();
 }
 
-bool WorldRenderer::FillsByRows(const Tri& t, SDL_BlendMode mode, const SDL_Rect& clip)
+bool WorldRenderer::FillsByRows(const Tri& t, const SDL_Rect& clip)
 {
     // SDL tests each pixel of the box, about as fast as a row of ours is set up; a translucent
     // triangle it first fills into a picture of the box's size, then blends the whole box.
     const SDL_FPoint corners[3] = {t.v[0].position, t.v[1].position, t.v[2].position};
     const SDL_Rect box = TriangleBox(corners, clip.w, clip.h);
-    const bool worth = mode == SDL_BLENDMODE_NONE ? box.w >= kRowsFromWidth : box.w * box.h >= kRowsFromBlendedArea;
-    spans_.clear();
-    return worth && AppendTriangleSpans(corners, clip.w, clip.h, spans_);
+    return FillBlendMode(t.v[0].color.a) == SDL_BLENDMODE_NONE ? box.w >= kRowsFromWidth : box.w * box.h >= kRowsFromBlendedArea;
 }
 
 bool WorldRenderer::Draw(const engine::Engine& engine, int width, int height)

@@ -15,6 +15,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "player/render/ModelOnScreen.h"
+#include "player/render/RowBatch.h"
 #include "player/render/TurnedBackdrop.h"
 #include "player/render/WorldMatrix.h"
 
@@ -116,9 +117,8 @@ private:
     void DrawScanning(const engine::Engine& engine);
     // Draws and empties tris, back to front when sorted.
     void Flush(std::vector<Tri>& tris, bool sorted = true);
-    // Whether the triangle is cheaper filled by its rows than by SDL's software fill; its rows
-    // are then in spans_.
-    bool FillsByRows(const Tri& t, SDL_BlendMode mode, const SDL_Rect& clip);
+    // Whether the triangle is cheaper filled by its rows than by SDL's software fill.
+    static bool FillsByRows(const Tri& t, const SDL_Rect& clip);
     static constexpr int kRowsFromWidth = 48;        // pixels of box, opaque
     static constexpr int kRowsFromBlendedArea = 256; // pixels of box, translucent
 
@@ -140,7 +140,8 @@ private:
     std::vector<ModelOnScreen> modelsOnScreen_;
     std::vector<Flat> flats_;
     std::vector<SDL_Vertex> vertices_;
-    std::vector<SDL_Rect> spans_;
+    RowBatch rows_;
+    std::vector<int> byRows_; // per triangle of a batch: its number in rows_, or -1
     const bool software_ = IsSoftware(renderer_);
     std::size_t lastCount_ = 0;
     SDL_Texture* backdrop_ = nullptr; // the screen with a margin round it
