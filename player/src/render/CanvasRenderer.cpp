@@ -66,9 +66,10 @@ void DrawImage(const engine::ui::Image& image, const ScreenRect& r, float degree
     if (painter.textures.keepsSizes() && std::fabs(degrees) < 0.01f) {
         // Where SDL puts a picture drawn at a rect of floats: each value cut to whole pixels.
         const SDL_Rect at{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
-        if (SDL_Texture* sized = painter.textures.GetSized(image.sprite->path, at.w, at.h)) {
-            SDL_SetTextureColorMod(sized, Byte(color.r), Byte(color.g), Byte(color.b));
-            SDL_SetTextureAlphaMod(sized, Byte(color.a));
+        const SDL_Color tint{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+        if (SDL_Texture* sized = painter.textures.GetSized(image.sprite->path, at.w, at.h, tint)) {
+            SDL_SetTextureColorMod(sized, 255, 255, 255); // the file's own texture may carry another's
+            SDL_SetTextureAlphaMod(sized, 255);
             SDL_RenderCopy(&painter.renderer, sized, nullptr, &at);
             return;
         }

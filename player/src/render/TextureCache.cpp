@@ -45,13 +45,35 @@ const TextureCache::Loaded& TextureCache::Load(const std::string& relativePath)
 
 SDL_Texture* TextureCache::Get(const std::string& relativePath) { return Load(relativePath).texture; }
 
-SDL_Texture* TextureCache::GetSized(const std::string& relativePath, int width, int height)
+namespace {
+
+// Colour and alpha times the tint, as SDL's blitter modulates them.
+void Tint(SDL_Surface& picture, SDL_Color tint)
+{
+    if (SDL_LockSurface(&picture) != 0) return;
+    for (int y = 0; y < picture.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture.pixels) + y * picture.pitch);
+        for (int x = 0; x < picture.w; ++x) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_GetRGBA(row[x], picture.format, &r, &g, &b, &a);
+            row[x] = SDL_MapRGBA(picture.format, static_cast<Uint8>(r * tint.r / 255), static_cast<Uint8>(g * tint.g / 255),
+                                 static_cast<Uint8>(b * tint.b / 255), static_cast<Uint8>(a * tint.a / 255));
+        }
+    }
+    SDL_UnlockSurface(&picture);
+}
+
+} // namespace
+
+SDL_Texture* TextureCache::GetSized(const std::string& relativePath, int width, int height, SDL_Color tint)
 {
     const Loaded& loaded = Load(relativePath);
     if (!loaded.texture) return nullptr;
-    if (width == loaded.picture->w && height == loaded.picture->h) return loaded.texture;
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    if (width == loaded.picture->w && height == loaded.picture->h && !tinted) return loaded.texture;
     if (width <= 0 || height <= 0) return nullptr;
-    auto key = std::make_tuple(relativePath, width, height);
+    const Uint32 packed = (Uint32{tint.r} << 24) | (Uint32{tint.g} << 16) | (Uint32{tint.b} << 8) | tint.a;
+    auto key = std::make_tuple(relativePath, width, height, packed);
     if (auto it = sized_.find(key); it != sized_.end()) return it->second;
     if (sized_.size() >= kMostSized) DropSized();
     // Scaled as SDL scales a picture it draws at another size: the file's pixels, converted to
@@ -63,6 +85,7 @@ SDL_Texture* TextureCache::GetSized(const std::string& relativePath, int width, 
         if (SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format)) {
             SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
             if (SDL_BlitScaled(converted, nullptr, sized, nullptr) == 0) {
+                if (tinted) Tint(*sized, tint);
                 scaled = SDL_CreateTextureFromSurface(&renderer_, sized);
                 if (scaled) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
             }

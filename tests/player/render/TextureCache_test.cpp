@@ -1,5 +1,6 @@
 #include "player/render/TextureCache.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,7 +42,7 @@ struct Canvas {
 
 const char* const kSprite = "sprites/portraits/grommek.png";
 
-TEST(TextureCache, APictureKeptAtItsSizeDrawsAsSdlScalingItAtEveryDraw)
+TEST(TextureCache, APictureKeptAtItsSizeAndTintDrawsAsSdlScalingAndTintingItAtEveryDraw)
 {
     struct Draw {
         SDL_FRect at;
@@ -61,25 +62,31 @@ TEST(TextureCache, APictureKeptAtItsSizeDrawsAsSdlScalingItAtEveryDraw)
         SDL_RenderCopyExF(scaledEachTime.renderer.get(), texture, nullptr, &d.at, 0.0, &centre, SDL_FLIP_NONE);
 
         const SDL_Rect at{static_cast<int>(d.at.x), static_cast<int>(d.at.y), static_cast<int>(d.at.w), static_cast<int>(d.at.h)};
-        SDL_Texture* sized = kept.textures.GetSized(kSprite, at.w, at.h);
+        SDL_Texture* sized = kept.textures.GetSized(kSprite, at.w, at.h, d.tint);
         ASSERT_NE(sized, nullptr);
-        EXPECT_EQ(kept.textures.GetSized(kSprite, at.w, at.h), sized) << "made again";
-        SDL_SetTextureColorMod(sized, d.tint.r, d.tint.g, d.tint.b);
-        SDL_SetTextureAlphaMod(sized, d.tint.a);
+        EXPECT_EQ(kept.textures.GetSized(kSprite, at.w, at.h, d.tint), sized) << "made again";
         SDL_RenderCopy(kept.renderer.get(), sized, nullptr, &at);
     }
-    EXPECT_EQ(scaledEachTime.Pixels(), kept.Pixels());
+    // SDL blends an untinted picture by another formula than a tinted one: within two levels.
+    const std::vector<Uint32> a = scaledEachTime.Pixels(), b = kept.Pixels();
+    int apart = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff)) > 2) ++apart;
+    EXPECT_EQ(apart, 0);
 }
 
 TEST(TextureCache, AMissingPictureHasNoSizesAndTheOwnSizeIsTheFilesTexture)
 {
     Canvas canvas;
-    EXPECT_EQ(canvas.textures.GetSized("sprites/none_such.png", 10, 10), nullptr);
+    const SDL_Color white{255, 255, 255, 255};
+    EXPECT_EQ(canvas.textures.GetSized("sprites/none_such.png", 10, 10, white), nullptr);
     SDL_Texture* own = canvas.textures.Get(kSprite);
     int w = 0, h = 0;
     SDL_QueryTexture(own, nullptr, nullptr, &w, &h);
-    EXPECT_EQ(canvas.textures.GetSized(kSprite, w, h), own);
-    EXPECT_EQ(canvas.textures.GetSized(kSprite, 0, 5), nullptr);
+    EXPECT_EQ(canvas.textures.GetSized(kSprite, w, h, white), own);
+    EXPECT_NE(canvas.textures.GetSized(kSprite, w, h, {255, 255, 255, 128}), own) << "a tint of its own";
+    EXPECT_EQ(canvas.textures.GetSized(kSprite, 0, 5, white), nullptr);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+#include <SDL_pixels.h>
+
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -24,9 +26,11 @@ public:
 
     // The texture of a file relative to the content root; null when it can't be loaded.
     SDL_Texture* Get(const std::string& relativePath);
-    // The same picture scaled to width x height pixels as SDL scales it when drawing, kept; the
-    // file's own texture at its own size; null when it can't be loaded or scaled.
-    SDL_Texture* GetSized(const std::string& relativePath, int width, int height);
+    // The same picture scaled to width x height pixels as SDL scales it when drawing, and tinted
+    // as SDL tints it (colour and alpha times the tint), kept: drawn without a tint of SDL's own,
+    // which takes SDL's software blitter a dozen times as long. The file's own texture at its
+    // own size untinted; null when it can't be loaded or scaled.
+    SDL_Texture* GetSized(const std::string& relativePath, int width, int height, SDL_Color tint);
 
     // Whether drawing at other sizes should go through GetSized: on a software renderer.
     bool keepsSizes() const { return keepsSizes_; }
@@ -45,7 +49,7 @@ private:
     std::filesystem::path root_;
     bool keepsSizes_ = false;
     std::map<std::string, Loaded, std::less<>> textures_; // owned
-    std::map<std::tuple<std::string, int, int>, SDL_Texture*> sized_; // owned; null = could not scale
+    std::map<std::tuple<std::string, int, int, Uint32>, SDL_Texture*> sized_; // owned; null = could not scale
 };
 
 } // namespace player
