@@ -16,7 +16,7 @@ RenderTarget::~RenderTarget()
 std::unique_ptr<RenderTarget> RenderTarget::Offscreen(int width, int height, std::string* error)
 {
     std::unique_ptr<RenderTarget> t(new RenderTarget());
-    t->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    t->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kOffscreenFormat);
     if (t->surface_) t->renderer_ = SDL_CreateSoftwareRenderer(t->surface_);
     if (!t->renderer_) {
         if (error) *error = std::string("Could not make an off-screen picture: ") + SDL_GetError();

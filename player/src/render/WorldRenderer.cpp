@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "player/render/CanvasSpace.h"
 #include "player/render/Painter.h"
+#include "player/render/RenderTarget.h"
 #include "player/render/RowBatch.h"
 #include "player/render/TriangleSpans.h"
 #include "render/PrimitiveMesh.h"
@@ -662,11 +663,11 @@ void WorldRenderer::DrawBackdrop(Color background, const engine::render::Simulat
         if (backdrop_) SDL_DestroyTexture(backdrop_);
         backdropMargin_ = TurnedBackdrop::MarginFor(w, h);
         // In the screen's own format, so laying it down is a plain copy. Without a window the
-        // screen is an off-screen picture, which the host makes in RGBA.
+        // screen is an off-screen picture, which the host makes in its own format.
         SDL_Window* window = SDL_RenderGetWindow(&renderer_);
-        const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_RGBA32;
+        const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : RenderTarget::kOffscreenFormat;
         backdrop_ = SDL_RenderTargetSupported(&renderer_)
-            ? SDL_CreateTexture(&renderer_, format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_RGBA32 : format,
+            ? SDL_CreateTexture(&renderer_, format == SDL_PIXELFORMAT_UNKNOWN ? RenderTarget::kOffscreenFormat : format,
                                 SDL_TEXTUREACCESS_TARGET, w + 2 * backdropMargin_, h + 2 * backdropMargin_)
             : nullptr;
         backdropWidth_ = w;

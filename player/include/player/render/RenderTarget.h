@@ -17,6 +17,10 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
+    // The off-screen picture's pixel format: the one SDL's software renderer blends fastest
+    // into (about twice as fast as byte-ordered RGBA).
+    static constexpr Uint32 kOffscreenFormat = SDL_PIXELFORMAT_ARGB8888;
+
     // Null with error set when it can't be made.
     static std::unique_ptr<RenderTarget> Offscreen(int width, int height, std::string* error);
     static std::unique_ptr<RenderTarget> Window(const std::string& title, int width, int height, std::string* error);
