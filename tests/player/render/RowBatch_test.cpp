@@ -1,37 +1,21 @@
 #include "player/render/RowBatch.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fixtures/SoftwareCanvas.h"
+
 namespace player {
 namespace {
 
-constexpr int kSize = 160;
+using fixtures::SoftwareCanvas;
 
-struct Canvas {
-    Canvas()
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface)
-        , renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer)
-    {
-        SDL_SetRenderDrawColor(renderer.get(), 30, 60, 90, 255);
-        SDL_RenderClear(renderer.get());
-    }
-    std::vector<SDL_Color> Pixels()
-    {
-        SDL_RenderFlush(renderer.get());
-        std::vector<SDL_Color> p(kSize * kSize);
-        for (int y = 0; y < kSize; ++y)
-            std::memcpy(&p[y * kSize], static_cast<Uint8*>(surface->pixels) + y * surface->pitch, kSize * 4);
-        return p;
-    }
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
-    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer;
-};
+constexpr int kSize = 160;
+constexpr SDL_Color kGround{30, 60, 90, 255};
 
 struct Shape {
     SDL_FPoint c[3];
@@ -64,51 +48,47 @@ std::vector<Shape> Layers(bool translucent, unsigned seed)
     return shapes;
 }
 
-void DrawEachBySdl(Canvas& canvas, const std::vector<Shape>& shapes)
+void DrawEachBySdl(SoftwareCanvas& canvas, const std::vector<Shape>& shapes)
 {
     for (const Shape& s : shapes) {
         const SDL_Vertex v[3] = {{s.c[0], s.color, {0, 0}}, {s.c[1], s.color, {0, 0}}, {s.c[2], s.color, {0, 0}}};
-        SDL_SetRenderDrawBlendMode(canvas.renderer.get(), s.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(canvas.renderer.get(), nullptr, v, 3, nullptr, 0);
+        SDL_SetRenderDrawBlendMode(&canvas.renderer(), s.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(&canvas.renderer(), nullptr, v, 3, nullptr, 0);
     }
 }
 
-void DrawByRows(Canvas& canvas, const std::vector<Shape>& shapes)
+void DrawByRows(SoftwareCanvas& canvas, const std::vector<Shape>& shapes)
 {
     RowBatch batch;
     batch.Reset(kSize, kSize);
     for (const Shape& s : shapes) ASSERT_GE(batch.Add(s.c, s.color), 0);
     batch.CutHidden();
-    batch.Fill(*canvas.renderer, 0, static_cast<int>(batch.size()));
+    batch.Fill(canvas.renderer(), 0, static_cast<int>(batch.size()));
 }
 
-TEST(RowBatch, OpaqueLayersComeOutAsSdlDrawingEachInTurn)
+struct Layering {
+    const char* name;
+    bool translucent;
+    int levels; // how far from SDL's own blend a pixel may come out
+};
+
+class RowBatchLayers : public ::testing::TestWithParam<Layering> {};
+
+TEST_P(RowBatchLayers, ComeOutAsSdlDrawingEachTriangleInTurn)
 {
+    // Opaque layers exactly; translucent ones blend the same pixels, within a level or two.
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        const std::vector<Shape> shapes = Layers(false, seed);
-        Canvas bySdl, byRows;
+        const std::vector<Shape> shapes = Layers(GetParam().translucent, seed);
+        SoftwareCanvas bySdl(kSize, kGround), byRows(kSize, kGround);
         DrawEachBySdl(bySdl, shapes);
         DrawByRows(byRows, shapes);
-        const auto a = bySdl.Pixels(), b = byRows.Pixels();
-        for (std::size_t i = 0; i < a.size(); ++i)
-            ASSERT_TRUE(a[i].r == b[i].r && a[i].g == b[i].g && a[i].b == b[i].b) << "seed " << seed << ", pixel " << i;
+        ASSERT_EQ(fixtures::ChannelsApart(bySdl.Pixels(), byRows.Pixels(), GetParam().levels), 0) << "seed " << seed;
     }
 }
 
-TEST(RowBatch, TranslucentLayersBlendWhereSdlBlendsThem)
-{
-    // The same pixels blended, each within a level or two of SDL's own blend.
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        const std::vector<Shape> shapes = Layers(true, seed);
-        Canvas bySdl, byRows;
-        DrawEachBySdl(bySdl, shapes);
-        DrawByRows(byRows, shapes);
-        const auto a = bySdl.Pixels(), b = byRows.Pixels();
-        for (std::size_t i = 0; i < a.size(); ++i)
-            ASSERT_TRUE(std::abs(a[i].r - b[i].r) <= 3 && std::abs(a[i].g - b[i].g) <= 3 && std::abs(a[i].b - b[i].b) <= 3)
-                << "seed " << seed << ", pixel " << i;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Layers, RowBatchLayers,
+    ::testing::Values(Layering{"Opaque", false, 0}, Layering{"Translucent", true, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowBatch, WhatALaterOpaqueTriangleCoversIsNotFilledForTheOneUnderIt)
 {
@@ -120,8 +100,8 @@ TEST(RowBatch, WhatALaterOpaqueTriangleCoversIsNotFilledForTheOneUnderIt)
     ASSERT_EQ(batch.Add(under, gold), 0);
     ASSERT_EQ(batch.Add(over, blue), 1);
     batch.CutHidden();
-    Canvas canvas;
-    batch.Fill(*canvas.renderer, 0, 1); // the one under alone
+    SoftwareCanvas canvas(kSize, kGround);
+    batch.Fill(canvas.renderer(), 0, 1); // the one under alone
     for (const SDL_Color& p : canvas.Pixels()) EXPECT_FALSE(p.r == gold.r && p.g == gold.g && p.b == gold.b);
 }
 

@@ -1,42 +1,29 @@
 #include "player/render/TextureCache.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <vector>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "fixtures/SoftwareCanvas.h"
 
 namespace player {
 namespace {
 
+using fixtures::SoftwareCanvas;
+
 constexpr int kSize = 200;
 
-// A software renderer on a picture of its own, over a ground of varied colours, so that blending
-// shows.
+// A software renderer over bands of varied colours, so that blending shows, with its textures.
 struct Canvas {
     Canvas()
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface)
-        , renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer)
-        , textures(*renderer, ZEPHON_CONTENT_DIR)
+        : textures(picture.renderer(), ZEPHON_CONTENT_DIR)
     {
         for (int y = 0; y < kSize; y += 10) {
-            SDL_SetRenderDrawColor(renderer.get(), static_cast<Uint8>(y), static_cast<Uint8>(255 - y), 90, 255);
+            SDL_SetRenderDrawColor(&picture.renderer(), static_cast<Uint8>(y), static_cast<Uint8>(255 - y), 90, 255);
             const SDL_Rect band{0, y, kSize, 10};
-            SDL_RenderFillRect(renderer.get(), &band);
+            SDL_RenderFillRect(&picture.renderer(), &band);
         }
     }
-    std::vector<Uint32> Pixels()
-    {
-        SDL_RenderFlush(renderer.get());
-        std::vector<Uint32> p(kSize * kSize);
-        for (int y = 0; y < kSize; ++y)
-            std::memcpy(&p[y * kSize], static_cast<Uint8*>(surface->pixels) + y * surface->pitch, kSize * 4);
-        return p;
-    }
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
-    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer;
+    SoftwareCanvas picture{kSize};
     TextureCache textures;
 };
 
@@ -59,21 +46,16 @@ TEST(TextureCache, APictureKeptAtItsSizeAndTintDrawsAsSdlScalingAndTintingItAtEv
         SDL_SetTextureColorMod(texture, d.tint.r, d.tint.g, d.tint.b);
         SDL_SetTextureAlphaMod(texture, d.tint.a);
         const SDL_FPoint centre{d.at.w * 0.5f, d.at.h * 0.5f};
-        SDL_RenderCopyExF(scaledEachTime.renderer.get(), texture, nullptr, &d.at, 0.0, &centre, SDL_FLIP_NONE);
+        SDL_RenderCopyExF(&scaledEachTime.picture.renderer(), texture, nullptr, &d.at, 0.0, &centre, SDL_FLIP_NONE);
 
         const SDL_Rect at{static_cast<int>(d.at.x), static_cast<int>(d.at.y), static_cast<int>(d.at.w), static_cast<int>(d.at.h)};
         SDL_Texture* sized = kept.textures.GetSized(kSprite, at.w, at.h, d.tint);
         ASSERT_NE(sized, nullptr);
         EXPECT_EQ(kept.textures.GetSized(kSprite, at.w, at.h, d.tint), sized) << "made again";
-        SDL_RenderCopy(kept.renderer.get(), sized, nullptr, &at);
+        SDL_RenderCopy(&kept.picture.renderer(), sized, nullptr, &at);
     }
     // SDL blends an untinted picture by another formula than a tinted one: within two levels.
-    const std::vector<Uint32> a = scaledEachTime.Pixels(), b = kept.Pixels();
-    int apart = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
-            if (std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff)) > 2) ++apart;
-    EXPECT_EQ(apart, 0);
+    EXPECT_EQ(fixtures::ChannelsApart(scaledEachTime.picture.Pixels(), kept.picture.Pixels(), 2), 0);
 }
 
 TEST(TextureCache, AMissingPictureHasNoSizesAndTheOwnSizeIsTheFilesTexture)

@@ -1,37 +1,18 @@
 #include "player/render/TriangleSpans.h"
 
-#include <cstring>
-#include <memory>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fixtures/SoftwareCanvas.h"
+
 namespace player {
 namespace {
 
-constexpr int kSize = 160;
+using fixtures::SoftwareCanvas;
 
-// A software renderer on a picture of its own, cleared black.
-struct Canvas {
-    Canvas()
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface)
-        , renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer)
-    {
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
-    }
-    std::vector<Uint32> Pixels()
-    {
-        SDL_RenderFlush(renderer.get());
-        std::vector<Uint32> p(kSize * kSize);
-        for (int y = 0; y < kSize; ++y)
-            std::memcpy(&p[y * kSize], static_cast<Uint8*>(surface->pixels) + y * surface->pitch, kSize * 4);
-        return p;
-    }
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
-    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer;
-};
+constexpr int kSize = 160;
 
 TEST(TriangleSpans, CoverExactlyThePixelsSdlFillsForTheSameTriangle)
 {
@@ -45,15 +26,16 @@ TEST(TriangleSpans, CoverExactlyThePixelsSdlFillsForTheSameTriangle)
                                                : SDL_FPoint{at(random), at(random)};
         if (n % 5 == 0) c[1].y = c[0].y; // a level edge, at the top or the bottom
         const SDL_Color colour{200, 120, 40, 255};
-        Canvas bySdl, bySpans;
+        SoftwareCanvas bySdl(kSize), bySpans(kSize);
         const SDL_Vertex v[3] = {{c[0], colour, {0, 0}}, {c[1], colour, {0, 0}}, {c[2], colour, {0, 0}}};
-        SDL_RenderGeometry(bySdl.renderer.get(), nullptr, v, 3, nullptr, 0);
+        SDL_RenderGeometry(&bySdl.renderer(), nullptr, v, 3, nullptr, 0);
         std::vector<SDL_Rect> spans;
         ASSERT_TRUE(AppendTriangleSpans(c, kSize, kSize, spans));
-        SDL_SetRenderDrawColor(bySpans.renderer.get(), colour.r, colour.g, colour.b, colour.a);
-        if (!spans.empty()) SDL_RenderFillRects(bySpans.renderer.get(), spans.data(), static_cast<int>(spans.size()));
-        ASSERT_EQ(bySdl.Pixels(), bySpans.Pixels()) << "triangle " << n << ": (" << c[0].x << ", " << c[0].y << ") ("
-                                                    << c[1].x << ", " << c[1].y << ") (" << c[2].x << ", " << c[2].y << ")";
+        SDL_SetRenderDrawColor(&bySpans.renderer(), colour.r, colour.g, colour.b, colour.a);
+        if (!spans.empty()) SDL_RenderFillRects(&bySpans.renderer(), spans.data(), static_cast<int>(spans.size()));
+        ASSERT_EQ(fixtures::ChannelsApart(bySdl.Pixels(), bySpans.Pixels(), 0), 0)
+            << "triangle " << n << ": (" << c[0].x << ", " << c[0].y << ") (" << c[1].x << ", " << c[1].y << ") (" << c[2].x
+            << ", " << c[2].y << ")";
     }
 }
 
