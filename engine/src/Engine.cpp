@@ -21,19 +21,26 @@ namespace {
 thread_local Engine* t_newest = nullptr;
 thread_local Engine* t_current = nullptr;
 
+// The current engine changes only here, its channels with it.
+void SetCurrent(Engine* engine)
+{
+    t_current = engine;
+    channel_detail::t_current = engine ? &engine->channels() : nullptr;
+}
+
 // While an engine boots, steps a frame or shuts down, the static faces its components call speak
 // to it, even with a newer engine alive beside it. Afterwards the engine that was current before
 // is again, if it is still alive; otherwise the newest alive.
 class RunningScope {
 public:
-    explicit RunningScope(Engine& engine) : engine_(&engine), previous_(std::exchange(t_current, &engine)) {}
+    explicit RunningScope(Engine& engine) : engine_(&engine), previous_(t_current) { SetCurrent(&engine); }
     ~RunningScope()
     {
         if (previous_ == engine_) {
-            t_current = previous_;
+            SetCurrent(previous_);
             return;
         }
-        t_current = Engine::AliveOnThisThread(previous_) ? previous_ : t_newest;
+        SetCurrent(Engine::AliveOnThisThread(previous_) ? previous_ : t_newest);
     }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
@@ -65,7 +72,7 @@ Engine::Engine(HostSettings settings, BuildProfile profile)
 {
     madeBefore_ = std::exchange(t_newest, this);
     if (madeBefore_) madeBefore_->madeAfter_ = this;
-    t_current = this;
+    SetCurrent(this);
 }
 
 Engine::~Engine()
@@ -76,7 +83,7 @@ Engine::~Engine()
     if (madeBefore_) madeBefore_->madeAfter_ = madeAfter_;
     if (madeAfter_) madeAfter_->madeBefore_ = madeBefore_;
     if (t_newest == this) t_newest = madeBefore_;
-    if (t_current == this) t_current = t_newest;
+    if (t_current == this) SetCurrent(t_newest);
 }
 
 void Engine::ShutDown()
@@ -111,8 +118,6 @@ Engine& Engine::Current()
 }
 
 bool Engine::HasCurrent() { return t_current != nullptr; }
-
-ChannelSlots* CurrentChannels() { return t_current ? &t_current->channels() : nullptr; }
 
 ChannelSlots* ChannelsOf(const Component& component)
 {

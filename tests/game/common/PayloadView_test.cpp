@@ -46,6 +46,36 @@ TEST(PayloadView, ChecksLengthAndEveryEntryTypeOnce)
     EXPECT_EQ(Completion(&passed).get<1>(), nullptr) << "a left-out entry reads as null";
 }
 
+TEST(PayloadView, APayloadPackedByItsLayoutIsReadAsPackedAndAnotherLayoutStillChecksIt)
+{
+    // Packed by the layout, a payload is read without asking its entries' types: every way it
+    // can be laid out must still read back what was packed, a copy too.
+    const Payload failed = Completion::Pack(false, std::string("no"));
+    const Payload copy(failed);
+    for (const Payload* p : {&failed, &copy}) {
+        const Completion view(p);
+        ASSERT_TRUE(view);
+        EXPECT_FALSE(view.get<0>());
+        ASSERT_NE(view.get<1>(), nullptr);
+        EXPECT_EQ(*view.get<1>(), "no");
+    }
+    const Payload passed = Completion::Pack(true);
+    ASSERT_TRUE(Completion(&passed));
+    EXPECT_EQ(Completion(&passed).get<1>(), nullptr) << "a left-out entry reads as null";
+    // Past the entries kept inside the payload itself.
+    using Long = PayloadView<int, int, int, int, int, int, std::string, int>;
+    const Payload longer = Long::Pack(1, 2, 3, 4, 5, 6, std::string("seventh"), 8);
+    const Long all(&longer);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all.get<5>(), 6);
+    EXPECT_EQ(all.get<6>(), "seventh");
+    EXPECT_EQ(all.get<7>(), 8);
+    // A view of another layout checks the payload as it checks one made by hand.
+    EXPECT_FALSE((PayloadView<std::int32_t>(&passed)));
+    EXPECT_FALSE((PayloadView<bool, std::string>(&passed))) << "the message left out is no string";
+    EXPECT_TRUE((PayloadView<bool>(&passed)));
+}
+
 // A raiser of a channel with a layout; its raises are packed into the layout's types.
 struct Raiser {
     static inline EventChannel<Raiser, std::int32_t, const std::string*> Data_Event;

@@ -56,8 +56,14 @@ private:
     OwningThread owner_;
 };
 
+namespace channel_detail {
+// The channels of the engine current on this thread, kept beside it by the engine, so that a
+// raise reaches them without a call.
+inline thread_local ChannelSlots* t_current = nullptr;
+} // namespace channel_detail
+
 // The channels of the engine current on this thread (see Engine::Current); null with none.
-ChannelSlots* CurrentChannels();
+inline ChannelSlots* CurrentChannels() { return channel_detail::t_current; }
 // The channels of the engine the component's object lives in; for a template's component (in no
 // engine), those of the current one, or null with none.
 ChannelSlots* ChannelsOf(const Component& component);

@@ -334,13 +334,18 @@ private:
     {
         Event().Raise([&](const CustomEvent::List& list) {
             if (list.empty()) return;
-            if (!kept.payload || kept.key != key) {
-                kept.payload.reset();
-                kept.payload.emplace(Build(make));
-                kept.key = key;
-            }
+            if (!kept.payload || kept.key != key) [[unlikely]]
+                Remake(kept, key, make);
             for (const auto& s : list) s.invoke(s.receiver, &*kept.payload);
         });
+    }
+    // Out of line: a raise that repeats its values stays a few instructions long.
+    template <class Key, class MakePayload>
+    [[gnu::noinline]] static void Remake(KeptPayload<Key>& kept, const Key& key, MakePayload& make)
+    {
+        kept.payload.reset();
+        kept.payload.emplace(Build(make));
+        kept.key = key;
     }
     template <class MakePayload>
     static Payload Build(MakePayload& make)

@@ -62,6 +62,7 @@ public:
     Payload(const Payload& other)
         : size_(other.size_)
         , owned_(other.owned_)
+        , layout_(other.layout_)
     {
         if (owned_ & kMore) more_ = new std::vector<std::any>(*other.more_);
         // Only the entries in use are copied: a raise pays for what it carries.
@@ -112,6 +113,20 @@ public:
         return *std::launder(reinterpret_cast<const T*>(plain_[i]));
     }
 
+    // The layout a channel's view packed it in (see PayloadView), or null: its address.
+    const void* layout() const { return layout_; }
+    void SetLayout(const void* layout) { layout_ = layout; }
+    // Entry i, which must be there and hold a T (the layout says so), read without asking.
+    template <class T>
+    const T* KnownAt(std::size_t i) const
+    {
+        if (i >= kInlineEntries) return std::any_cast<T>(&(*more_)[i - kInlineEntries]);
+        if constexpr (payload_detail::kPlain<T>)
+            return std::launder(reinterpret_cast<const T*>(plain_[i]));
+        else
+            return std::any_cast<T>(Slot(i)); // made when appended
+    }
+
 private:
     static std::uint8_t Bit(std::size_t i) { return static_cast<std::uint8_t>(1u << i); }
 
@@ -156,6 +171,7 @@ private:
     std::uint8_t owned_ = 0;
     static constexpr std::uint8_t kMore = 0x80;
     std::vector<std::any>* more_; // owned, set only with kMore
+    const void* layout_ = nullptr;
     alignas(void*) unsigned char plain_[kInlineEntries][sizeof(void*)];
     const payload_detail::PlainKind* kind_[kInlineEntries];
     alignas(std::any) mutable unsigned char inline_[kInlineEntries * sizeof(std::any)];

@@ -43,9 +43,15 @@ public:
     static constexpr std::size_t kEntries = sizeof...(Entries);
     static constexpr std::size_t kRequired = (std::size_t{0} + ... + (payload_detail::Entry<Entries>::optional ? 0 : 1));
 
-    // Checks the payload's length and every entry's type against the layout.
+    // Checks the payload's length and every entry's type against the layout; a payload this
+    // layout packed (a raise of its channel) holds its types, and is read without a check.
     explicit PayloadView(const Payload* payload)
     {
+        if (payload && payload->layout() == &kLayout) [[likely]] {
+            BindKnown(*payload, std::index_sequence_for<Entries...>{});
+            ok_ = true;
+            return;
+        }
         ok_ = payload && payload->size() >= kRequired && payload->size() <= kEntries
             && Bind(*payload, std::index_sequence_for<Entries...>{});
     }
@@ -69,10 +75,29 @@ public:
     static Payload Pack(Values&&... values)
     {
         static_assert(sizeof...(Values) >= kRequired && sizeof...(Values) <= kEntries, "values do not fit the layout");
-        return PackAt(std::index_sequence_for<Values...>{}, std::forward<Values>(values)...);
+        Payload packed = PackAt(std::index_sequence_for<Values...>{}, std::forward<Values>(values)...);
+        packed.SetLayout(&kLayout);
+        return packed;
     }
 
 private:
+    // Its address names this layout in the payloads it packs.
+    static constexpr char kLayout = 0;
+
+    template <std::size_t... I>
+    void BindKnown(const Payload& payload, std::index_sequence<I...>)
+    {
+        (BindKnownAt<I>(payload), ...);
+    }
+    template <std::size_t I>
+    void BindKnownAt(const Payload& payload)
+    {
+        // Only the Maybe entries at the end may have been left out.
+        if constexpr (EntryAt<I>::optional)
+            std::get<I>(entries_) = I < payload.size() ? payload.template KnownAt<typename EntryAt<I>::type>(I) : nullptr;
+        else
+            std::get<I>(entries_) = payload.template KnownAt<typename EntryAt<I>::type>(I);
+    }
     template <std::size_t... I>
     bool Bind(const Payload& payload, std::index_sequence<I...>)
     {
