@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
-#include <set>
 
 #include "Ledger.h"
 #include "Seasons.h"
@@ -43,20 +41,9 @@ struct Board {
     }
 };
 
-// A statement whose SQL is put together from the constant pieces above (never from input). A
-// connection knows its statements by the address of their text as well, so each text is kept
-// once for the process and always handed over at the same address; there are only a few.
-db::Query PrepareText(db::Connection& conn, const std::string& sql)
-{
-    static std::mutex guard;
-    static std::set<std::string, std::less<>> texts;
-    const char* kept = nullptr;
-    {
-        const std::lock_guard lock(guard);
-        kept = texts.insert(sql).first->c_str();
-    }
-    return conn.Prepare(kept);
-}
+// A statement whose SQL is put together from the constant pieces above (never from input); the
+// connection keeps it prepared by its text.
+db::Query PrepareText(db::Connection& conn, const std::string& sql) { return conn.Prepare(sql.c_str()); }
 
 struct BoardRow {
     Rating rating;

@@ -60,6 +60,24 @@ protected:
     std::unique_ptr<Connection> conn_;
 };
 
+// A statement is found by its text's address first; a buffer that holds another text by then (SQL
+// put together at run time) gets that text's own statement.
+TEST_F(PostgresqlDriver, AnotherTextAtAKnownAddressIsPreparedAsItself)
+{
+    std::string text = "SELECT 1 AS v";
+    const char* const address = text.c_str();
+    {
+        auto q = conn_->Prepare(address);
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.Int("v"), 1);
+    }
+    text[7] = '2';
+    ASSERT_EQ(text.c_str(), address);
+    auto q = conn_->Prepare(address);
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Int("v"), 2);
+}
+
 TEST_F(PostgresqlDriver, ValuesComeBackAsTheyWentIn)
 {
     const std::vector<unsigned char> bytes{0, 1, 0xFF, 0, 'x'};

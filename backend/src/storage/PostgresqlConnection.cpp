@@ -367,7 +367,9 @@ public:
 protected:
     Statement& Cached(const char* sql) override
     {
-        if (auto known = byAddress_.find(sql); known != byAddress_.end()) return *known->second;
+        // The address is a shortcut, and the text confirms it: a buffer may hold another text later.
+        if (auto known = byAddress_.find(sql); known != byAddress_.end() && *known->second.text == sql)
+            return *known->second.statement;
         auto it = statements_.find(std::string_view(sql));
         if (it == statements_.end()) {
             const NumberedSql numbered = NumberPlaceholders(sql);
@@ -384,7 +386,9 @@ protected:
             }
             it = statements_.emplace(sql, std::make_unique<PostgresqlStatement>(*this, std::move(name), numbered.parameters)).first;
         }
-        byAddress_.emplace(sql, it->second.get());
+        // Texts put together at run time come at ever new addresses; the shortcut stays small.
+        if (byAddress_.size() >= kMostAddresses) byAddress_.clear();
+        byAddress_.insert_or_assign(sql, Known{&it->first, it->second.get()});
         return *it->second;
     }
     void Begin(Transaction::Kind kind) override
@@ -511,8 +515,13 @@ private:
     bool silent_ = false;
     bool pipelined_ = false;
     std::deque<Pending> pending_;
-    // By the SQL text's address first (the texts are constants), then by the text itself.
-    std::unordered_map<const char*, PostgresqlStatement*> byAddress_;
+    // By the SQL text's address first (most texts are constants), then by the text itself.
+    struct Known {
+        const std::string* text;
+        PostgresqlStatement* statement;
+    };
+    static constexpr std::size_t kMostAddresses = 4096;
+    std::unordered_map<const char*, Known> byAddress_;
     std::map<std::string, std::unique_ptr<PostgresqlStatement>, std::less<>> statements_;
 
     friend class PostgresqlStatement;
