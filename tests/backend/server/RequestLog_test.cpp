@@ -59,7 +59,9 @@ TEST(RequestLog, AStalledReaderNeverHoldsTheWriterUp)
     const RequestLogEntry entry{"req-2", "10.0.0.1", "GET", "/healthz", "healthz", 200, "", std::chrono::microseconds(5)};
     std::size_t written = 0, dropped = 0;
     {
-        RequestLog log(true, writeEnd, 16 * 1024);
+        // The queue holds more than the pipe, so however late the log's thread starts writing,
+        // part of what was queued cannot go into the pipe and is still waiting below.
+        RequestLog log(true, writeEnd, 2 * pipeRoom);
         // Far more than the pipe and the queue hold together; before, the writer blocked here.
         for (std::size_t i = 0; i < 4 * pipeRoom / 100 + 1000; ++i) (log.Write(entry) ? written : dropped) += 1;
         EXPECT_GT(dropped, 0u);
